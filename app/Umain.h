@@ -1,0 +1,243 @@
+#pragma once
+// TFrmMain: the main window. It owns its controls, its timers, the serial port ComPort and the UDP
+// endpoint MySocket; its handlers are defined in the folder of the subsystem they belong to
+// (protocol/, discovery/, transport/, app/). The Qt view (app/gui) shows these models on screen.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Application.h"
+#include "platform/Controls.h"
+#include "platform/SerialDevice.h"
+#include "protocol/Mylib.h"
+#include "transport/Cmsocket.h"
+#include "transport/ComPort.h"
+
+namespace tovik {
+
+class TFrmMain {
+ public:
+  static constexpr const char* kCaption = "Tovik   V1.19  ";
+  static constexpr int kClientWidth = 710;
+  static constexpr int kClientHeight = 597;
+
+  // Builds the window and its components, runs the port check and binds MySocket; `serialDevice`
+  // is the device under ComPort. FormCreate runs after it (CreateMainForm does both).
+  TFrmMain(TApplication& application, std::unique_ptr<SerialDevice> serialDevice);
+  ~TFrmMain();
+  TFrmMain(const TFrmMain&) = delete;
+  TFrmMain& operator=(const TFrmMain&) = delete;
+
+  TApplication& Application;
+
+  // The window.
+  std::string Caption = kCaption;
+  int Left = 0, Top = 0;
+  Signal PositionChanged;
+
+  // Every component, in creation order; the form owns them.
+  const std::vector<std::unique_ptr<TComponent>>& Components() const { return components_; }
+  TComponent* FindComponent(const std::string& name) const;
+  // The control holding the input focus (nullptr for none).
+  TControl* ActiveControl = nullptr;
+  void FocusControl(TControl* control);
+  Signal FocusChanged;
+
+  // Layout containers.
+  TGroupBox* GroupBox1;
+  TGroupBox* GroupBox2;
+  TGroupBox* GroupBox3;
+  TGroupBox* GroupBox4;
+  TGroupBox* GroupBox5;
+
+  // Module list, adapters and actions.
+  TComboBox* CmbAdapters;
+  TListBox* ListBoxIP;
+  TButton* But_UDPFind;
+  TButton* But_Read;
+  TButton* But_Default;
+  TButton* But_OneKey;
+
+  // Parameter rows: caption label, value, query button, set button.
+  TLabel* Label_Model;
+  TComboBox* Cmb_Model;
+  TButton* But_ModelCheck;
+  TButton* But_Model;
+  TLabel* Label_IP;
+  TEdit* Edt_IP;
+  TButton* But_IPCheck;
+  TButton* But_IP;
+  TLabel* Label_GATEWAY;
+  TEdit* Edt_GATEWAY;
+  TButton* But_GATEWAYCheck;
+  TButton* But_GATEWAY;
+  TLabel* Label_DIP;
+  TEdit* Edt_DIP;
+  TButton* But_DIPCheck;
+  TButton* But_DIP;
+  TLabel* Label_MASK;
+  TEdit* Edt_MASK;
+  TButton* But_MASKCheck;
+  TButton* But_MASK;
+  TLabel* Label_Port;
+  TEdit* Edt_Port;
+  TButton* But_PortCheck;
+  TButton* But_Port;
+  TLabel* Label_MAC;
+  TEdit* Edt_MAC;
+  TButton* But_MACCheck;
+  TButton* But_SetMAC;
+  TLabel* Label_DPort;
+  TEdit* Edt_DPort;
+  TButton* But_DPortCheck;
+  TButton* But_DPort;
+  TLabel* Label_DCHP;
+  TComboBox* DCHP_Model;
+  TButton* But_DCHPCheck;
+  TButton* But_SetDCHP;
+  TLabel* Label_Name;
+  TEdit* Edt_Name;
+  TButton* But_NameCheck;
+  TButton* But_SetName;
+
+  // The module's serial parameters (in GroupBox5).
+  TLabel* Label_Baud;
+  TComboBox* Cmb_Baud;
+  TLabel* Label_DataBit;
+  TComboBox* Cmb_DataBit;
+  TLabel* Label_StopBit;
+  TComboBox* Cmb_StopBit;
+  TLabel* Label_Parity;
+  TComboBox* Cmb_Parity;
+  TButton* But_UARTCheck;
+  TButton* But_SetUART;
+
+  // Information area (GroupBox3).
+  TButton* But_Clear;
+  TButton* But_ReadVer;
+  TLabel* Label_Ver;
+  TEdit* LaVersion;
+  TMemo* MemoInfo;
+  TComboBox* Cmb_ComBaud;
+
+  // Menu.
+  TControl* MainMenu1;
+  TMenuItem* N9;
+  TMenuItem* N10;
+  TMenuItem* N11;
+  TMenuItem* N12;
+  TMenuItem* N2;
+  TMenuItem* N8;
+  TMenuItem* TCPIP1;
+
+  // Non-visual components.
+  TTimer* TimerRead;
+  TTimer* TimerOut;
+  TTimer* TimerPortRes;
+  TComPort* ComPort;
+  TcmSocket* MySocket = nullptr;
+
+  // Start-up and window (app/Umain.cpp).
+  void FormCreate();
+  void FormShow();
+  void FormClose();
+  void But_ClearClick();
+  void N9Click();
+  void N2Click();
+  void N12Click();
+
+  // Configuration file (app/Config.cpp).
+  void N10Click();
+  void N11Click();
+  void SaveConfig();
+  void RestoreConfig();
+
+  // Frames (protocol/Frames.cpp).
+  void SendCommand(const std::string& command);
+
+  // Sequencer (protocol/Sequencer.cpp).
+  void LogInfo(const std::string& text);
+  void TimerReadTimer();
+  void TimerOutTimer();
+  void But_ReadClick();
+  void But_OneKeyClick();
+  void But_ModelCheckClick();
+  void But_GATEWAYCheckClick();
+  void But_MASKCheckClick();
+  void But_IPCheckClick();
+  void But_DIPCheckClick();
+  void But_PortCheckClick();
+  void But_DPortCheckClick();
+  void But_UARTCheckClick();
+  void But_MACCheckClick();
+  void But_DCHPCheckClick();
+  void But_NameCheckClick();
+  void But_ReadVerClick();
+
+  // Reply interpretation (protocol/Interpreter.cpp).
+  void InterpretReply(const std::string& text);
+  std::uint8_t ReplyErrorCount = 0;
+
+  // Set operations (protocol/SetOperations.cpp).
+  void But_ModelClick();
+  void But_GATEWAYClick();
+  void But_MASKClick();
+  void But_IPClick();
+  void But_DIPClick();
+  void But_PortClick();
+  void But_DPortClick();
+  void But_SetMACClick();
+  void But_SetUARTClick();
+  void But_SetDCHPClick();
+  void But_SetNameClick();
+  void But_DefaultClick();
+
+  // Search and selection (discovery/Search.cpp).
+  void But_UDPFindClick();
+  void MySocketReceive(TcmSocket* Sender, int PeerSocket, std::uint16_t PeerPort,
+                       std::uint32_t PeerIP, const char* pBuf, int DataLen);
+  void ListBoxIPClick();
+
+  // Adapters (discovery/Adapters.cpp).
+  void ListAdapters();
+  void CmbAdaptersClick();
+
+  // Serial link (transport/SerialLink.cpp).
+  void N8Click();
+  void TCPIP1Click();
+  void SwitchToSerial();
+  void TimerPortResTimer();
+  void ComPortRxChar(int Count);
+
+  // Socket events the window takes no action on.
+  void MySocketError(TcmSocket* Sender, int ErroCode, const char* ErrorMsg);
+  void MySocketAccept(TcmSocket* Sender, int socket, std::uint32_t IP, std::uint16_t Port);
+  void MySocketDiscard(TcmSocket* Sender, int socket, std::uint32_t IP, std::uint16_t Port);
+  void MySocketActiveChanged(TcmSocket* Sender);
+
+ private:
+  template <class T, class... Args>
+  T* Make(Args&&... args) {
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = owned.get();
+    components_.push_back(std::move(owned));
+    return raw;
+  }
+  void InitializeComponents(std::unique_ptr<SerialDevice> serialDevice);
+  void ConnectEvents();
+  // Positions and sizes of every control, as designed (app/Layout.cpp).
+  void ApplyLayout();
+  void CreateSocket();
+  void CheckPort5000();
+  void ShowHelp();
+
+  std::vector<std::unique_ptr<TComponent>> components_;
+};
+
+// Builds the main window and runs its creation event.
+std::unique_ptr<TFrmMain> CreateMainForm(TApplication& application,
+                                         std::unique_ptr<SerialDevice> serialDevice);
+
+}  // namespace tovik

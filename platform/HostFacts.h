@@ -1,0 +1,46 @@
+#pragma once
+// What the program needs to know about the PC it runs on: its name and addresses, its network
+// adapters, the hardware address behind one of its addresses, whether port 5000 is listed in the
+// kernel's connection tables, and the folder of its executable. The real implementation reads Linux;
+// tests install a fake with SetHost().
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tovik {
+
+struct AdapterInfo {
+  std::string name;         // interface name, e.g. "eth0"
+  std::string description;  // what the adapter list shows before ":"
+  std::string address;      // first IPv4 address, dotted; "0.0.0.0" when it has none
+};
+
+class HostFacts {
+ public:
+  virtual ~HostFacts() = default;
+  virtual std::string HostName() = 0;
+  // IPv4 addresses of a host name, in network byte order (first dotted number in the lowest byte).
+  virtual std::vector<std::uint32_t> ResolveHost(const std::string& name) = 0;
+  // The first IPv4 address of an up, non-loopback, broadcast-capable interface (network order).
+  virtual std::optional<std::uint32_t> FirstLanAddress() = 0;
+  // Adapters in system order, loopback left out.
+  virtual std::vector<AdapterInfo> Adapters() = 0;
+  // Name of the interface that holds a local address, empty when none does.
+  virtual std::string InterfaceOfAddress(std::uint32_t address) = 0;
+  // Hardware address of the interface that holds a local address.
+  virtual std::optional<std::array<std::uint8_t, 6>> MacOfAddress(std::uint32_t address) = 0;
+  // True when a local or remote port 5000 appears in the kernel's TCP or UDP tables.
+  virtual bool Port5000Listed() = 0;
+  // Folder of the running executable, with a trailing "/".
+  virtual std::string ExecutableFolder() = 0;
+};
+
+// The process's host facts: the real Linux ones unless a test installed others.
+HostFacts& Host();
+// Installs `facts` (not owned) as the process's host facts; nullptr restores the real ones.
+void SetHost(HostFacts* facts);
+
+}  // namespace tovik

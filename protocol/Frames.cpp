@@ -1,0 +1,9 @@
+#include "app/Umain.h"
+
+// Placeholder bodies: the behaviour of these handlers is being built.
+
+namespace tovik {
+
+void TFrmMain::SendCommand(const std::string&) {}
+
+}  // namespace tovik

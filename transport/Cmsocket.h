@@ -1,0 +1,113 @@
+#pragma once
+// TcmSocket: one IPv4 socket as a non-visual component. It can be a UDP endpoint, a TCP server with
+// a list of accepted peers, a TCP client or a raw socket; the program uses it as the UDP endpoint of
+// all module traffic. It never shows anything itself: failures and notices go to OnError as a
+// Winsock code and a text.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Controls.h"
+#include "platform/EventLoop.h"
+#include "transport/SocketApi.h"
+
+namespace tovik {
+
+enum TcmSocketProtocol : std::uint8_t { cmICMP = 0, cmIGMP, cmUDP, cmRawIP, cmTcpServer, cmTcpClient };
+enum TcmCastMode : int { cmUnicast = 0, cmBroadcast = 1 };
+
+class TcmSocket;
+using TcmErrorEvent = std::function<void(TcmSocket* Sender, int ErroCode, const char* ErrorMsg)>;
+using TcmReceiveEvent = std::function<void(TcmSocket* Sender, int PeerSocket, std::uint16_t PeerPort,
+                                           std::uint32_t PeerIP, const char* pBuf, int DataLen)>;
+using TcmPeerEvent =
+    std::function<void(TcmSocket* Sender, int socket, std::uint32_t IP, std::uint16_t Port)>;
+using TcmNotifyEvent = std::function<void(TcmSocket* Sender)>;
+
+// One accepted TCP peer of a server socket.
+struct cm_Connection {
+  int socket = -1;
+  std::uint32_t ip = 0;     // network order
+  std::uint16_t port = 0;   // host order
+};
+
+class TcmSocket : public TComponent {
+ public:
+  TcmSocket(std::string name, EventLoop& loop);
+  ~TcmSocket() override;
+
+  TcmErrorEvent OnError;
+  TcmNotifyEvent OnActiveChanged;
+  TcmPeerEvent OnAccept;
+  TcmPeerEvent OnDiscard;
+  TcmReceiveEvent OnReceive;
+
+  // Properties; writing protocol, hosts or ports takes effect at the next open.
+  TcmSocketProtocol Protocol = cmUDP;
+  bool RelayDump = false;
+  std::string LocalHost = "0";
+  std::string RemoteHost;
+  int LocalPort = 0;
+  int RemotePort = 0;
+
+  int Socket() const { return socket_; }
+  int BufOffset() const { return bufOffset_; }
+  int MaxBufSize() const { return maxBufSize_; }
+  bool Active() const { return active_; }
+  const std::vector<cm_Connection>& Connections() const { return connections_; }
+  // The receive buffer (MaxBufSize + 1 bytes once allocated), for inspection.
+  const char* Buffer() const { return buffer_.get(); }
+
+  void SetActive(bool active);
+  void SetBufferSize(int size);
+  void Open();
+  void Close();
+  int Create(TcmSocketProtocol protocol);
+  bool Bind(const char* host, unsigned port);
+  bool Connect(const char* host, unsigned port);
+  bool Listen(int backlog);
+  int Accept();
+  bool SendTo(std::uint32_t ip, std::uint16_t port, const char* data, int length);
+  bool SendTo(const char* host, std::uint16_t port, const char* data, int length);
+  bool SendTo(int socket, const char* data, int length);
+  bool Send(const char* data, int length);
+  int Receive(char* buffer, int size, int socket, SockAddr* from);
+  void reg_connections(long socket, bool add);
+  void DeclareConnect(bool connected);
+  int ErrorCheck(int result, const char* text);
+  void ShowError(const char* text, int code);
+  static const char* MapErrorCode(int code);
+
+  // Class-level address functions.
+  static bool wsa_startup();
+  static bool isValidIP(const char* text);
+  static std::uint32_t IP_UnicastToBroadcast(std::uint32_t ip);
+  static std::uint32_t get_ip_data(const char* name, int mode);
+  static std::string BroadcastIP(const char* name);
+  static std::string HostName();
+  static std::string HostIP(std::uint32_t ip);
+
+ private:
+  void OnReadable(int socket);
+  void Unwatch();
+
+  EventLoop& loop_;
+  SockAddr address_{};
+  bool active_ = false;
+  bool bound_ = false;
+  bool destroying_ = false;
+  std::unique_ptr<char[]> buffer_;
+  int socket_ = -1;
+  int bufOffset_ = 0;
+  int maxBufSize_ = 2048;
+  std::vector<cm_Connection> connections_;
+  std::vector<EventLoop::Handle> watches_;
+};
+
+// Dotted text of a network-order address, lowest-addressed byte first.
+std::string IpToText(std::uint32_t ip);
+
+}  // namespace tovik

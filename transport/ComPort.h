@@ -1,0 +1,54 @@
+#pragma once
+// TComPort: the serial port component of the window, over a serial device (QSerialPort in the
+// program, a test device in unit tests). Failures are exceptions, as the program expects of it.
+
+#include <memory>
+#include <string>
+
+#include "platform/Controls.h"
+#include "platform/Dialogs.h"
+#include "platform/SerialDevice.h"
+#include "platform/SerialSettings.h"
+
+namespace tovik {
+
+// Baud rates by ordinal; br460800 is ours, so that every rate of the window's baud box has one.
+enum TBaudRate : int {
+  brCustom = 0, br110, br300, br600, br1200, br2400, br4800, br9600, br14400, br19200, br38400,
+  br56000, br57600, br115200, br128000, br256000, br460800
+};
+
+// The rate of an ordinal, 0 for brCustom; and the ordinal of a rate, brCustom when it has none.
+int BaudRateValue(TBaudRate rate);
+TBaudRate BaudRateOf(int value);
+
+class TComPort : public TComponent {
+ public:
+  TComPort(std::string name, Dialogs& dialogs, std::unique_ptr<SerialDevice> device);
+  ~TComPort() override;
+
+  void Open();
+  void Close();
+  bool Connected() const;
+  void SetConnected(bool connected);
+  TBaudRate BaudRate() const;
+  void SetBaudRate(TBaudRate rate);
+  const std::string& Port() const { return settings_.port; }
+  void SetPort(std::string port) { settings_.port = std::move(port); }
+  SerialSettings& Settings() { return settings_; }
+  // Writes the text; returns the count of bytes written.
+  int WriteStr(const std::string& text);
+  // Reads at once what has arrived, at most `count` bytes, possibly none.
+  int ReadStr(std::string& text, int count);
+  // The modal setup dialog; throws when the computer has no serial port.
+  void ShowSetupDialog();
+
+  std::function<void(int count)> OnRxChar;
+
+ private:
+  Dialogs& dialogs_;
+  std::unique_ptr<SerialDevice> device_;
+  SerialSettings settings_;
+};
+
+}  // namespace tovik
