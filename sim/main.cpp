@@ -1,0 +1,29 @@
+// tovik-sim: simulated converter modules for tests and demonstrations (see --help).
+#include <cstdio>
+#include <exception>
+#include <stdexcept>
+
+#include "Options.h"
+#include "Simulator.h"
+
+int main(int argc, char** argv) {
+  using namespace tovik::sim;
+  Options options;
+  try {
+    options = ParseOptions(argc, argv);
+  } catch (const std::invalid_argument& e) {
+    std::fprintf(stderr, "tovik-sim: %s\n", e.what());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(UsageText(), stdout);
+    return 0;
+  }
+  try {
+    Simulator simulator(std::move(options));
+    return simulator.Run();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tovik-sim: %s\n", e.what());
+    return 1;
+  }
+}
