@@ -1,14 +1,102 @@
+#include "platform/Encoding.h"
 #include "protocol/Mylib.h"
+#include "transport/Cmsocket.h"
 
-// Placeholder bodies: the behaviour of these handlers is being built.
+// The module tables: every search reply taken in becomes one entry, with warnings when its address
+// or its module address repeats one already listed.
 
 namespace tovik {
 
-void TMYCLASS::ClearModules() {}
-std::string TMYCLASS::AddModule(std::uint32_t, std::uint16_t, const std::string&, const std::function<void(const std::string&)>&) { return {}; }
-void TMYCLASS::ClearSeenReplies() {}
-bool TMYCLASS::CheckSeenReply(const std::string&) const { return false; }
-void TMYCLASS::RecordSeenReply(const std::string&) {}
-std::string TMYCLASS::ModuleLine(int) const { return {}; }
+namespace {
+
+// Six ASCII blanks separate the two addresses a warning names.
+constexpr const char* kPairGap = "      ";
+
+// Module addresses are kept as the bytes the module sent; the operator reads them converted.
+std::string Shown(const std::string& moduleAddress) {
+  return Cp936ToUtf8(moduleAddress);
+}
+
+std::string SameBothWarning(const std::string& address, const std::string& ipText) {
+  return "两个或以上的模块MAC地址、IP地址相同，MAC地址为：" + Shown(address) + "，IP地址为：" +
+         ipText + "，请通过串口功能设置";
+}
+
+std::string SameMacWarning(const std::string& address, const std::string& listedIp,
+                           const std::string& ipText) {
+  return "两模块的MAC地址相同，MAC地址为：" + Shown(address) + "，IP地址分别为：" + listedIp +
+         kPairGap + ipText + "，请通过串口功能设置";
+}
+
+std::string SameIpWarning(const std::string& ipText, const std::string& listedAddress,
+                          const std::string& address) {
+  return "两模块的IP地址相同，IP地址为：" + ipText + "，MAC地址分别为：" + Shown(listedAddress) +
+         kPairGap + Shown(address);
+}
+
+}  // namespace
+
+void TMYCLASS::ClearModules() {
+  SelectedModule = -1;
+  ModuleCount = 0;
+  ModuleIPs.fill(0);
+  ModuleMacs.fill("0");
+}
+
+std::string TMYCLASS::AddModule(std::uint32_t ip, std::uint16_t port, const std::string& address,
+                                const std::function<void(const std::string&)>& warn) {
+  const std::string ipText = IpToText(ip);
+  auto store = [&](int n) {
+    const auto at = static_cast<std::size_t>(n);
+    ModuleIPs[at] = ip;
+    ModulePorts[at] = port;
+    ModuleMacs[at] = address;
+    ModuleCount = n + 1;
+    return ModuleLine(n);
+  };
+  if (ModuleCount == 0) return store(0);
+  // ModuleCount is read afresh at every step: a warning box keeps the loop running, and replies
+  // taken in meanwhile append to the tables; this reply is then compared with them too and lands
+  // after them.
+  for (int i = 0; i < ModuleCount; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    const std::uint32_t listedIp = ModuleIPs[at];
+    const std::string listedAddress = ModuleMacs[at];
+    if (listedIp == ip && listedAddress == address) {
+      warn(SameBothWarning(address, ipText));
+    } else if (listedAddress == address) {
+      warn(SameMacWarning(address, IpToText(listedIp), ipText));
+    } else if (listedIp == ip) {
+      warn(SameIpWarning(ipText, listedAddress, address));
+    }
+    if (i == ModuleCount - 1 && ModuleCount < kMaxModules) return store(ModuleCount);
+  }
+  return {};
+}
+
+void TMYCLASS::ClearSeenReplies() {
+  SeenReplies.fill(std::string{});
+}
+
+// Only a reply without a module address is dropped: two modules sharing one MAC address must still
+// reach the duplicate warnings, and a repeated answer of one module is worth a warning as well.
+bool TMYCLASS::CheckSeenReply(const std::string& address) const {
+  return address.empty();
+}
+
+void TMYCLASS::RecordSeenReply(const std::string& address) {
+  for (auto& seen : SeenReplies) {
+    if (seen.empty()) {
+      seen = address;
+      return;
+    }
+  }
+}
+
+std::string TMYCLASS::ModuleLine(int index) const {
+  if (index < 0 || index >= kMaxModules) return {};
+  const auto at = static_cast<std::size_t>(index);
+  return IpToText(ModuleIPs[at]) + ":" + Shown(ModuleMacs[at]);
+}
 
 }  // namespace tovik
