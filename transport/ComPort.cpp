@@ -1,21 +1,113 @@
 #include "transport/ComPort.h"
 
-// Placeholder bodies: the behaviour of these handlers is being built.
+#include <array>
+#include <stdexcept>
 
 namespace tovik {
 
-int BaudRateValue(TBaudRate) { return 0; }
-TBaudRate BaudRateOf(int) { return brCustom; }
-TComPort::TComPort(std::string name, Dialogs& dialogs, std::unique_ptr<SerialDevice> device) : TComponent(std::move(name)), dialogs_(dialogs), device_(std::move(device)) {}
-TComPort::~TComPort() = default;
-void TComPort::Open() {}
-void TComPort::Close() {}
-bool TComPort::Connected() const { return false; }
-void TComPort::SetConnected(bool) {}
-TBaudRate TComPort::BaudRate() const { return br115200; }
-void TComPort::SetBaudRate(TBaudRate) {}
-int TComPort::WriteStr(const std::string&) { return 0; }
-int TComPort::ReadStr(std::string&, int) { return 0; }
-void TComPort::ShowSetupDialog() {}
+namespace {
+
+// Rates in ordinal order; brCustom has none.
+constexpr std::array<int, br460800 + 1> kRates = {0,     110,    300,    600,    1200,  2400,
+                                                  4800,  9600,   14400,  19200,  38400, 56000,
+                                                  57600, 115200, 128000, 256000, 460800};
+
+}  // namespace
+
+int BaudRateValue(TBaudRate rate) {
+  const int ordinal = static_cast<int>(rate);
+  if (ordinal < 0 || ordinal >= static_cast<int>(kRates.size())) return 0;
+  return kRates[static_cast<std::size_t>(ordinal)];
+}
+
+TBaudRate BaudRateOf(int value) {
+  for (std::size_t i = 1; i < kRates.size(); ++i) {
+    if (kRates[i] == value) return static_cast<TBaudRate>(i);
+  }
+  return brCustom;
+}
+
+TComPort::TComPort(std::string name, Dialogs& dialogs, std::unique_ptr<SerialDevice> device)
+    : TComponent(std::move(name)), dialogs_(dialogs), device_(std::move(device)) {}
+
+TComPort::~TComPort() {
+  // A device that fails to close at exit has nothing left to tell anyone.
+  try {
+    Close();
+  } catch (const std::exception&) {
+  }
+}
+
+void TComPort::Open() {
+  if (device_->IsOpen()) return;
+  device_->Open(settings_);
+}
+
+void TComPort::Close() {
+  if (device_->IsOpen()) device_->Close();
+}
+
+bool TComPort::Connected() const {
+  return device_->IsOpen();
+}
+
+void TComPort::SetConnected(bool connected) {
+  if (connected) {
+    Open();
+  } else {
+    Close();
+  }
+}
+
+TBaudRate TComPort::BaudRate() const {
+  return BaudRateOf(settings_.baudRate);
+}
+
+void TComPort::SetBaudRate(TBaudRate rate) {
+  const int value = BaudRateValue(rate);
+  if (value == 0) return;  // brCustom names no rate: the port keeps its own
+  settings_.baudRate = value;
+  if (device_->IsOpen()) device_->Apply(settings_);
+}
+
+int TComPort::WriteStr(const std::string& text) {
+  if (!device_->IsOpen()) throw std::runtime_error("串口 " + settings_.port + " 没有打开");
+  return static_cast<int>(device_->Write(text));
+}
+
+int TComPort::ReadStr(std::string& text, int count) {
+  // A closed port has received nothing; polling it is not an error.
+  text.clear();
+  if (count <= 0 || !device_->IsOpen()) return 0;
+  text = device_->Read(static_cast<std::size_t>(count));
+  return static_cast<int>(text.size());
+}
+
+void TComPort::ShowSetupDialog() {
+  const std::vector<std::string> ports = device_->AvailablePorts();
+  SerialSettings chosen = settings_;
+  const bool accepted = dialogs_.SerialSetup(chosen, ports);
+  // The computer counts as having no serial port when the system lists none and the operator
+  // named none either: a typed device path (a pseudo-terminal, a network serial bridge) accepted
+  // with OK is always tried, so ports the system does not enumerate stay usable.
+  if (ports.empty() && (!accepted || chosen.port.empty())) {
+    throw std::runtime_error("计算机上不存在串口");
+  }
+  if (!accepted) return;
+  ApplySettings(chosen);
+}
+
+void TComPort::ApplySettings(const SerialSettings& chosen) {
+  const bool reopen = device_->IsOpen() && chosen.port != settings_.port;
+  settings_ = chosen;
+  if (!device_->IsOpen()) return;
+  if (reopen) {
+    // Another port was chosen while open: the open one is let go and the new one taken.
+    device_->Close();
+    device_->Open(settings_);
+  } else {
+    device_->Apply(settings_);
+  }
+}
 
 }  // namespace tovik

@@ -2,6 +2,7 @@
 // TComPort: the serial port component of the window, over a serial device (QSerialPort in the
 // program, a test device in unit tests). Failures are exceptions, as the program expects of it.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,10 +13,26 @@
 
 namespace tovik {
 
-// Baud rates by ordinal; br460800 is ours, so that every rate of the window's baud box has one.
+// Baud rates by ordinal; br460800 is ours, so that every rate of the window's baud box has one and
+// entry i of the module's baud box matches ordinal i + 1 for all sixteen entries.
 enum TBaudRate : int {
-  brCustom = 0, br110, br300, br600, br1200, br2400, br4800, br9600, br14400, br19200, br38400,
-  br56000, br57600, br115200, br128000, br256000, br460800
+  brCustom = 0,
+  br110,
+  br300,
+  br600,
+  br1200,
+  br2400,
+  br4800,
+  br9600,
+  br14400,
+  br19200,
+  br38400,
+  br56000,
+  br57600,
+  br115200,
+  br128000,
+  br256000,
+  br460800
 };
 
 // The rate of an ordinal, 0 for brCustom; and the ordinal of a rate, brCustom when it has none.
@@ -40,12 +57,18 @@ class TComPort : public TComponent {
   int WriteStr(const std::string& text);
   // Reads at once what has arrived, at most `count` bytes, possibly none.
   int ReadStr(std::string& text, int count);
-  // The modal setup dialog; throws when the computer has no serial port.
+  // The modal setup dialog with the ports the system lists (a device path may be typed). OK applies
+  // the choices, also to an open port (another port name reopens it); Cancel keeps the settings.
+  // Throws when the system lists no port and the operator named none (cancelled or left it empty):
+  // the computer has no serial port.
   void ShowSetupDialog();
 
+  // Bound to the receive event; the port is polled, so it is never raised.
   std::function<void(int count)> OnRxChar;
 
  private:
+  void ApplySettings(const SerialSettings& chosen);
+
   Dialogs& dialogs_;
   std::unique_ptr<SerialDevice> device_;
   SerialSettings settings_;

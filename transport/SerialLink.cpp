@@ -1,13 +1,87 @@
+#include <exception>
+
 #include "app/Umain.h"
 
-// Placeholder bodies: the behaviour of these handlers is being built.
+// The serial channel: switching between UDP and a serial port, and collecting the module's answers
+// by polling the port after each command.
 
 namespace tovik {
 
-void TFrmMain::N8Click() {}
-void TFrmMain::TCPIP1Click() {}
-void TFrmMain::SwitchToSerial() {}
-void TFrmMain::TimerPortResTimer() {}
+namespace {
+
+constexpr int kCollectIntervalMs = 300;
+constexpr int kReadLimit = 1024;
+
+}  // namespace
+
+void TFrmMain::N8Click() {
+  SwitchToSerial();
+}
+
+void TFrmMain::SwitchToSerial() {
+  // The setup dialog comes first, so that the operator can pick another port or rate even when the
+  // serial channel is already in use; a port cannot be reconfigured while it is held open.
+  try {
+    ComPort->Close();
+    ComPort->ShowSetupDialog();
+  } catch (const std::exception&) {
+    Application.MessageBox("计算机上不存在串口", "提示", BoxButtons::OkCancel);
+    return;
+  }
+
+  MyClass.SerialMode = true;
+  But_UDPFind->SetEnabled(false);
+  ListBoxIP->SetEnabled(false);
+  if (ComPort->Connected()) return;
+
+  try {
+    ComPort->Open();
+  } catch (const std::exception&) {
+    const std::string text = "端口 " + ComPort->Port() + " 已打开或不存在";
+    try {
+      ComPort->Close();
+    } catch (const std::exception&) {
+      // The port never opened; whatever the close says changes nothing.
+    }
+    MyClass.SerialMode = false;
+    But_UDPFind->SetEnabled(true);
+    ListBoxIP->SetEnabled(true);
+    MemoInfo->Add(text);
+    MemoInfo->Add("仍为UDP通讯方式");
+    Application.MessageBox(text, "提示", BoxButtons::OkCancel);
+    return;
+  }
+
+  MemoInfo->Add("现在切换到串口通讯方式");
+  MemoInfo->Add("请把模块的CFG引脚电平拉低为0V");
+  Application.MessageBox("请把模块的CFG引脚电平拉低为0V", "提示", BoxButtons::OkCancel);
+  MySocket->SetActive(false);
+}
+
+// The serial port stays open: the next switch to serial closes it first.
+void TFrmMain::TCPIP1Click() {
+  MyClass.SerialMode = false;
+  MySocket->SetActive(true);
+  But_UDPFind->SetEnabled(true);
+  ListBoxIP->SetEnabled(true);
+  MemoInfo->Add("现在切换到 UDP 通讯方式");
+}
+
+// One tick per command: whatever the module sent since the command, several lines included, is
+// judged as one answer.
+void TFrmMain::TimerPortResTimer() {
+  TimerPortRes->SetEnabled(false);
+  TimerPortRes->SetInterval(kCollectIntervalMs);
+  MyClass.AckPending = false;
+  std::string text;
+  ComPort->ReadStr(text, kReadLimit);
+  if (text.empty()) return;
+  // The answer is a NUL-ended text: a NUL byte from the line ends it.
+  if (const auto end = text.find('\0'); end != std::string::npos) text.resize(end);
+  InterpretReply(text);
+}
+
+// The port is polled by TimerPortRes; its receive event has nothing to do.
 void TFrmMain::ComPortRxChar(int) {}
 
 }  // namespace tovik
