@@ -1,14 +1,125 @@
-#include "app/Umain.h"
+// The parameter set kept in CFG.ini next to the executable: saved and restored only by the two
+// commands of the File menu.
 
-// Placeholder bodies: the behaviour of these handlers is being built.
+#include <array>
+#include <charconv>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+
+#include "app/IniFile.h"
+#include "app/Umain.h"
+#include "platform/Encoding.h"
+#include "platform/HostFacts.h"
 
 namespace tovik {
 
-void TFrmMain::N10Click() {}
-void TFrmMain::N11Click() {}
-void TFrmMain::SaveConfig() {}
-void TFrmMain::RestoreConfig() {}
-std::string TMYCLASS::ReadConfigValue(const std::string&) const { return "0"; }
-void TMYCLASS::WriteConfigValue(const std::string&, const std::string&) const {}
+namespace {
+
+constexpr const char* kSection = "CFG";
+constexpr const char* kFileName = "CFG.ini";
+
+// Looked up again for every key, so the file is always the one beside the running program,
+// whatever the current folder.
+IniFile ConfigFile() {
+  return IniFile(Host().ExecutableFolder() + kFileName);
+}
+
+// The controls in the order of the keys; exactly one of the two is set in each row.
+struct ConfigRow {
+  TComboBox* box = nullptr;
+  TEdit* edit = nullptr;
+};
+
+std::array<ConfigRow, 12> ConfigRows(TFrmMain& form) {
+  return {{{form.Cmb_Model, nullptr},
+           {nullptr, form.Edt_GATEWAY},
+           {nullptr, form.Edt_MASK},
+           {nullptr, form.Edt_IP},
+           {nullptr, form.Edt_DIP},
+           {nullptr, form.Edt_Port},
+           {nullptr, form.Edt_DPort},
+           {form.Cmb_Baud, nullptr},
+           {form.Cmb_DataBit, nullptr},
+           {form.Cmb_StopBit, nullptr},
+           {form.Cmb_Parity, nullptr},
+           {nullptr, form.Edt_MAC}}};
+}
+
+// A whole decimal integer with an optional sign, nothing around it; nullopt otherwise.
+std::optional<int> ParseListIndex(const std::string& text) {
+  std::string_view digits = text;
+  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+  int value = 0;
+  const char* end = digits.data() + digits.size();
+  auto [stop, error] = std::from_chars(digits.data(), end, value);
+  if (digits.empty() || error != std::errc{} || stop != end) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::string TMYCLASS::ReadConfigValue(const std::string& key) const {
+  const auto stored = ConfigFile().ReadString(kSection, key);
+  return stored ? Cp936ToUtf8(*stored) : "0";
+}
+
+void TMYCLASS::WriteConfigValue(const std::string& key, const std::string& value) const {
+  const IniFile file = ConfigFile();
+  const auto bytes = Utf8ToCp936(value);
+  if (!bytes) {
+    throw IniFileError(file.Path(), key + " 的值含有 GBK 编码无法保存的字符");
+  }
+  file.WriteString(kSection, key, *bytes);
+}
+
+void TFrmMain::N10Click() {
+  RestoreConfig();
+}
+
+void TFrmMain::N11Click() {
+  SaveConfig();
+}
+
+void TFrmMain::SaveConfig() {
+  const auto rows = ConfigRows(*this);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::string value =
+        rows[i].box ? std::to_string(rows[i].box->ItemIndex()) : rows[i].edit->Text();
+    try {
+      MyClass.WriteConfigValue(TMYCLASS::ConfigKeys[i], value);
+    } catch (const IniFileError& e) {
+      // The keys written so far stay; the file holds no half-written key.
+      Application.MessageBox("无法写入配置文件 " + e.Path() + "\n" + e.Reason(), "提示",
+                             BoxButtons::Ok, BoxIcon::Error);
+      return;
+    }
+  }
+}
+
+void TFrmMain::RestoreConfig() {
+  // With the focus elsewhere no box being filled holds highlighted text, so each box is left
+  // showing exactly its entry's text.
+  FocusControl(MemoInfo);
+  const auto rows = ConfigRows(*this);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::string key = TMYCLASS::ConfigKeys[i];
+    const std::string value = MyClass.ReadConfigValue(key);
+    if (rows[i].edit) {
+      rows[i].edit->SetText(value);
+      continue;
+    }
+    const auto index = ParseListIndex(value);
+    if (!index) {
+      // Ends the restore here; the layer's dispatch shows this to the operator, and the boxes
+      // filled before keep their new values.
+      throw std::runtime_error("配置文件 " + Host().ExecutableFolder() + kFileName + " 中 " + key +
+                               " 的值 \"" + value + "\" 不是十进制整数，还原在此项停止。");
+    }
+    // An index outside the list (a hand-edited 99, say) chooses nothing and leaves the box empty,
+    // just as a stored -1 does: the operator sees at once that this value was not restored.
+    rows[i].box->SetItemIndex(*index);
+  }
+}
 
 }  // namespace tovik

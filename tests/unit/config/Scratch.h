@@ -1,0 +1,117 @@
+#pragma once
+// Folders for the configuration tests: a fresh temporary folder per test, and ways to make the file
+// system refuse writes to it. The tests run as root, and root writes into any folder whatever its
+// permission bits, so a refusal is made the way it happens to root too: a read-only mount or a full
+// one. Mounts are made in a mount namespace of the test process's own, so none of them is seen
+// outside it or outlives it.
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace tovik::test {
+
+inline std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Names in a folder, sorted.
+inline std::vector<std::string> Entries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    names.push_back(e.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tovik-cfg-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern + "/";
+  }
+  ~ScratchFolder() {
+    for (const auto& mount : mounts_) ::umount2(mount.c_str(), MNT_DETACH);
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  // With a trailing "/", as the executable's folder is given.
+  const std::string& Path() const { return path_; }
+
+  // Mounts a tmpfs of `kib` KiB over the folder (before anything is written into it).
+  void MountTinyTmpfs(int kib) {
+    EnterPrivateMounts();
+    std::string options = "size=" + std::to_string(kib) + "k";
+    Mount("tmpfs", path_, "tmpfs", 0, options.c_str());
+  }
+  // Fills the tmpfs mounted by MountTinyTmpfs to the last byte.
+  void FillUp() {
+    std::ofstream filler(path_ + "filler", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (filler.write(block.data(), block.size())) {
+    }
+    filler.clear();
+    // The last partial page: single bytes until the kernel says no.
+    while (filler.put('x') && filler.flush()) {
+    }
+  }
+  // Makes the folder read-only from now on (a read-only bind mount of itself).
+  void MakeReadOnly() {
+    EnterPrivateMounts();
+    Mount(path_, path_, nullptr, MS_BIND, nullptr);
+    Mount(nullptr, path_, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr);
+  }
+
+ private:
+  static void EnterPrivateMounts() {
+    static const bool entered = [] {
+      if (::unshare(CLONE_NEWNS) != 0) return false;
+      return ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    }();
+    if (!entered) {
+      throw std::runtime_error(
+          std::string("cannot make a private mount namespace (these tests need "
+                      "root with CAP_SYS_ADMIN, as CI has): ") +
+          std::strerror(errno));
+    }
+  }
+  void Mount(const std::string& source, const std::string& target, const char* type,
+             unsigned long flags, const char* data) {
+    const char* src = source.empty() ? nullptr : source.c_str();
+    if (::mount(src, target.c_str(), type, flags, data) != 0) {
+      throw std::runtime_error("mount on " + target + " failed: " + std::strerror(errno));
+    }
+    if (mounts_.empty() || mounts_.back() != target) mounts_.push_back(target);
+  }
+  void Mount(std::nullptr_t, const std::string& target, const char* type, unsigned long flags,
+             const char* data) {
+    if (::mount(nullptr, target.c_str(), type, flags, data) != 0) {
+      throw std::runtime_error("remount of " + target + " failed: " + std::strerror(errno));
+    }
+  }
+
+  std::string path_;
+  std::vector<std::string> mounts_;
+};
+
+}  // namespace tovik::test
