@@ -1,9 +1,94 @@
 #include "app/Umain.h"
 
-// Placeholder bodies: the behaviour of these handlers is being built.
+// Positions and sizes of every control, in pixels relative to its parent, at 96 dots per inch. The
+// client area is 710 x 597: the module side on the left (GroupBox2, 375 wide, with the module's
+// serial parameters in GroupBox5 at its bottom) and the log on the right (GroupBox3, the memo 512
+// high at its bottom).
 
 namespace tovik {
 
-void TFrmMain::ApplyLayout() {}
+namespace {
+
+constexpr int kGap = 2;
+constexpr int kLeftWidth = 375;
+constexpr int kInnerHeight = TFrmMain::kClientHeight - 2 * kGap;  // 593
+
+// One parameter row: caption above the value, 查询 under its left half, 设置 under its right half.
+constexpr int kValueWidth = 153;
+constexpr int kButtonWidth = 72;
+constexpr int kRowPitch = 60;
+
+void PlaceRow(int left, int top, TLabel* label, TControl* value, TButton* query, TButton* set) {
+  label->SetBounds(left, top, kValueWidth, 16);
+  value->SetBounds(left, top + 16, kValueWidth, 21);
+  query->SetBounds(left, top + 39, kButtonWidth, 20);
+  set->SetBounds(left + kValueWidth - kButtonWidth, top + 39, kButtonWidth, 20);
+}
+
+}  // namespace
+
+void TFrmMain::ApplyLayout() {
+  GroupBox1->SetBounds(0, 0, kClientWidth, kClientHeight);
+  GroupBox2->SetBounds(kGap, kGap, kLeftWidth, kInnerHeight);
+  GroupBox3->SetBounds(kGap + kLeftWidth + 4, kGap, kClientWidth - kLeftWidth - 4 - 2 * kGap,
+                       kInnerHeight);
+
+  // Module side: adapters over the whole width, the module list with the action buttons beside it.
+  CmbAdapters->SetBounds(8, 18, kLeftWidth - 16, 22);
+  GroupBox4->SetBounds(8, 44, 225, 129);
+  ListBoxIP->SetBounds(6, 18, 225 - 12, 129 - 24);
+  const int actionLeft = 8 + 225 + 12;
+  const int actionWidth = kLeftWidth - actionLeft - 10;
+  But_UDPFind->SetBounds(actionLeft, 50, actionWidth, 26);
+  But_Read->SetBounds(actionLeft, 80, actionWidth, 26);
+  But_Default->SetBounds(actionLeft, 110, actionWidth, 26);
+  But_OneKey->SetBounds(actionLeft, 140, actionWidth, 26);
+
+  // Parameter rows in two columns; the MAC address cannot be set, so its query button takes the
+  // whole width of the value.
+  const int leftColumn = 14;
+  const int rightColumn = kLeftWidth - 14 - kValueWidth - 10;
+  const int firstRow = 180;
+  PlaceRow(leftColumn, firstRow, Label_Model, Cmb_Model, But_ModelCheck, But_Model);
+  PlaceRow(rightColumn, firstRow, Label_IP, Edt_IP, But_IPCheck, But_IP);
+  PlaceRow(leftColumn, firstRow + kRowPitch, Label_GATEWAY, Edt_GATEWAY, But_GATEWAYCheck,
+           But_GATEWAY);
+  PlaceRow(rightColumn, firstRow + kRowPitch, Label_DIP, Edt_DIP, But_DIPCheck, But_DIP);
+  PlaceRow(leftColumn, firstRow + 2 * kRowPitch, Label_MASK, Edt_MASK, But_MASKCheck, But_MASK);
+  PlaceRow(rightColumn, firstRow + 2 * kRowPitch, Label_Port, Edt_Port, But_PortCheck, But_Port);
+  PlaceRow(leftColumn, firstRow + 3 * kRowPitch, Label_MAC, Edt_MAC, But_MACCheck, But_SetMAC);
+  But_MACCheck->SetBounds(leftColumn, firstRow + 3 * kRowPitch + 39, kValueWidth, 20);
+  PlaceRow(rightColumn, firstRow + 3 * kRowPitch, Label_DPort, Edt_DPort, But_DPortCheck,
+           But_DPort);
+  PlaceRow(leftColumn, firstRow + 4 * kRowPitch, Label_DCHP, DCHP_Model, But_DCHPCheck,
+           But_SetDCHP);
+  PlaceRow(rightColumn, firstRow + 4 * kRowPitch, Label_Name, Edt_Name, But_NameCheck, But_SetName);
+
+  // The module's serial parameters: two columns of caption and value, the buttons under them.
+  const int serialHeight = 105;
+  GroupBox5->SetBounds(8, kInnerHeight - serialHeight - 4, kLeftWidth - 16, serialHeight);
+  const int captionWidth = 56, boxWidth = 110;
+  const int leftCaption = 12, rightCaption = 186;
+  Label_Baud->SetBounds(leftCaption, 24, captionWidth, 16);
+  Cmb_Baud->SetBounds(leftCaption + captionWidth, 20, boxWidth, 21);
+  Label_DataBit->SetBounds(rightCaption, 24, captionWidth, 16);
+  Cmb_DataBit->SetBounds(rightCaption + captionWidth, 20, boxWidth, 21);
+  Label_StopBit->SetBounds(leftCaption, 51, captionWidth, 16);
+  Cmb_StopBit->SetBounds(leftCaption + captionWidth, 47, boxWidth, 21);
+  Label_Parity->SetBounds(rightCaption, 51, captionWidth, 16);
+  Cmb_Parity->SetBounds(rightCaption + captionWidth, 47, boxWidth, 21);
+  But_UARTCheck->SetBounds(leftCaption + captionWidth, 76, boxWidth, 22);
+  But_SetUART->SetBounds(rightCaption + captionWidth, 76, boxWidth, 22);
+
+  // Log side: clear and version controls at the top, the memo 512 high at the bottom.
+  const int logWidth = GroupBox3->GetBounds().width;
+  But_Clear->SetBounds(8, 22, 75, 26);
+  But_ReadVer->SetBounds(90, 22, 90, 26);
+  Label_Ver->SetBounds(188, 26, 34, 18);
+  LaVersion->SetBounds(224, 24, logWidth - 224 - 8, 22);
+  Cmb_ComBaud->SetBounds(8, 50, 100, 21);
+  const int memoHeight = 512;
+  MemoInfo->SetBounds(8, kInnerHeight - memoHeight - 8, logWidth - 16, memoHeight);
+}
 
 }  // namespace tovik

@@ -1,19 +1,245 @@
 #include "platform/LinuxHost.h"
 
-// Placeholder bodies: the behaviour of these handlers is being built.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netpacket/packet.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
 
 namespace tovik {
 
-std::string LinuxHostFacts::HostName() { return {}; }
-std::vector<std::uint32_t> LinuxHostFacts::ResolveHost(const std::string&) { return {}; }
-std::optional<std::uint32_t> LinuxHostFacts::FirstLanAddress() { return std::nullopt; }
-std::vector<AdapterInfo> LinuxHostFacts::Adapters() { return {}; }
-std::string LinuxHostFacts::InterfaceOfAddress(std::uint32_t) { return {}; }
-std::optional<std::array<std::uint8_t, 6>> LinuxHostFacts::MacOfAddress(std::uint32_t) { return std::nullopt; }
-bool LinuxHostFacts::Port5000Listed() { return false; }
-std::string LinuxHostFacts::ExecutableFolder() { return "./"; }
-bool ConnectionTableListsPort5000(const std::string&) { return false; }
-SingleInstanceLock::SingleInstanceLock(const std::string&) { acquired_ = true; }
-SingleInstanceLock::~SingleInstanceLock() = default;
+namespace {
+
+// The interface list of getifaddrs, freed when it goes out of scope.
+struct IfAddrs {
+  ifaddrs* head = nullptr;
+  IfAddrs() {
+    if (getifaddrs(&head) != 0) head = nullptr;
+  }
+  ~IfAddrs() {
+    if (head) freeifaddrs(head);
+  }
+  IfAddrs(const IfAddrs&) = delete;
+  IfAddrs& operator=(const IfAddrs&) = delete;
+};
+
+bool IsIPv4(const ifaddrs* ifa) {
+  return ifa->ifa_addr && ifa->ifa_addr->sa_family == AF_INET;
+}
+
+std::uint32_t AddressOf(const ifaddrs* ifa) {
+  return reinterpret_cast<const sockaddr_in*>(ifa->ifa_addr)->sin_addr.s_addr;
+}
+
+std::string DottedText(std::uint32_t address) {
+  char text[INET_ADDRSTRLEN] = {};
+  in_addr in{};
+  in.s_addr = address;
+  inet_ntop(AF_INET, &in, text, sizeof text);
+  return text;
+}
+
+// First line of a small sysfs file, empty when it cannot be read.
+std::string ReadFirstLine(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+// The name of an interface with what sysfs adds to it: the alias an administrator gave it, else the
+// driver behind it ("eth0 (e1000e)"); virtual interfaces have neither and keep their bare name.
+std::string DescribeInterface(const std::string& name) {
+  const std::string base = "/sys/class/net/" + name;
+  const std::string alias = ReadFirstLine(base + "/ifalias");
+  if (!alias.empty()) return name + " (" + alias + ")";
+  char target[512];
+  const ssize_t n = readlink((base + "/device/driver").c_str(), target, sizeof target - 1);
+  if (n > 0) {
+    target[n] = '\0';
+    std::string driver = target;
+    driver = driver.substr(driver.rfind('/') + 1);
+    if (!driver.empty()) return name + " (" + driver + ")";
+  }
+  return name;
+}
+
+// The port of an "address:port" column of a /proc/net table (the port in hexadecimal).
+bool ColumnHasPort(const std::string& column, unsigned long port) {
+  const auto colon = column.rfind(':');
+  if (colon == std::string::npos || colon + 1 >= column.size()) return false;
+  const std::string digits = column.substr(colon + 1);
+  if (!std::all_of(digits.begin(), digits.end(),
+                   [](unsigned char c) { return std::isxdigit(c); })) {
+    return false;
+  }
+  return std::strtoul(digits.c_str(), nullptr, 16) == port;
+}
+
+}  // namespace
+
+std::string LinuxHostFacts::HostName() {
+  char name[256] = {};
+  if (gethostname(name, sizeof name - 1) != 0) return {};
+  return name;
+}
+
+std::vector<std::uint32_t> LinuxHostFacts::ResolveHost(const std::string& name) {
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_DGRAM;  // one entry per address, not one per socket type
+  addrinfo* result = nullptr;
+  if (getaddrinfo(name.c_str(), nullptr, &hints, &result) != 0) return {};
+  std::vector<std::uint32_t> addresses;
+  for (const addrinfo* ai = result; ai; ai = ai->ai_next) {
+    const auto address = reinterpret_cast<const sockaddr_in*>(ai->ai_addr)->sin_addr.s_addr;
+    if (std::find(addresses.begin(), addresses.end(), address) == addresses.end()) {
+      addresses.push_back(address);
+    }
+  }
+  freeaddrinfo(result);
+  return addresses;
+}
+
+std::optional<std::uint32_t> LinuxHostFacts::FirstLanAddress() {
+  IfAddrs list;
+  for (const ifaddrs* ifa = list.head; ifa; ifa = ifa->ifa_next) {
+    if (!IsIPv4(ifa)) continue;
+    const unsigned flags = ifa->ifa_flags;
+    if ((flags & IFF_UP) && !(flags & IFF_LOOPBACK) && (flags & IFF_BROADCAST)) {
+      return AddressOf(ifa);
+    }
+  }
+  return std::nullopt;
+}
+
+std::vector<AdapterInfo> LinuxHostFacts::Adapters() {
+  IfAddrs list;
+  std::vector<AdapterInfo> adapters;
+  auto find = [&adapters](const std::string& name) {
+    return std::find_if(adapters.begin(), adapters.end(),
+                        [&name](const AdapterInfo& a) { return a.name == name; });
+  };
+  // getifaddrs lists every interface once per address family; the first mention fixes the order.
+  for (const ifaddrs* ifa = list.head; ifa; ifa = ifa->ifa_next) {
+    if ((ifa->ifa_flags & IFF_LOOPBACK) || !ifa->ifa_name) continue;
+    const std::string name = ifa->ifa_name;
+    auto it = find(name);
+    if (it == adapters.end()) {
+      adapters.push_back({name, DescribeInterface(name), "0.0.0.0"});
+      it = adapters.end() - 1;
+    }
+    // Only the first IPv4 address stands for the adapter.
+    if (IsIPv4(ifa) && it->address == "0.0.0.0") it->address = DottedText(AddressOf(ifa));
+  }
+  return adapters;
+}
+
+std::string LinuxHostFacts::InterfaceOfAddress(std::uint32_t address) {
+  IfAddrs list;
+  for (const ifaddrs* ifa = list.head; ifa; ifa = ifa->ifa_next) {
+    if (IsIPv4(ifa) && AddressOf(ifa) == address && ifa->ifa_name) return ifa->ifa_name;
+  }
+  return {};
+}
+
+std::optional<std::array<std::uint8_t, 6>> LinuxHostFacts::MacOfAddress(std::uint32_t address) {
+  const std::string name = InterfaceOfAddress(address);
+  if (name.empty()) return std::nullopt;
+  IfAddrs list;
+  for (const ifaddrs* ifa = list.head; ifa; ifa = ifa->ifa_next) {
+    if (!ifa->ifa_addr || ifa->ifa_addr->sa_family != AF_PACKET || name != ifa->ifa_name) continue;
+    const auto* link = reinterpret_cast<const sockaddr_ll*>(ifa->ifa_addr);
+    // Tunnels and the like have no 6-byte hardware address.
+    if (link->sll_halen != 6) return std::nullopt;
+    std::array<std::uint8_t, 6> mac{};
+    std::copy(link->sll_addr, link->sll_addr + 6, mac.begin());
+    return mac;
+  }
+  return std::nullopt;
+}
+
+bool LinuxHostFacts::Port5000Listed() {
+  // The data netstat prints; a table that cannot be read (no /proc, no IPv6) gives no warning.
+  for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6", "/proc/net/udp", "/proc/net/udp6"}) {
+    if (ConnectionTableListsPort5000(ReadWholeFile(table))) return true;
+  }
+  return false;
+}
+
+std::string LinuxHostFacts::ExecutableFolder() {
+  char path[4096];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return "./";
+  path[n] = '\0';
+  std::string folder = path;
+  return folder.substr(0, folder.rfind('/') + 1);
+}
+
+bool ConnectionTableListsPort5000(const std::string& table) {
+  // Each line: "sl local_address rem_address st ...", addresses as HEXADDR:HEXPORT. The port is
+  // compared as a number, so 50001 (C351) or a port merely starting with the digits 1388 does not
+  // count.
+  std::istringstream lines(table);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string slot, local, remote;
+    if (!(fields >> slot >> local >> remote)) continue;
+    if (ColumnHasPort(local, 5000) || ColumnHasPort(remote, 5000)) return true;
+  }
+  return false;
+}
+
+namespace {
+
+// $XDG_RUNTIME_DIR is private to the user and cleared at logout; /tmp is shared, so the file there
+// carries the user id, and another user's copy neither blocks nor is blocked.
+std::string LockFilePath(const std::string& mutexName) {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime && *runtime) return std::string(runtime) + "/" + mutexName + ".lock";
+  return "/tmp/" + mutexName + "-" + std::to_string(getuid()) + ".lock";
+}
+
+}  // namespace
+
+SingleInstanceLock::SingleInstanceLock(const std::string& mutexName) {
+  fd_ = open(LockFilePath(mutexName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd_ < 0) {
+    // Without a lock file there is no guard; running unguarded beats refusing to run at all.
+    acquired_ = true;
+    return;
+  }
+  if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+    acquired_ = true;
+  } else {
+    acquired_ = errno != EWOULDBLOCK;
+    close(fd_);
+    fd_ = -1;
+  }
+}
+
+SingleInstanceLock::~SingleInstanceLock() {
+  if (fd_ >= 0) close(fd_);
+}
 
 }  // namespace tovik

@@ -1,0 +1,50 @@
+#pragma once
+// The main window on Qt Widgets: one widget per control model of TFrmMain, placed by the model's
+// bounds inside the widget of its parent, kept in step with the model through its signals; the
+// operator's input goes back to the models (typing sets the text, a click or a pick runs the
+// handler through the loop's guarded dispatch). Every widget and menu action carries its model's
+// name as object name.
+
+#include <QMainWindow>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/Umain.h"
+
+namespace tovik {
+
+class MainWindow : public QMainWindow {
+ public:
+  MainWindow(TFrmMain& form, EventLoop& loop);
+  ~MainWindow() override;
+
+  // The widget showing a control model, nullptr for none.
+  QWidget* WidgetOf(const TControl* control) const;
+
+  // The font of the window: the designed 8-point sans serif, with a CJK face for the Chinese texts.
+  static QFont DesignFont();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildControls(QWidget* client);
+  void BuildMenu();
+  QWidget* CreateWidget(TControl& control, QWidget* parent);
+  void BindCommon(TControl& control, QWidget* widget);
+  // Runs `fn` on the loop's guarded dispatch: an exception becomes a box, never a Qt unwind.
+  void Run(std::function<void()> fn);
+  // Wraps a slot for a model signal so that it does nothing once this window is gone (the form may
+  // outlive its view).
+  Signal::Slot WhileAlive(std::function<void()> fn) const;
+
+  TFrmMain& form_;
+  EventLoop& loop_;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  std::map<const TControl*, QWidget*> widgets_;
+  bool shown_ = false;
+};
+
+}  // namespace tovik
