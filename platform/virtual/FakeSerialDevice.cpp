@@ -19,6 +19,8 @@ std::size_t FakeSerialDevice::Write(std::string_view bytes) {
 }
 
 std::string FakeSerialDevice::Read(std::size_t max) {
+  ++reads;
+  if (onRead) onRead();
   std::string out = incoming.substr(0, max);
   incoming.erase(0, out.size());
   return out;

@@ -24,11 +24,13 @@ class FakeSerialDevice : public SerialDevice {
   // Ports that exist; opening any other name throws.
   std::set<std::string> existing = {"COM1", "/dev/ttyS0"};
   std::vector<std::string> ports = {"COM1"};
-  std::vector<std::string> written;  // each Write call
-  std::string incoming;              // what the next Read returns (up to its limit)
-  SerialSettings applied;            // the settings of the last Open or Apply
+  std::vector<std::string> written;               // each Write call
+  std::string incoming;                           // what the next Read returns (up to its limit)
+  SerialSettings applied;                         // the settings of the last Open or Apply
   std::function<void(std::string_view)> onWrite;  // a module model answers here
+  std::function<void()> onRead;                   // runs at every Read, before it takes anything
   int opens = 0;
+  int reads = 0;
 
  private:
   bool open_ = false;
