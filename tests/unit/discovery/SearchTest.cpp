@@ -1,0 +1,256 @@
+// The search, the intake of replies into ListBoxIP and the choice of a module, on the virtual clock
+// with the in-memory network of the bench PC.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/FormFixture.h"
+
+namespace tovik {
+namespace {
+
+const std::string kSearchRequest = "<00:00:00:00:00:00>,<02:00:c6:12:00:01>,AT\r\n";
+const std::string kMacA = "4E:17:00:00:00:0A";
+const std::string kMacB = "4E:17:00:00:00:0B";
+
+// A module's answer: the 20-byte envelope, then the reply text.
+std::string Answer(const std::string& moduleAddress, const std::string& text = "OK\r\n") {
+  return "<" + moduleAddress + ">," + text;
+}
+
+struct Search : FormFixture {
+  // Clicks the search button and lets the PC's own broadcast come back.
+  void ClickSearch() {
+    form->But_UDPFind->Click();
+    loop.AdvanceBy(1);
+  }
+  void Reply(std::uint32_t ip, const std::string& payload, int delayMs = 1) {
+    net.Deliver(SockAddr{ip, 5000}, 5000, payload, delayMs);
+    loop.AdvanceBy(delayMs);
+  }
+  const std::vector<std::string>& Lines() const { return form->ListBoxIP->Items(); }
+  std::vector<std::string> SentPayloads() const {
+    std::vector<std::string> payloads;
+    for (const auto& d : net.sent) payloads.push_back(d.payload);
+    return payloads;
+  }
+};
+
+TEST_F(Search, BroadcastsTheRequestAndNeverListsItsOwnEcho) {
+  const auto memoBefore = Memo();
+  ClickSearch();
+  ASSERT_EQ(net.sent.size(), 1u);
+  EXPECT_EQ(net.sent[0].payload, kSearchRequest);
+  EXPECT_EQ(net.sent[0].payload.size(), 44u);
+  EXPECT_EQ(net.sent[0].to.ip, Ip(255, 255, 255, 255));
+  EXPECT_EQ(net.sent[0].to.port, 5000);
+  EXPECT_EQ(net.sent[0].from.port, 5000);
+  EXPECT_EQ(MyClass.PendingCommand, pcSearch);
+  // The echo came back from 198.18.0.1 and was dropped: no line, nothing logged, no box.
+  EXPECT_TRUE(Lines().empty());
+  EXPECT_EQ(MyClass.ModuleCount, 0);
+  EXPECT_EQ(Memo(), memoBefore);
+  EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(Search, WithoutAMacTheRequestHasAnEmptySecondField) {
+  MyClass.LocalMac.clear();
+  ClickSearch();
+  ASSERT_EQ(net.sent.size(), 1u);
+  EXPECT_EQ(net.sent[0].payload, "<00:00:00:00:00:00>,<>,AT\r\n");
+  EXPECT_EQ(net.sent[0].payload.size(), 27u);
+}
+
+TEST_F(Search, InactiveSocketEmptiesTheListAndSendsNothing) {
+  ClickSearch();
+  Reply(Ip(198, 18, 1, 10), Answer(kMacA));
+  ASSERT_EQ(Lines().size(), 1u);
+  form->MySocket->SetActive(false);
+  MyClass.PendingCommand = pcIdle;
+  const auto sentBefore = net.sent.size();
+  form->But_UDPFind->Click();
+  EXPECT_TRUE(Lines().empty());
+  EXPECT_EQ(MyClass.ModuleCount, 0);
+  EXPECT_EQ(net.sent.size(), sentBefore);
+  EXPECT_EQ(MyClass.PendingCommand, pcIdle);
+  EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(Search, ListsModulesInArrivalOrderWithTheirAddressesAndPorts) {
+  ClickSearch();
+  net.Deliver(SockAddr{Ip(198, 18, 1, 20), 5000}, 5000, Answer(kMacB), 3);
+  net.Deliver(SockAddr{Ip(198, 18, 1, 10), 5001}, 5000, Answer(kMacA), 7);
+  loop.AdvanceBy(10);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"198.18.1.20:" + kMacB, "198.18.1.10:" + kMacA}));
+  EXPECT_EQ(MyClass.ModuleCount, 2);
+  EXPECT_EQ(MyClass.ModulePorts[1], 5001);
+  EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(Search, DuplicatesDrawPromptBoxesInListOrder) {
+  ClickSearch();
+  Reply(Ip(198, 18, 1, 10), Answer(kMacA));
+  Reply(Ip(198, 18, 1, 11), Answer(kMacA));
+  Reply(Ip(198, 18, 1, 12), Answer(kMacA));
+  Reply(Ip(198, 18, 1, 12), Answer(kMacB));
+  EXPECT_EQ(Lines().size(), 4u);
+  const std::string w2 = "两模块的MAC地址相同，MAC地址为：4E:17:00:00:00:0A，IP地址分别为：";
+  EXPECT_EQ(dialogs.Texts(),
+            (std::vector<std::string>{
+                w2 + "198.18.1.10      198.18.1.11，请通过串口功能设置",
+                w2 + "198.18.1.10      198.18.1.12，请通过串口功能设置",
+                w2 + "198.18.1.11      198.18.1.12，请通过串口功能设置",
+                "两模块的IP地址相同，IP地址为：198.18.1.12，MAC地址分别为：4E:17:00:00:00:0A      "
+                "4E:17:00:00:00:0B"}));
+  for (const auto& box : dialogs.boxes) {
+    EXPECT_EQ(box.caption, "提示");
+    EXPECT_EQ(box.buttons, BoxButtons::OkCancel);
+  }
+}
+
+// Whatever arrives while the search runs is taken in; the module address ends at the first ">" or
+// at the end of the datagram, and only a reply without any module address is dropped.
+TEST_F(Search, TakesInOddDatagramsAsTheEnvelopeRuleSays) {
+  ClickSearch();
+  Reply(Ip(198, 18, 1, 40), "Xno-bracket-at-all");
+  Reply(Ip(198, 18, 1, 41), "<>,dropped entirely");
+  Reply(Ip(198, 18, 1, 42), "<");
+  Reply(Ip(198, 18, 1, 43), "");
+  Reply(Ip(198, 18, 1, 44), "<short>");
+  EXPECT_EQ(Lines(),
+            (std::vector<std::string>{"198.18.1.40:no-bracket-at-all", "198.18.1.44:short"}));
+  EXPECT_EQ(MyClass.SeenReplies[0], "no-bracket-at-all");
+  EXPECT_EQ(MyClass.SeenReplies[1], "short");
+  EXPECT_TRUE(MyClass.SeenReplies[2].empty());
+}
+
+TEST_F(Search, TheTwoHundredFiftySeventhReplyIsNotListedButStillWarns) {
+  ClickSearch();
+  for (unsigned i = 0; i < 256; ++i) {
+    net.Deliver(SockAddr{Ip(198, 18, 2, i), 5000}, 5000, Answer("M" + std::to_string(i)), 1);
+  }
+  loop.AdvanceBy(1);
+  ASSERT_EQ(Lines().size(), 256u);
+  Reply(Ip(198, 18, 3, 1), Answer("M0"));
+  EXPECT_EQ(Lines().size(), 256u);
+  EXPECT_EQ(MyClass.ModuleCount, 256);
+  EXPECT_EQ(
+      dialogs.Texts(),
+      (std::vector<std::string>{"两模块的MAC地址相同，MAC地址为：M0，IP地址分别为：198.18.2.0      "
+                                "198.18.3.1，请通过串口功能设置"}));
+}
+
+TEST_F(Search, ChoosingALineTargetsThatModuleAndReadsItAtOnce) {
+  ClickSearch();
+  Reply(Ip(198, 18, 1, 10), Answer(kMacA));
+  Reply(Ip(198, 18, 1, 11), Answer(kMacB));
+  const auto sentBefore = net.sent.size();
+
+  form->ListBoxIP->Pick(1);
+  EXPECT_EQ(MyClass.SelectedModule, 1);
+  EXPECT_EQ(MyClass.SelectedMac, kMacB);
+  EXPECT_NE(MyClass.PendingCommand, pcSearch);  // the intake has ended
+  loop.AdvanceBy(30);
+  ASSERT_EQ(net.sent.size(), sentBefore + 1);
+  EXPECT_EQ(net.sent.back().payload, "<" + kMacB + ">,<02:00:c6:12:00:01>,AT\r\n");
+
+  // A late search reply is no longer listed.
+  Reply(Ip(198, 18, 1, 12), Answer("4E:17:00:00:00:0C"));
+  EXPECT_EQ(Lines().size(), 2u);
+}
+
+TEST_F(Search, ChoosingTheSameLineAgainStartsAnotherRead) {
+  ClickSearch();
+  Reply(Ip(198, 18, 1, 10), Answer(kMacA));
+  form->ListBoxIP->Pick(0);
+  loop.AdvanceBy(30);
+  MyClass.PendingCommand = pcIdle;  // as at the end of a read
+  MyClass.AckPending = false;
+  form->TimerRead->SetEnabled(false);
+  const auto sentBefore = net.sent.size();
+  form->ListBoxIP->Pick(0);
+  EXPECT_EQ(MyClass.PendingCommand, pcSendAT);
+  loop.AdvanceBy(30);
+  ASSERT_EQ(net.sent.size(), sentBefore + 1);
+  EXPECT_EQ(net.sent.back().payload, "<" + kMacA + ">,<02:00:c6:12:00:01>,AT\r\n");
+}
+
+TEST_F(Search, AClickOnTheEmptyPartOfTheListChangesNothing) {
+  ClickSearch();
+  Reply(Ip(198, 18, 1, 10), Answer(kMacA));
+  const auto sentBefore = net.sent.size();
+  form->ListBoxIP->Pick(-1);
+  loop.AdvanceBy(200);
+  EXPECT_EQ(MyClass.SelectedModule, -1);
+  EXPECT_EQ(MyClass.PendingCommand, pcSearch);
+  EXPECT_EQ(net.sent.size(), sentBefore);
+  EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(Search, ASecondSearchEmptiesListAndSelectionSoOperationsAreRefused) {
+  ClickSearch();
+  Reply(Ip(198, 18, 1, 10), Answer(kMacA));
+  form->ListBoxIP->Pick(0);
+  loop.AdvanceBy(30);
+  form->TimerRead->SetEnabled(false);
+
+  ClickSearch();
+  EXPECT_TRUE(Lines().empty());
+  EXPECT_EQ(form->ListBoxIP->ItemIndex(), -1);
+  EXPECT_EQ(MyClass.SelectedModule, -1);
+  EXPECT_EQ(MyClass.ModuleMacs[0], "0");
+  EXPECT_EQ(MyClass.PendingCommand, pcSearch);
+  EXPECT_EQ(net.sent.back().payload, kSearchRequest);
+
+  const auto sentBefore = net.sent.size();
+  form->But_IPCheck->Click();
+  loop.AdvanceBy(200);
+  EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{"请选择IP！"}));
+  EXPECT_EQ(net.sent.size(), sentBefore);
+}
+
+// Every reply that repeats a module address draws one box per matching entry, and the loop runs
+// inside each box. A flood of them must neither nest boxes without bound nor lose a warning nor
+// grow the tables past 256.
+TEST_F(Search, AFloodOfOneModuleAddressWhileBoxesAreOpenStaysBoundedAndLosesNoWarning) {
+  constexpr int kReplies = 400;
+  const std::uint32_t flooder = Ip(198, 18, 1, 66);
+  int takenIn = 0;
+  auto receive = form->MySocket->OnReceive;
+  form->MySocket->OnReceive = [&](TcmSocket* s, int peer, std::uint16_t port, std::uint32_t ip,
+                                  const char* buf, int len) {
+    if (ip == flooder) ++takenIn;
+    receive(s, peer, port, ip, buf, len);
+  };
+  // The operator leaves each box open for a moment; replies keep arriving meanwhile.
+  dialogs.whileOpen = [&](const MessageBoxRequest&, int) { loop.AdvanceBy(1); };
+
+  ClickSearch();
+  for (int i = 0; i < kReplies; ++i) net.Deliver(SockAddr{flooder, 5000}, 5000, Answer(kMacA), i);
+  loop.AdvanceBy(kReplies + 10);
+  loop.RunUntil([] { return false; }, 1000);
+
+  ASSERT_EQ(takenIn, kReplies);
+  EXPECT_EQ(MyClass.ModuleCount, 256);
+  EXPECT_EQ(Lines().size(), 256u);
+  EXPECT_LE(dialogs.maxDepth, TApplication::kMaxOpenBoxes);
+  EXPECT_GT(dialogs.maxDepth, 1);  // replies really did arrive inside boxes
+
+  // Each stored reply was compared with every entry before it, each later one with all 256.
+  const std::string warning =
+      "两个或以上的模块MAC地址、IP地址相同，MAC地址为：4E:17:00:00:00:0A，IP地址为：198.18.1.66，"
+      "请通过串口功能设置";
+  std::size_t shown = 0, overflow = 0;
+  for (const auto& box : dialogs.boxes) shown += box.text == warning;
+  // Warnings past the bound of open boxes are logged (time stamp, caption, text).
+  for (const auto& line : Memo())
+    overflow += line.ends_with(warning) && line.find("提示") != std::string::npos;
+  EXPECT_EQ(shown, dialogs.boxes.size());
+  EXPECT_GT(overflow, 0u);
+  EXPECT_EQ(shown + overflow, 256u * 255u / 2u + 256u * (kReplies - 256u));
+}
+
+}  // namespace
+}  // namespace tovik
