@@ -1,0 +1,88 @@
+#pragma once
+// The subcommands of tovik-cli, one class each.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/Options.h"
+#include "cli/Params.h"
+#include "cli/Runner.h"
+
+namespace tovik::cli {
+
+class Command {
+ public:
+  virtual ~Command() = default;
+  virtual const char* Name() const = 0;
+  // One line for the overview.
+  virtual const char* Summary() const = 0;
+  virtual std::string Help() const = 0;
+  virtual std::vector<OptionSpec> Specs() const = 0;
+  // Checks every option value; throws UsageError before anything is opened or sent.
+  virtual void Configure(const ParsedOptions& options) = 0;
+  // Returns the exit status.
+  virtual int Run() = 0;
+};
+
+class SearchCommand : public Command {
+ public:
+  const char* Name() const override { return "search"; }
+  const char* Summary() const override { return "list every module on the network segment"; }
+  std::string Help() const override;
+  std::vector<OptionSpec> Specs() const override;
+  void Configure(const ParsedOptions& options) override;
+  int Run() override;
+
+ private:
+  CommonOptions common_;
+};
+
+class ReadCommand : public Command {
+ public:
+  const char* Name() const override { return "read"; }
+  const char* Summary() const override { return "read all parameters of modules"; }
+  std::string Help() const override;
+  std::vector<OptionSpec> Specs() const override;
+  void Configure(const ParsedOptions& options) override;
+  int Run() override;
+
+ private:
+  CommonOptions common_;
+  Targets targets_;
+};
+
+class WriteCommand : public Command {
+ public:
+  const char* Name() const override { return "write"; }
+  const char* Summary() const override {
+    return "write parameters with the one-key write, read back and compare";
+  }
+  std::string Help() const override;
+  std::vector<OptionSpec> Specs() const override;
+  void Configure(const ParsedOptions& options) override;
+  int Run() override;
+
+ private:
+  CommonOptions common_;
+  Targets targets_;
+  Settings settings_;
+};
+
+class DefaultCommand : public Command {
+ public:
+  const char* Name() const override { return "default"; }
+  const char* Summary() const override { return "restore factory defaults, then read back"; }
+  std::string Help() const override;
+  std::vector<OptionSpec> Specs() const override;
+  void Configure(const ParsedOptions& options) override;
+  int Run() override;
+
+ private:
+  CommonOptions common_;
+  Targets targets_;
+};
+
+std::vector<std::unique_ptr<Command>> AllCommands();
+
+}  // namespace tovik::cli

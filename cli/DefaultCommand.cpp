@@ -1,0 +1,38 @@
+#include "app/Umain.h"
+#include "cli/Commands.h"
+
+namespace tovik::cli {
+
+std::string DefaultCommand::Help() const {
+  return "Usage: tovik-cli default (--mac TEXT... | --ip ADDRESS... | --all) [--json] [OPTIONS]\n"
+         "       tovik-cli default --serial DEVICE [--baud RATE] [--json]\n"
+         "\n"
+         "Returns each module to its factory defaults with the window's 出厂设置, waits for the\n"
+         "read-back the window starts after it (about six seconds) and prints what the module "
+         "then\n"
+         "holds, like read. Over UDP the module is selected first, which reads it once before.\n"
+         "\n" +
+         CommonHelp(true) + "\n" + ExitStatusHelp();
+}
+
+std::vector<OptionSpec> DefaultCommand::Specs() const {
+  return CommonSpecs(true);
+}
+
+void DefaultCommand::Configure(const ParsedOptions& options) {
+  common_ = ReadCommon(options);
+  targets_ = ReadTargets(options, common_.serial.has_value());
+}
+
+int DefaultCommand::Run() {
+  return RunOnModules("restoring factory defaults", common_, targets_,
+                      [](Session& session, const FoundModule& m) {
+                        ModuleResult r;
+                        if (m.index >= 0) r.outcome = session.Select(m.index);
+                        if (r.outcome.Ok()) r.outcome = session.Default();
+                        if (r.outcome.Ok()) r.params = Snapshot(session.Form());
+                        return r;
+                      });
+}
+
+}  // namespace tovik::cli

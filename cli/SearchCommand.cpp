@@ -1,0 +1,64 @@
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cstdio>
+
+#include "cli/Commands.h"
+
+namespace tovik::cli {
+
+std::string SearchCommand::Help() const {
+  return "Usage: tovik-cli search [--adapter NAME] [--wait MS] [--json]\n"
+         "\n"
+         "Broadcasts the module search on UDP port 5000 and lists every module that answers "
+         "within\n"
+         "the wait, one line each: the address its reply came from and its module address (its\n"
+         "MAC), as the window's module list shows them. With --json, an array of objects with the\n"
+         "keys ip and mac. Warnings about duplicate addresses go to standard error.\n"
+         "\n"
+         "Options:\n"
+         "  --adapter NAME      use this network adapter: interface name, description, IPv4 "
+         "address or\n"
+         "                      the adapter list's line (default: the PC's first address)\n"
+         "  --wait MS           how long replies are taken in (default 1000)\n"
+         "  --json              print JSON instead of text\n"
+         "  --verbose           copy the operator log to standard error\n"
+         "  -h, --help          this text\n"
+         "\n" +
+         ExitStatusHelp();
+}
+
+std::vector<OptionSpec> SearchCommand::Specs() const {
+  return {{"--help", false, false},
+          {"--adapter", true, false},
+          {"--wait", true, false},
+          {"--json", false, false},
+          {"--verbose", false, false}};
+}
+
+void SearchCommand::Configure(const ParsedOptions& options) {
+  common_ = ReadCommon(options);
+}
+
+int SearchCommand::Run() {
+  Session session(common_.timeoutMs, common_.verbose);
+  if (auto opened = session.OpenUdp(common_.adapter); !opened.Ok()) return Fail(opened);
+  if (auto searched = session.Search(common_.waitMs, [] { return false; }); !searched.Ok()) {
+    return Fail(searched);
+  }
+  const auto modules = session.Modules();
+  if (common_.json) {
+    QJsonArray array;
+    for (const auto& m : modules) {
+      array.append(QJsonObject{{"ip", QString::fromStdString(m.ip)},
+                               {"mac", QString::fromUtf8(m.mac.data(), m.mac.size())}});
+    }
+    std::fputs(QJsonDocument(array).toJson(QJsonDocument::Indented).constData(), stdout);
+  } else {
+    for (const auto& m : modules) std::printf("%s %s\n", m.ip.c_str(), m.mac.c_str());
+  }
+  if (modules.empty()) return Fail({ExitStatus::NoModule, "no module found"});
+  return 0;
+}
+
+}  // namespace tovik::cli

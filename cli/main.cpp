@@ -1,0 +1,78 @@
+// tovik-cli: the module configuration of the window, from a command line.
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <cstring>
+
+#include "cli/Commands.h"
+
+namespace tovik::cli {
+
+std::vector<std::unique_ptr<Command>> AllCommands() {
+  std::vector<std::unique_ptr<Command>> commands;
+  commands.push_back(std::make_unique<SearchCommand>());
+  commands.push_back(std::make_unique<ReadCommand>());
+  commands.push_back(std::make_unique<WriteCommand>());
+  commands.push_back(std::make_unique<DefaultCommand>());
+  return commands;
+}
+
+namespace {
+
+std::string Overview() {
+  std::string text =
+      "Usage: tovik-cli COMMAND [OPTIONS]\n"
+      "\n"
+      "Finds, reads, writes and restores serial-to-Ethernet converter modules the way the Tovik\n"
+      "window does (UDP broadcasts on port 5000, or a serial port), without a window.\n"
+      "\n"
+      "Commands:\n";
+  for (const auto& command : AllCommands()) {
+    char line[128];
+    std::snprintf(line, sizeof line, "  %-9s %s\n", command->Name(), command->Summary());
+    text += line;
+  }
+  text += "\nRun 'tovik-cli COMMAND --help' for the options of a command.\n\n" + ExitStatusHelp();
+  return text;
+}
+
+int Run(const std::vector<std::string>& args) {
+  if (args.empty()) {
+    std::fputs(Overview().c_str(), stderr);
+    return Code(ExitStatus::Usage);
+  }
+  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    std::fputs(Overview().c_str(), stdout);
+    return 0;
+  }
+  for (auto& command : AllCommands()) {
+    if (args[0] != command->Name()) continue;
+    try {
+      const auto options =
+          ParseOptions(std::vector<std::string>(args.begin() + 1, args.end()), command->Specs());
+      if (options.Has("--help")) {
+        std::fputs(command->Help().c_str(), stdout);
+        return 0;
+      }
+      command->Configure(options);
+    } catch (const UsageError& e) {
+      std::fprintf(stderr, "tovik-cli %s: %s\nTry 'tovik-cli %s --help'.\n", command->Name(),
+                   e.what(), command->Name());
+      return Code(ExitStatus::Usage);
+    }
+    return command->Run();
+  }
+  std::fprintf(stderr, "tovik-cli: unknown command '%s'\nTry 'tovik-cli --help'.\n",
+               args[0].c_str());
+  return Code(ExitStatus::Usage);
+}
+
+}  // namespace
+}  // namespace tovik::cli
+
+int main(int argc, char** argv) {
+  // The loop and the serial port run on QtCore; nothing here needs a display.
+  QCoreApplication application(argc, argv);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  return tovik::cli::Run(args);
+}
