@@ -1,7 +1,8 @@
 #pragma once
-// The socket layer under TcmSocket: the calls it makes, in a form that a POSIX implementation and an
-// in-memory test network can both provide. Errors are reported as Winsock codes (10048 for an address
-// in use, 10035 for would-block, ...) so every error text of the component reads the same on Linux.
+// The socket layer under TcmSocket: the calls it makes, in a form that a POSIX implementation and
+// an in-memory test network can both provide. Errors are reported as Winsock codes (10048 for an
+// address in use, 10035 for would-block, ...) so every error text of the component reads the same
+// on Linux.
 
 #include <cstdint>
 #include <functional>
@@ -39,6 +40,14 @@ class SocketApi {
   virtual int GetPeerName(int fd, SockAddr* peer) = 0;
   virtual int Close(int fd) = 0;
   virtual int LastError() const = 0;
+
+  // For a connected stream socket that is readable: the number of bytes waiting (> 0), 0 when the
+  // peer closed its side, -1 on an error such as a reset (code in LastError()). Nothing is
+  // consumed.
+  virtual int Peek(int fd) = 0;
+  // For a stream socket: 1 when it can be written (a pending connect has completed), 0 while a
+  // connect is still pending, -1 when the connect failed (code in LastError()).
+  virtual int Writable(int fd) = 0;
 
   // Readiness notification on the loop: `cb` runs whenever `fd` has something to read (or, for a
   // stream socket, a connection completed or closed).

@@ -1,0 +1,44 @@
+#pragma once
+// The fixture for unit tests of the window's logic: a fresh MyClass, a bench PC ("bench-pc",
+// 198.18.0.1, 02:00:c6:12:00:01) on the virtual clock with an in-memory network and a fake serial
+// device, and the main window built on them (MySocket bound to 198.18.0.1:5000).
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Umain.h"
+#include "platform/Application.h"
+#include "platform/virtual/FakeHost.h"
+#include "platform/virtual/FakeNetwork.h"
+#include "platform/virtual/FakeSerialDevice.h"
+#include "platform/virtual/RecordingDialogs.h"
+#include "platform/virtual/VirtualLoop.h"
+
+namespace tovik {
+
+struct FormFixture : ::testing::Test {
+  VirtualLoop loop;
+  RecordingDialogs dialogs;
+  TApplication app{loop, dialogs};
+  FakeHost host;
+  FakeNetwork net{loop};
+  FakeSerialDevice* serial = nullptr;  // owned by the form's ComPort
+  std::unique_ptr<TFrmMain> form;
+
+  static constexpr std::uint32_t kPcIp = Ip(198, 18, 0, 1);  // host name "bench-pc" resolves to it
+  static constexpr const char* kPcMac = "02:00:c6:12:00:01";
+  static constexpr const char* kPcInterface = "eth0";
+
+  void SetUp() override;
+  void TearDown() override;
+  std::vector<std::string> Memo() const;  // MemoInfo lines
+
+  // Sets up `host` and `net` as the bench PC (SetUp does this before building the form).
+  static void SetUpBenchPc(FakeHost& host, FakeNetwork& net);
+};
+
+}  // namespace tovik
