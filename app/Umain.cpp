@@ -41,8 +41,10 @@ TFrmMain::TFrmMain(TApplication& application, std::unique_ptr<SerialDevice> seri
   CreateSocket();
   Left = 200;
   Top = 50;
+  // A box that could not open (too many open already) is kept in the log, time-stamped, with its
+  // caption in brackets so it reads apart from the protocol's own lines.
   Application.SetBoxOverflow([this](const MessageBoxRequest& box) {
-    MemoInfo->Add(box.caption + box.text);
+    LogInfo("【" + box.caption + "】" + box.text);
   });
 }
 

@@ -1,0 +1,85 @@
+#pragma once
+// An in-process module for unit tests: it answers the PC's frames the way a module does, over the
+// in-memory network (hooked on FakeNetwork::onSend) or over the fake serial device (onWrite). It
+// holds its parameters, stores what set commands send, restores its defaults, and can be told to
+// answer badly or not at all for a number of commands. It reads frames with its own code, not with
+// the program's.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/virtual/FakeNetwork.h"
+#include "platform/virtual/FakeSerialDevice.h"
+#include "platform/virtual/VirtualLoop.h"
+
+namespace tovik {
+
+class ModuleModel {
+ public:
+  // Parameter values as the module keeps them: bytes (the name in CP936).
+  struct Params {
+    std::string model = "0";  // work mode digit
+    std::string gateway = "192.168.1.1";
+    std::string mask = "255.255.255.0";
+    std::string ip = "192.168.1.199";
+    std::string dip = "192.168.1.190";
+    std::string port = "12345";
+    std::string dport = "6000";
+    std::string dchp = "0";  // DHCP digit
+    std::string name =
+        "\xB2\xE2\xCA\xD4"
+        "A1";                           // "测试A1" in CP936
+    std::string uart = "115200,8,1,0";  // baud,data,stop,parity
+    std::string mac = "AC:12:34:56:78:9A";
+    std::string version = "V2.07";
+    bool operator==(const Params&) const = default;
+  };
+
+  enum class Answer { Good, Bad, Silent };
+
+  ModuleModel(VirtualLoop& loop, std::uint32_t ip, std::string address);
+
+  // Answers frames on the network: every broadcast to port 5000 addressed to this module (or the
+  // search address) is answered from its IP after `replyDelayMs`.
+  void AttachUdp(FakeNetwork& net);
+  // Answers command lines written to the serial device; the answer is queued for the PC to read
+  // after `replyDelayMs`.
+  void AttachSerial(FakeSerialDevice& device);
+
+  // The next `times` commands get this answer instead of a good one.
+  void Script(Answer answer, int times = 1);
+  void Script(std::initializer_list<Answer> answers);
+
+  // The reply text (without envelope) a good module gives to a command line without CR LF; applies
+  // set commands to `params`.
+  std::string Respond(const std::string& command);
+
+  static Params Defaults() { return Params{}; }
+
+  Params params;
+  std::string address;  // the module address it puts in its envelope (its MAC text)
+  std::uint32_t ip;
+  int replyDelayMs = 5;
+  std::vector<std::string> commands;  // every command line it received (no envelope, no CR LF)
+  std::vector<std::int64_t> commandTimes;
+
+ private:
+  void Handle(const std::string& command, const std::function<void(const std::string&)>& send);
+
+  VirtualLoop& loop_;
+  std::deque<Answer> script_;
+};
+
+// Frames the PC sent on the network, as the module model reads them.
+struct SentFrame {
+  std::string target;
+  std::string pcMac;
+  std::string command;  // without CR LF
+  bool ok = false;      // the frame had the envelope shape and ended in CR LF
+};
+SentFrame ParseFrame(const std::string& payload);
+
+}  // namespace tovik
