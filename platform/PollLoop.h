@@ -1,0 +1,54 @@
+#pragma once
+// A real-time event loop on poll(), without Qt: for end-to-end tests that run the core against real
+// sockets and processes, and for a headless front end. Timers fire on the monotonic clock, watched
+// descriptors are level-triggered (a descriptor that stays readable is announced at every turn),
+// and a pause really sleeps, dispatching nothing.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+
+#include "platform/EventLoop.h"
+
+namespace tovik {
+
+class PollLoop : public EventLoop {
+ public:
+  std::int64_t NowMs() const override;
+  Handle After(int delayMs, Callback cb) override;
+  void Cancel(Handle handle) override;
+  Handle WatchReadable(int fd, Callback cb) override;
+  void Unwatch(Handle handle) override;
+  void Pause(int ms) override;
+  void Quit() override { quit_ = true; }
+
+  // Runs until Quit(); clears the request on return.
+  void Run();
+  // Runs for `ms` of real time (or until Quit()).
+  void RunFor(int ms);
+  // Runs until `done` holds, `timeoutMs` have passed or Quit() was called; returns `done()`.
+  bool RunUntil(const std::function<bool()>& done, int timeoutMs);
+  // One turn: waits up to `maxWaitMs` for a descriptor or the next timer, then dispatches what is
+  // ready and due. Returns whether anything ran.
+  bool RunOnce(int maxWaitMs);
+
+  bool QuitRequested() const { return quit_; }
+
+ private:
+  struct Timer {
+    std::int64_t due;
+    std::uint64_t seq;
+    Callback cb;
+  };
+  bool RunReadyDescriptors(int waitMs);
+  bool RunDueTimers();
+  int MsToNextTimer() const;  // -1: no timer
+
+  std::uint64_t nextHandle_ = 1;
+  std::uint64_t seq_ = 0;
+  std::map<Handle, Timer> timers_;
+  std::map<Handle, std::pair<int, Callback>> watches_;
+  bool quit_ = false;
+};
+
+}  // namespace tovik
