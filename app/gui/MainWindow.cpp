@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -72,15 +73,28 @@ class ListClickFilter : public QObject {
   std::function<void(int)> picked_;
 };
 
+// Enter in a combo box's text chooses nothing: only a pick from the list runs the box's click.
+class SwallowEnter : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
 void SyncCombo(const TComboBox& model, QComboBox* box) {
   const QStringList items = ToQt(model.Items());
   if (ItemsOf(box) != items) {
     box->clear();
     box->addItems(items);
   }
-  if (model.ItemIndex() >= 0 && box->currentIndex() != model.ItemIndex()) {
-    box->setCurrentIndex(model.ItemIndex());
-  }
+  if (box->currentIndex() != model.ItemIndex()) box->setCurrentIndex(model.ItemIndex());
   // Only a real difference is written back, so the operator's cursor stays where it is while
   // typing.
   if (box->isEditable() && box->currentText() != Q(model.Text())) box->setEditText(Q(model.Text()));
@@ -215,6 +229,9 @@ QWidget* MainWindow::CreateWidget(TControl& control, QWidget* parent) {
     sync();
     model->Changed.Connect(WhileAlive(sync));
     if (box->lineEdit()) {
+      auto* swallow = new SwallowEnter(box);
+      box->installEventFilter(swallow);
+      box->lineEdit()->installEventFilter(swallow);
       connect(box->lineEdit(), &QLineEdit::textEdited, this,
               [model](const QString& text) { model->SetText(text.toStdString()); });
     }
