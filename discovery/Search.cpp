@@ -49,6 +49,9 @@ void TFrmMain::MySocketReceive(TcmSocket*, int, std::uint16_t PeerPort, std::uin
   const std::string address = ModuleAddressOf(pBuf, DataLen);
   // The PC's own broadcast comes back from its own address.
   if (PeerIP == MyClass.LocalIP) return;
+  // Copied now: a warning box below keeps the loop running, and the socket's one receive buffer
+  // then holds the datagrams that arrive meanwhile.
+  const std::string reply = ReplyTextOf(pBuf, DataLen);
   MyClass.AckPending = false;
   if (MyClass.PendingCommand == pcSearch) {
     if (MyClass.CheckSeenReply(address)) return;
@@ -59,7 +62,7 @@ void TFrmMain::MySocketReceive(TcmSocket*, int, std::uint16_t PeerPort, std::uin
         });
     if (!line.empty()) ListBoxIP->Add(line);
   }
-  InterpretReply(ReplyTextOf(pBuf, DataLen));
+  InterpretReply(reply);
 }
 
 void TFrmMain::ListBoxIPClick() {
