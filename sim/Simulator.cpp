@@ -441,7 +441,7 @@ void Simulator::OnSerialReadable() {
   char buffer[4096];
   for (;;) {
     ssize_t n = read(serialFd_, buffer, sizeof buffer);
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) break;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
     if (n <= 0) {
       log_.Write("note", "serial",
                  "read-error=" + JsonString(n == 0 ? "end of file" : std::strerror(errno)) +
@@ -451,13 +451,18 @@ void Simulator::OnSerialReadable() {
       return;
     }
     serialBuffer_.append(buffer, static_cast<size_t>(n));
+    TakeSerialLines();
   }
+}
+
+void Simulator::TakeSerialLines() {
   size_t nl;
   while ((nl = serialBuffer_.find('\n')) != std::string::npos) {
     std::string line = serialBuffer_.substr(0, nl + 1);
     serialBuffer_.erase(0, nl + 1);
     HandleSerialLine(line);
   }
+  // Checked after every read, so that endless bytes without a line end never pile up.
   if (serialBuffer_.size() > kMaxSerialLine) {
     std::string_view junk(serialBuffer_);
     log_.Write("drop", "serial", "reason=" + JsonString("line too long"), &junk);

@@ -59,6 +59,7 @@ class Simulator {
   void SendUdp(const in_addr& source, const sockaddr_in& to, std::string_view bytes, size_t module,
                std::string_view what);
   void OnSerialReadable();
+  void TakeSerialLines();
   void HandleSerialLine(std::string_view line);
   void WriteSerial(std::string_view bytes, std::string_view what);
 
