@@ -296,6 +296,25 @@ TEST_F(UdpSocketTest, DestructionClosesSilentlyButAnnouncesTheClose) {
   EXPECT_EQ(net.OpenSockets(), 0);
 }
 
+TEST_F(UdpSocketTest, ReadNoticeForAClosedSocketFailsWithoutDelivery) {
+  OpenOnPort(5000);
+  const int old = sock->Socket();
+  sock->SetActive(false);
+  sock->SetActive(true);
+  ASSERT_NE(sock->Socket(), old);
+  net.Deliver(SockAddr{Ip(198, 18, 1, 1), 5000}, 5000, "for the new socket");
+  loop.AdvanceBy(1);
+  received.clear();
+  events.clear();
+  // Notices are tied to their socket's watch and end with it; one that names the old socket
+  // anyway is answered by the layer with "not a socket".
+  sock->OnSocketMessage(old, kFdRead);
+  EXPECT_TRUE(received.empty());
+  EXPECT_EQ(events, (std::vector<std::string>{
+                        "error 10038 recvfrom() failed : The descriptor is not a socket."}));
+  EXPECT_TRUE(sock->Active());
+}
+
 TEST_F(UdpSocketTest, EventCarryingAnErrorIsReportedWholeAsUnknown) {
   OpenOnPort(5000);
   events.clear();
