@@ -1,0 +1,149 @@
+// Reading replies: fixed positions counted in bytes from the reply's start, values cut at their
+// field sizes, digits outside a box's list, and the flood of junk that keeps boxes opening.
+
+#include <gtest/gtest.h>
+
+#include "ProtocolFixture.h"
+
+namespace tovik {
+namespace {
+
+struct Reply {
+  const char* name;
+  std::uint16_t code;
+  std::string text;
+  std::function<std::string(TFrmMain&)> shown;
+  std::string expected;
+};
+
+void PrintTo(const Reply& r, std::ostream* os) {
+  *os << r.name;
+}
+
+struct Replies : ProtocolFixture, ::testing::WithParamInterface<Reply> {};
+
+TEST_P(Replies, ValueLandsInItsControl) {
+  ChooseModule();
+  MyClass.PendingCommand = GetParam().code;
+  form->InterpretReply(GetParam().text);
+  EXPECT_EQ(GetParam().shown(*form), GetParam().expected);
+  EXPECT_EQ(form->ReplyErrorCount, 0);
+}
+
+std::string ModelText(TFrmMain& f) {
+  return f.Cmb_Model->Text() + "/" + std::to_string(f.Cmb_Model->ItemIndex());
+}
+std::string UartText(TFrmMain& f) {
+  return f.Cmb_Baud->Text() + "|" + f.Cmb_DataBit->Text() + "|" + f.Cmb_StopBit->Text() + "|" +
+         f.Cmb_Parity->Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Replies,
+    ::testing::Values(
+        Reply{"IpThenOk", pcWaitIP, "+IP:192.168.1.199\r\nOK\r\n",
+              [](TFrmMain& f) { return f.Edt_IP->Text(); }, "192.168.1.199"},
+        Reply{"KeywordLaterValueStillAtFixedPosition", pcWaitIP, "xx+IP:1.2.3.4\r\n",
+              [](TFrmMain& f) { return f.Edt_IP->Text(); }, "P:1.2.3.4"},
+        Reply{"NoCrReadsToTheEnd", pcWaitMask, "+MASK=255.0.0.0",
+              [](TFrmMain& f) { return f.Edt_MASK->Text(); }, "255.0.0.0"},
+        Reply{"TextCutAtNineteenBytes", pcWaitGateway, "+GATEWAY=" + std::string(30, '7') + "\r\n",
+              [](TFrmMain& f) { return f.Edt_GATEWAY->Text(); }, std::string(19, '7')},
+        Reply{"CutKeepsWholeCp936Characters", pcWaitName,
+              "+NAME=" + std::string(18, 'a') + "\xB2\xE2\r\n",
+              [](TFrmMain& f) { return f.Edt_Name->Text(); }, std::string(18, 'a')},
+        Reply{"ChineseName", pcWaitName, "+NAME=\xB2\xE2\xCA\xD4\r\n",
+              [](TFrmMain& f) { return f.Edt_Name->Text(); }, "测试"},
+        Reply{"NulEndsTheReply", pcWaitPort,
+              std::string("+PORT=80\0"
+                          "81\r\n",
+                          14),
+              [](TFrmMain& f) { return f.Edt_Port->Text(); }, "80"},
+        Reply{"WorkModeUdp", pcWaitModel, "+MODEL=2\r\n", ModelText, "UDP/2"},
+        Reply{"WorkModeDigitOutsideList", pcWaitModel, "+MODEL=7\r\n", ModelText, "/-1"},
+        Reply{"WorkModeCrWhereTheDigitShouldBe", pcWaitModel, "+MODEL=\r\n", ModelText, "/-1"},
+        Reply{"WorkModeReplyEndsBeforeTheDigit", pcWaitModel, "+MODEL", ModelText, "/-1"},
+        Reply{"DhcpOn", pcWaitDCHP, "+DCHP=1\r\n", [](TFrmMain& f) { return f.DCHP_Model->Text(); },
+              "打开"},
+        Reply{"Uart", pcWaitUART, "+UART=115200,8,1,0\r\n", UartText, "115200|8|1|None"},
+        Reply{"UartDigitsOutsideLists", pcWaitUART, "+UART=9600,7,5,9\r\n", UartText, "9600|7||"},
+        Reply{"UartBaudCutAtSixDigitsStillFound", pcWaitUART, "+UART=12345678,9,3,1\r\n", UartText,
+              "123456|9|2|Odd"},
+        Reply{"UartWithoutComma", pcWaitUART, "+UART=ERROR\r\nOK", UartText, "ERROR|||"},
+        Reply{"UartEndsEarly", pcWaitUART, "+UART=9600,8", UartText, "9600|8||"},
+        Reply{"Version", pcWaitVer, "+VER=V2.07-build-2024-long-text\r\n",
+              [](TFrmMain& f) { return f.LaVersion->Text(); }, "V2.07-build-2024-long-text"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProtocolFixture, OkAnywhereAcknowledgesASet) {
+  ChooseModule();
+  for (const char* text : {"ERROR BUT OK", "BOOKED", "OK"}) {
+    MyClass.PendingCommand = pcWaitSetPort;
+    form->InterpretReply(text);
+    EXPECT_EQ(Log().end()[-2], "          设置模块端口成功") << text;
+  }
+  MyClass.PendingCommand = pcWaitSetPort;
+  form->InterpretReply("ok");
+  EXPECT_EQ(Log().end()[-2], "          设置模块端口失败");
+}
+
+TEST_F(ProtocolFixture, RepliesWhileNothingWaitsChangeNothingButTheTickTiming) {
+  ChooseModule();
+  for (std::uint16_t code : {pcSearch, pcIdle, pcSendIP, pcSendAT}) {
+    MyClass.PendingCommand = code;
+    const auto lines = Memo().size();
+    form->InterpretReply("+IP:1.1.1.1\r\nOK\r\n");
+    EXPECT_EQ(MyClass.PendingCommand, code);
+    EXPECT_EQ(Memo().size(), lines);
+  }
+  EXPECT_EQ(form->Edt_IP->Text(), "192.168.1.199");
+}
+
+// Junk from anyone on the segment while boxes are open: every box opened runs the loop, whose
+// datagrams open more. At most four are open at once; what would open beyond goes into the log
+// with its caption, so no warning is lost and the stack stays bounded.
+TEST_F(ProtocolFixture, JunkFloodKeepsBoxNestingBoundedAndLosesNothing) {
+  dialogs.whileOpen = [&](const MessageBoxRequest&, int) { loop.AdvanceBy(3); };
+  form->But_UDPFind->Click();
+  constexpr int kJunk = 40;
+  for (int i = 0; i < kJunk; ++i) {
+    // The same module address from ever other hosts: each reply draws a warning per entry.
+    net.Deliver(SockAddr{Ip(198, 18, 1, static_cast<unsigned>(i + 1)), 5000}, 5000,
+                "<SAME-ADDRESS-00000>,junk", i);
+  }
+  loop.AdvanceBy(kJunk + 100);
+  const int warnings = kJunk * (kJunk - 1) / 2;
+  int overflowed = 0;
+  for (const auto& line : Log()) overflowed += line.rfind("【提示】两模块的MAC地址相同", 0) == 0;
+  EXPECT_EQ(dialogs.maxDepth, TApplication::kMaxOpenBoxes);
+  EXPECT_GT(overflowed, 0);
+  EXPECT_EQ(static_cast<int>(dialogs.boxes.size()) + overflowed, warnings);
+  // Every junk sender is listed, after the module that answered the search.
+  EXPECT_EQ(form->ListBoxIP->Items().size(), static_cast<std::size_t>(kJunk + 1));
+  EXPECT_EQ(app.OpenBoxes(), 0);
+}
+
+// The same flood while a query waits: the fourth bad answer gives up with one box, and since the
+// give-up stops the tick, the junk arriving inside it cannot open another.
+TEST_F(ProtocolFixture, JunkWhileAQueryWaitsGivesUpOnceAndStaysQuiet) {
+  ChooseModule();
+  module->Script(ModuleModel::Answer::Silent, 100);
+  int depthSeen = 0;
+  dialogs.whileOpen = [&](const MessageBoxRequest&, int depth) {
+    depthSeen = std::max(depthSeen, depth);
+    loop.AdvanceBy(500);
+  };
+  form->But_IPCheck->Click();
+  // Slower than the 30 ms re-arm, so each resend goes out before the next junk arrives.
+  for (int i = 0; i < 100; ++i) {
+    net.Deliver(SockAddr{Ip(198, 18, 0, 99), 5000}, 5000, "<FF:FF:FF:FF:FF:FF>,+JUNK\r\n",
+                60 + 40 * i);
+  }
+  loop.AdvanceBy(5000);
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"连续3次应答错误"});
+  EXPECT_EQ(depthSeen, 1);
+  EXPECT_EQ(SentCommands(), std::vector<std::string>(4, "AT+IP=?"));
+}
+
+}  // namespace
+}  // namespace tovik
