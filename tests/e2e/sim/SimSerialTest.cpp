@@ -95,8 +95,9 @@ TEST(SimSerialTest, LinesWithoutCrLfAndEndlessGarbageDrawNoAnswer) {
 }
 
 TEST(SimSerialTest, SplitAnswersComeInTwoWritesAtTheGivenGap) {
-  SimProcess sim("", {"--serial", "--split", "120", "--serial-link", "/tmp/tovik-sim-test-link"});
-  Port port("/tmp/tovik-sim-test-link");
+  const std::string link = "/tmp/tovik-sim-link-" + std::to_string(getpid());
+  SimProcess sim("", {"--serial", "--split", "120", "--serial-link", link});
+  Port port(link);
   ASSERT_TRUE(port.Open());
   port.Write("AT+VER=?\r\n");
   auto first = port.Read(1, 2000ms);
@@ -106,7 +107,7 @@ TEST(SimSerialTest, SplitAnswersComeInTwoWritesAtTheGivenGap) {
   ASSERT_EQ(tx.size(), 2u);
   EXPECT_GE(tx[1].ms - tx[0].ms, 120.0);
   sim.Stop();
-  EXPECT_EQ(access("/tmp/tovik-sim-test-link", F_OK), -1) << "the link goes with the simulator";
+  EXPECT_EQ(access(link.c_str(), F_OK), -1) << "the link goes with the simulator";
 }
 
 TEST(SimSerialTest, DuplicateDelayJunkAndBadFaultsWorkOnTheSerialLine) {
