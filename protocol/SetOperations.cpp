@@ -36,6 +36,10 @@ constexpr SetCommand kDefault{"AT+DEFAULT", pcWaitDefault, "设置模块出厂�
 
 constexpr std::size_t kMaxNameBytes = 15;
 
+std::string NotEncodableText(const std::string& field) {
+  return field + "含有GBK编码以外的字符，无法发送！";
+}
+
 void Refuse(TFrmMain& f, const std::string& text) {
   f.Application.MessageBox(text, "提示", BoxButtons::Ok, BoxIcon::Stop);
 }
@@ -55,7 +59,7 @@ std::optional<std::string> ChoiceDigit(TFrmMain& f, const TComboBox* box,
 std::optional<std::string> Encodable(TFrmMain& f, const std::string& text,
                                      const std::string& field) {
   if (!Utf8ToCp936(text)) {
-    Refuse(f, field + "含有GBK编码以外的字符，无法发送！");
+    Refuse(f, NotEncodableText(field));
     return std::nullopt;
   }
   return text;
@@ -92,7 +96,7 @@ std::optional<std::string> CheckedFrame(TFrmMain& f, const SetCommand& cmd,
   auto frame =
       BuildFrame(std::string(cmd.prefix) + argument, MyClass.SerialMode, address, MyClass.LocalMac);
   if (!frame) {
-    Refuse(f, std::string(cmd.field) + "含有GBK编码以外的字符，无法发送！");
+    Refuse(f, NotEncodableText(cmd.field));
     return std::nullopt;
   }
   if (frame->size() <= kMaxFrameBytes) return frame;
@@ -191,7 +195,7 @@ void TFrmMain::But_SetNameClick() {
   // The name is judged before the target: a module keeps at most 15 bytes of it.
   auto name = Utf8ToCp936(Edt_Name->Text());
   if (!name) {
-    Refuse(*this, std::string(kName.field) + "含有GBK编码以外的字符，无法发送！");
+    Refuse(*this, NotEncodableText(kName.field));
     return;
   }
   if (name->size() > kMaxNameBytes) {
