@@ -1,16 +1,12 @@
 #pragma once
-// The one QApplication of the window tests (offscreen: ctest sets QT_QPA_PLATFORM).
+// The one QApplication of the window tests (offscreen: ctest sets QT_QPA_PLATFORM). It is made on
+// first use and deleted when all tests have run, before the process's static objects go: deleted
+// any later, it takes down input devices whose platform is gone already.
 
 #include <QApplication>
 
 namespace tovik::test {
 
-inline QApplication& QtApp() {
-  static int argc = 1;
-  static char name[] = "window_main";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
+QApplication& QtApp();
 
 }  // namespace tovik::test
