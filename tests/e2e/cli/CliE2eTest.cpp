@@ -1,0 +1,408 @@
+// tovik-cli as a user runs it: a real process in the PC namespace against tovik-sim in the module
+// namespace (real UDP broadcasts over veth), and over a pseudo-terminal for the serial channel.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "support/Netns.h"
+#include "support/SimProcess.h"
+
+namespace tovik::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct CliRun {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string CliPath() {
+  return std::string(TOVIK_BIN_DIR) + "/tovik-cli";
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A temporary folder that goes with the object.
+class TempDir {
+ public:
+  TempDir() {
+    char tmpl[] = "/tmp/tovik-cli-test-XXXXXX";
+    path_ = mkdtemp(tmpl) ? tmpl : "";
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// Starts tovik-cli inside `ns` with standard output and standard error kept apart.
+class CliProcess {
+ public:
+  CliProcess(const std::string& ns, const std::vector<std::string>& args)
+      : outPath_(dir_.File("out")), errPath_(dir_.File("err")) {
+    std::vector<std::string> argv = {"ip", "netns", "exec", ns, CliPath()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    pid_ = fork();
+    if (pid_ == 0) {
+      int out = open(outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      int err = open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(out, 1);
+      dup2(err, 2);
+      std::vector<char*> raw;
+      for (auto& a : argv) raw.push_back(a.data());
+      raw.push_back(nullptr);
+      execvp(raw[0], raw.data());
+      _exit(127);
+    }
+  }
+  ~CliProcess() {
+    if (pid_ > 0 && !reaped_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  CliRun Finish(std::chrono::seconds timeout = 120s) {
+    CliRun run;
+    int status = 0;
+    auto end = std::chrono::steady_clock::now() + timeout;
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > end) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+        ADD_FAILURE() << "tovik-cli did not end within the time allowed";
+        break;
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+    reaped_ = true;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.out = ReadFile(outPath_);
+    run.err = ReadFile(errPath_);
+    return run;
+  }
+
+ private:
+  TempDir dir_;
+  std::string outPath_, errPath_;
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+};
+
+CliRun RunCli(const std::string& ns, const std::vector<std::string>& args) {
+  return CliProcess(ns, args).Finish();
+}
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+int Count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+std::string Show(const CliRun& r) {
+  return "status " + std::to_string(r.status) + "\n--- stdout\n" + r.out + "--- stderr\n" + r.err;
+}
+
+const SimModuleState& ModuleAt(const std::vector<SimModuleState>& dump, const std::string& ip) {
+  for (const auto& m : dump) {
+    if (m.ip == ip) return m;
+  }
+  throw std::runtime_error("no module " + ip + " in the dump");
+}
+
+class CliE2eTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(std::filesystem::exists(CliPath())) << "build tovik-cli first: " << CliPath();
+    try {
+      lab_ = std::make_unique<NetnsLab>();
+    } catch (const NetnsError& e) {
+      FAIL() << "cannot make the namespace lab: " << e.what();
+    }
+  }
+  CliRun Cli(const std::vector<std::string>& args) { return RunCli(lab_->PcNs(), args); }
+  std::unique_ptr<SimProcess> Sim(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--iface", NetnsLab::kModIface});
+    return std::make_unique<SimProcess>(lab_->ModNs(), args);
+  }
+
+  std::unique_ptr<NetnsLab> lab_;
+};
+
+TEST_F(CliE2eTest, SearchListsEveryModuleAsTextAndJson) {
+  auto sim = Sim({"--modules", "3@198.18.1.10", "--module", "198.18.1.40=4e:17:aa:bb:cc:dd"});
+
+  auto text = Cli({"search", "--wait", "800"});
+  ASSERT_EQ(text.status, 0) << Show(text);
+  EXPECT_EQ(Count(text.out, "\n"), 4) << text.out;
+  for (const char* line : {"198.18.1.10 4E:17:C6:12:01:0A\n", "198.18.1.11 4E:17:C6:12:01:0B\n",
+                           "198.18.1.12 4E:17:C6:12:01:0C\n", "198.18.1.40 4e:17:aa:bb:cc:dd\n"}) {
+    EXPECT_TRUE(Has(text.out, line)) << line << Show(text);
+  }
+
+  auto json = Cli({"search", "--json", "--adapter", NetnsLab::kPcIface});
+  ASSERT_EQ(json.status, 0) << Show(json);
+  EXPECT_EQ(json.out.front(), '[');
+  EXPECT_EQ(Count(json.out, "\"mac\":"), 4) << json.out;
+  EXPECT_TRUE(Has(json.out, "\"ip\": \"198.18.1.40\",\n        \"mac\": \"4e:17:aa:bb:cc:dd\""))
+      << json.out;
+}
+
+TEST_F(CliE2eTest, ReadGivesEveryParameter) {
+  auto sim = Sim({"--module", "198.18.1.10=4E:17:00:00:00:0A",
+                  "--set",    "MODEL=3",
+                  "--set",    "GATEWAY=10.1.2.254",
+                  "--set",    "MASK=255.255.0.0",
+                  "--set",    "DIP=10.1.2.3",
+                  "--set",    "PORT=4001",
+                  "--set",    "DPORT=5002",
+                  "--set",    "DCHP=1",
+                  "--name",   "车间一号",
+                  "--set",    "UART=57600,9,3,1",
+                  "--set",    "VER=V9.9"});
+
+  auto text = Cli({"read", "--mac", "4e:17:00:00:00:0a"});
+  ASSERT_EQ(text.status, 0) << Show(text);
+  const std::string expected =
+      "[198.18.1.10 4E:17:00:00:00:0A]\n"
+      "model = UDP_Server\n"
+      "gateway = 10.1.2.254\n"
+      "mask = 255.255.0.0\n"
+      "module-ip = 198.18.1.10\n"
+      "dip = 10.1.2.3\n"
+      "port = 4001\n"
+      "dport = 5002\n"
+      "dhcp = on\n"
+      "name = 车间一号\n"
+      "uart = 57600,9,2,Odd\n"
+      "mac = 4E:17:00:00:00:0A\n"
+      "version = V9.9\n";
+  EXPECT_EQ(text.out, expected) << Show(text);
+  EXPECT_TRUE(Has(text.err, "[1/1] 198.18.1.10 4E:17:00:00:00:0A: done")) << text.err;
+
+  auto json = Cli({"read", "--ip", "198.18.1.10", "--json"});
+  ASSERT_EQ(json.status, 0) << Show(json);
+  for (const char* pair :
+       {"\"model\": \"UDP_Server\"", "\"gateway\": \"10.1.2.254\"",
+        "\"module_ip\": \"198.18.1.10\"", "\"dhcp\": \"on\"", "\"name\": \"车间一号\"",
+        "\"uart\": \"57600,9,2,Odd\"", "\"version\": \"V9.9\"", "\"ok\": true",
+        "\"mac\": \"4E:17:00:00:00:0A\""}) {
+    EXPECT_TRUE(Has(json.out, pair)) << pair << Show(json);
+  }
+}
+
+TEST_F(CliE2eTest, WriteFromConfigFileAndOptionsStoresEveryValue) {
+  auto sim = Sim({"--module", "198.18.1.10"});
+  TempDir dir;
+  // A file as the window saves it: CP936, CRLF; the options given afterwards override it.
+  std::ofstream(dir.File("CFG.ini"), std::ios::binary)
+      << "[CFG]\r\nModel=1\r\nGateWay=198.18.0.254\r\nMask=255.254.0.0\r\nIP=198.18.1.10\r\n"
+         "DIP=198.18.0.1\r\nPort=4001\r\nDPort=4002\r\nBaudRate=6\r\nDataBit=0\r\nStopBit=3\r\n"
+         "Parity=1\r\nMAC=4E:17:00:00:00:00\r\n";
+
+  auto r = Cli({"write", "--ip", "198.18.1.10", "--config", dir.File("CFG.ini"), "--port", "7001",
+                "--dhcp", "on", "--name", "车间一号"});
+  ASSERT_EQ(r.status, 0) << Show(r);
+  EXPECT_EQ(r.out, "198.18.1.10 4E:17:C6:12:01:0A: no difference\n") << Show(r);
+
+  const auto dump = sim->Dump();
+  const auto& params = ModuleAt(dump, "198.18.1.10").params;
+  const std::map<std::string, std::string> expected = {
+      {"MODEL", "1"},          {"GATEWAY", "198.18.0.254"},
+      {"MASK", "255.254.0.0"}, {"IP", "198.18.1.10"},
+      {"DIP", "198.18.0.1"},   {"PORT", "7001"},
+      {"DPORT", "4002"},       {"DCHP", "1"},
+      {"NAME", "车间一号"},    {"UART", "9600,8,3,1"}};
+  for (const auto& [key, value] : expected) EXPECT_EQ(params.at(key), value) << key;
+  EXPECT_EQ(ModuleAt(dump, "198.18.1.10").nameHex, "b3b5bce4d2bbbac5");
+}
+
+TEST_F(CliE2eTest, WriteReportsTheFieldTheModuleSilentlyRefused) {
+  auto sim = Sim({"--module", "198.18.1.10", "--refuse", "GATEWAY"});
+
+  auto r = Cli({"write", "--all", "--gateway", "198.18.0.254", "--port", "4001", "--json"});
+  EXPECT_EQ(r.status, 1) << Show(r);
+  EXPECT_TRUE(Has(r.out, "\"field\": \"gateway\"")) << r.out;
+  EXPECT_TRUE(Has(r.out, "\"asked\": \"198.18.0.254\"")) << r.out;
+  EXPECT_TRUE(Has(r.out, "\"module\": \"192.168.1.1\"")) << r.out;
+  EXPECT_EQ(Count(r.out, "\"field\":"), 1) << "only the refused field differs\n" << r.out;
+
+  auto text = Cli({"write", "--all", "--gateway", "198.18.0.254"});
+  EXPECT_EQ(text.status, 1) << Show(text);
+  EXPECT_EQ(text.out,
+            "198.18.1.10 4E:17:C6:12:01:0A: gateway: asked '198.18.0.254', module holds "
+            "'192.168.1.1'\n")
+      << Show(text);
+  EXPECT_TRUE(Has(text.err, "1 field(s) differ")) << text.err;
+  EXPECT_EQ(ModuleAt(sim->Dump(), "198.18.1.10").params.at("PORT"), "4001");
+}
+
+TEST_F(CliE2eTest, WriteAllConfiguresFiveModulesWithProgress) {
+  auto sim = Sim({"--modules", "5@198.18.1.20"});
+
+  auto r = Cli({"write", "--all", "--dip", "198.18.0.1", "--dport", "9000", "--model", "udp"});
+  ASSERT_EQ(r.status, 0) << Show(r);
+  EXPECT_EQ(Count(r.out, ": no difference\n"), 5) << Show(r);
+  for (int k = 1; k <= 5; ++k) {
+    EXPECT_TRUE(
+        Has(r.err, "[" + std::to_string(k) + "/5] 198.18.1." + std::to_string(19 + k) + " "))
+        << r.err;
+  }
+  EXPECT_TRUE(Has(r.err, "5 modules: 5 done, 0 failed")) << r.err;
+  const auto dump = sim->Dump();
+  ASSERT_EQ(dump.size(), 5u);
+  for (const auto& m : dump) {
+    EXPECT_EQ(m.params.at("DIP"), "198.18.0.1") << m.ip;
+    EXPECT_EQ(m.params.at("DPORT"), "9000") << m.ip;
+    EXPECT_EQ(m.params.at("MODEL"), "2") << m.ip;
+  }
+}
+
+TEST_F(CliE2eTest, SerialChannelOverAPseudoTerminal) {
+  SimProcess sim("", {"--serial", "--set", "GATEWAY=10.9.8.7"});
+  const std::string pty = sim.SerialPath();
+  ASSERT_FALSE(pty.empty());
+
+  auto read = Cli({"read", "--serial", pty, "--baud", "115200"});
+  ASSERT_EQ(read.status, 0) << Show(read);
+  EXPECT_TRUE(Has(read.out, "[serial " + pty + "]\n")) << read.out;
+  EXPECT_TRUE(Has(read.out, "gateway = 10.9.8.7\n")) << read.out;
+  EXPECT_TRUE(Has(read.out, "version = ")) << read.out;
+
+  // A new rate for the module moves the PC's port along, and the read-back runs at it.
+  auto write = Cli({"write", "--serial", pty, "--gateway", "10.1.1.1", "--uart", "9600,8,1,None"});
+  ASSERT_EQ(write.status, 0) << Show(write);
+  EXPECT_EQ(write.out, "serial " + pty + ": no difference\n") << Show(write);
+  const auto dump = sim.Dump();
+  const auto& params = dump.at(0).params;
+  EXPECT_EQ(params.at("GATEWAY"), "10.1.1.1");
+  EXPECT_EQ(params.at("UART"), "9600,8,1,0");
+}
+
+TEST_F(CliE2eTest, BadOptionValuesAreRefusedBeforeAnythingIsSent) {
+  auto sim = Sim({"--module", "198.18.1.10"});
+  TempDir dir;
+  std::ofstream(dir.File("bad.ini"), std::ios::binary) << "[CFG]\r\nModel=7\r\n";
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"write", "--all", "--gateway", "300.1.1.1"}, "'300.1.1.1' is not an IPv4 address"},
+      {{"write", "--all", "--mask", "255.255.0"}, "is not an IPv4 address"},
+      {{"write", "--all", "--port", "65536"}, "--port takes a number from 0 to 65535"},
+      {{"write", "--all", "--dport", "-1"}, "--dport takes a number from 0 to 65535"},
+      {{"write", "--all", "--model", "TCP"}, "'TCP' is not a work mode"},
+      {{"write", "--all", "--dhcp", "yes"}, "--dhcp takes on or off"},
+      {{"write", "--all", "--uart", "9601,8,1,None"}, "'9601' is not a baud rate"},
+      {{"write", "--all", "--uart", "9600,7,1,None"}, "data bits are 8 or 9"},
+      {{"write", "--all", "--name", "一二三四五六七八"}, "takes 16 bytes in CP936; at most 15"},
+      {{"write", "--all", "--name", "a\tb"}, "control characters"},
+      {{"write", "--all"}, "nothing to write"},
+      {{"write", "--all", "--config", dir.File("none.ini")}, "no such file"},
+      {{"write", "--all", "--config", dir.File("bad.ini")}, "Model takes a number from 0 to 3"},
+      {{"read"}, "name the module"},
+      {{"read", "--all", "--mac", "4E:17:C6:12:01:0A"}, "--all goes without --mac"},
+      {{"read", "--serial", "/dev/null", "--all"}, "--mac, --ip and --all do not apply"},
+      {{"read", "--all", "--baud", "9600"}, "--baud goes with --serial"},
+      {{"read", "--serial", "/dev/null", "--baud", "1000"}, "'1000' is not a baud rate"},
+      {{"read", "--ip", "198.18.1"}, "is not an IPv4 address"},
+      {{"search", "--wait", "soon"}, "--wait takes a number"},
+      {{"search", "--mac", "x"}, "unknown option --mac"},
+      {{"frobnicate"}, "unknown command 'frobnicate'"},
+  };
+  for (const auto& [args, message] : cases) {
+    auto r = Cli(args);
+    EXPECT_EQ(r.status, 2) << args.at(0) << " " << message << "\n" << Show(r);
+    EXPECT_TRUE(Has(r.err, message)) << message << "\n" << Show(r);
+    EXPECT_TRUE(r.out.empty()) << r.out;
+  }
+  EXPECT_TRUE(sim->Lines("rx", "udp").empty()) << "a refused command line sent something";
+}
+
+TEST_F(CliE2eTest, HelpOfEachCommandListsTheExitStatuses) {
+  for (const char* command : {"search", "read", "write", "default"}) {
+    auto r = Cli({command, "--help"});
+    EXPECT_EQ(r.status, 0) << Show(r);
+    EXPECT_TRUE(Has(r.out, std::string("Usage: tovik-cli ") + command)) << r.out;
+    EXPECT_TRUE(Has(r.out, "7  the serial device is missing or busy")) << r.out;
+  }
+}
+
+TEST_F(CliE2eTest, NoModuleFound) {
+  auto none = Cli({"search", "--wait", "300", "--json"});
+  EXPECT_EQ(none.status, 3) << Show(none);
+  EXPECT_EQ(none.out, "[\n]\n");
+  EXPECT_TRUE(Has(none.err, "no module found")) << none.err;
+
+  auto sim = Sim({"--module", "198.18.1.10"});
+  auto missing = Cli({"read", "--mac", "4E:17:00:00:00:99", "--wait", "300"});
+  EXPECT_EQ(missing.status, 3) << Show(missing);
+  EXPECT_TRUE(Has(missing.err, "no module with address 4E:17:00:00:00:99 answered")) << missing.err;
+}
+
+TEST_F(CliE2eTest, ModulesNotAnsweringFailAloneAndTheOthersGoOn) {
+  // .11 never has the keyword in its answers, .12 is sound, .10 answers 400 ms late (after the AT
+  // test's 150 ms); it comes last so that its late answers reach no other module's chain.
+  auto sim = Sim({"--module", "198.18.1.10", "--delay", "400", "--module", "198.18.1.11", "--bad",
+                  "100", "--module", "198.18.1.12"});
+
+  auto r = Cli({"read", "--ip", "198.18.1.11", "--ip", "198.18.1.12", "--ip", "198.18.1.10"});
+  EXPECT_EQ(r.status, 4) << Show(r);
+  EXPECT_TRUE(Has(r.err, "[1/3] 198.18.1.11 4E:17:C6:12:01:0B: failed: 连续3次应答错误")) << r.err;
+  EXPECT_TRUE(Has(r.err, "[2/3] 198.18.1.12 4E:17:C6:12:01:0C: done")) << r.err;
+  EXPECT_TRUE(Has(r.err, "[3/3] 198.18.1.10 4E:17:C6:12:01:0A: failed: 应答超时")) << r.err;
+  EXPECT_TRUE(Has(r.err, "3 modules: 1 done, 2 failed")) << r.err;
+  EXPECT_EQ(r.out.rfind("[198.18.1.12 4E:17:C6:12:01:0C]\n", 0), 0u) << r.out;
+  EXPECT_EQ(Count(r.out, "["), 1) << "only the module that answered is printed\n" << r.out;
+}
+
+TEST_F(CliE2eTest, PortInUseAndUnknownAdapter) {
+  {
+    NetnsUdp holder(lab_->PcNs(), NetnsLab::kPcIface, 5000);
+    auto busy = Cli({"search"});
+    EXPECT_EQ(busy.status, 5) << Show(busy);
+    EXPECT_TRUE(Has(busy.err, "cannot open UDP port 5000")) << busy.err;
+  }
+  auto unknown = Cli({"search", "--adapter", "eth9"});
+  EXPECT_EQ(unknown.status, 6) << Show(unknown);
+  EXPECT_TRUE(Has(unknown.err, "no adapter with an IPv4 address is named 'eth9'")) << unknown.err;
+  EXPECT_TRUE(Has(unknown.err, ":198.18.0.1")) << "the adapters are listed\n" << unknown.err;
+}
+
+TEST_F(CliE2eTest, SerialDeviceMissingOrBusy) {
+  auto missing = Cli({"read", "--serial", "/dev/tovik-no-such-port"});
+  EXPECT_EQ(missing.status, 7) << Show(missing);
+  EXPECT_TRUE(Has(missing.err, "no such serial device: /dev/tovik-no-such-port")) << missing.err;
+
+  // A first run holds the port while its silent module keeps it waiting.
+  SimProcess sim("", {"--serial", "--silent"});
+  CliProcess first(lab_->PcNs(), {"read", "--serial", sim.SerialPath(), "--timeout", "4000"});
+  sim.WaitForLine([](const SimLogLine& l) { return l.event == "rx"; }, 3000ms);
+  auto busy = Cli({"read", "--serial", sim.SerialPath()});
+  EXPECT_EQ(busy.status, 7) << Show(busy);
+  EXPECT_TRUE(Has(busy.err, "已打开或不存在")) << busy.err;
+  auto held = first.Finish();
+  EXPECT_EQ(held.status, 4) << Show(held);
+}
+
+}  // namespace
+}  // namespace tovik::test
