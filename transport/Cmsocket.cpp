@@ -420,8 +420,8 @@ void TcmSocket::ReceiveLoop(int socket) {
       bufOffset_ += n;
       buffer_[bufOffset_] = 0;
       OnReceive(this, socket, address_.port, address_.ip, buffer_.get() + bufOffset_ - n, n);
-      // A handler may have closed the component or resized its buffer.
-      if (!buffer_) return;
+      // A handler may have closed the component or dropped its buffer: then nothing more is read.
+      if (!buffer_ || !watches_.count(socket)) return;
     }
   } while (n > 0 && n == room);
 }
