@@ -154,8 +154,8 @@ std::vector<FoundModule> Session::Modules() const {
   return modules;
 }
 
-Outcome Session::Click(TButton*, const std::function<void()>& click, const char* success,
-                       const char* after) {
+Outcome Session::RunChain(const std::function<void()>& click, const char* success,
+                          const char* after) {
   const std::size_t logMark = log_.size();
   const std::size_t boxMark = dialogs_.Boxes().size();
   Outcome outcome;
@@ -191,25 +191,23 @@ Outcome Session::Click(TButton*, const std::function<void()>& click, const char*
   return outcome;
 }
 
+// Picking a line of the module list starts a read of all parameters, as the operator's click does.
 Outcome Session::Select(int index) {
-  return Click(
-      nullptr, [&] { form_->ListBoxIP->Pick(index); }, kVersionRead);
+  return RunChain([&] { form_->ListBoxIP->Pick(index); }, kVersionRead);
 }
 
 Outcome Session::ReadAll() {
-  return Click(
-      form_->But_Read, [&] { form_->But_Read->Click(); }, kVersionRead);
+  return RunChain([&] { form_->But_Read->Click(); }, kVersionRead);
 }
 
 Outcome Session::WriteAll() {
   dialogs_.ResetFollow();
-  return Click(
-      form_->But_OneKey, [&] { form_->But_OneKey->Click(); }, kUartSet);
+  return RunChain([&] { form_->But_OneKey->Click(); }, kUartSet);
 }
 
+// The window reads the module back by itself once the default is confirmed.
 Outcome Session::Default() {
-  return Click(
-      form_->But_Default, [&] { form_->But_Default->Click(); }, kDefaultDone, kVersionRead);
+  return RunChain([&] { form_->But_Default->Click(); }, kDefaultDone, kVersionRead);
 }
 
 }  // namespace tovik::cli

@@ -18,7 +18,6 @@
 
 namespace tovik {
 class TFrmMain;
-class TButton;
 }  // namespace tovik
 
 namespace tovik::cli {
@@ -68,8 +67,10 @@ class Session {
   Outcome Default();
 
  private:
-  Outcome Click(TButton* button, const std::function<void()>& click, const char* success,
-                const char* after = nullptr);
+  // Performs `click` and waits for the log line `success` (then `after`, when given), a failure
+  // line, a box that ends the chain, or the timeout.
+  Outcome RunChain(const std::function<void()>& click, const char* success,
+                   const char* after = nullptr);
   // Runs the loop until `done` holds or `timeoutMs` has passed; returns `done()`.
   bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
   // Runs an operator action the way the loop runs a handler.

@@ -280,6 +280,22 @@ TEST_F(CliE2eTest, WriteAllConfiguresFiveModulesWithProgress) {
   }
 }
 
+TEST_F(CliE2eTest, DefaultRestoresFactoryValuesAndReadsBack) {
+  auto sim = Sim({"--module", "198.18.1.10", "--set", "GATEWAY=10.0.0.254"});
+  auto write = Cli({"write", "--all", "--gateway", "10.0.0.1", "--name", "bench"});
+  ASSERT_EQ(write.status, 0) << Show(write);
+  ASSERT_EQ(ModuleAt(sim->Dump(), "198.18.1.10").params.at("GATEWAY"), "10.0.0.1");
+
+  auto r = Cli({"default", "--mac", "4E:17:C6:12:01:0A"});
+  ASSERT_EQ(r.status, 0) << Show(r);
+  // What is printed is the read-back after the default, not the read before it.
+  EXPECT_TRUE(Has(r.out, "gateway = 10.0.0.254\n")) << r.out;
+  EXPECT_TRUE(Has(r.out, "name = TOVIK-SIM\n")) << r.out;
+  const auto dump = sim->Dump();
+  EXPECT_EQ(ModuleAt(dump, "198.18.1.10").params.at("GATEWAY"), "10.0.0.254");
+  EXPECT_EQ(ModuleAt(dump, "198.18.1.10").params.at("NAME"), "TOVIK-SIM");
+}
+
 TEST_F(CliE2eTest, SerialChannelOverAPseudoTerminal) {
   SimProcess sim("", {"--serial", "--set", "GATEWAY=10.9.8.7"});
   const std::string pty = sim.SerialPath();
