@@ -8,16 +8,15 @@ namespace {
 
 const std::vector<std::string> kModelItems = {"TCP_Server", "TCP_Client", "UDP", "UDP_Server"};
 const std::vector<std::string> kDchpItems = {"关闭", "打开"};
-const std::vector<std::string> kBaudItems = {"110",   "300",   "600",    "1200",   "2400",  "4800",
-                                             "9600",  "14400", "19200",  "38400",  "56000", "57600",
-                                             "115200", "128000", "256000", "460800"};
+const std::vector<std::string> kBaudItems = {
+    "110",   "300",   "600",   "1200",  "2400",   "4800",   "9600",   "14400",
+    "19200", "38400", "56000", "57600", "115200", "128000", "256000", "460800"};
 const std::vector<std::string> kDataBitItems = {"8", "9"};
 const std::vector<std::string> kStopBitItems = {"0.5", "1", "1.5", "2"};
 const std::vector<std::string> kParityItems = {"None", "Odd", "Even"};
-const std::vector<std::string> kComBaudItems = {"110",   "300",   "600",    "1200",   "2400",
-                                                "4800",  "9600",  "14400",  "19200",  "38400",
-                                                "56000", "57600", "115200", "128000", "256000",
-                                                "460800"};
+const std::vector<std::string> kComBaudItems = {
+    "110",   "300",   "600",   "1200",  "2400",   "4800",   "9600",   "14400",
+    "19200", "38400", "56000", "57600", "115200", "128000", "256000", "460800"};
 
 TComboBox* WithItems(TComboBox* box, const std::vector<std::string>& items, int chosen) {
   box->SetItems(items);
@@ -43,12 +42,13 @@ TFrmMain::TFrmMain(TApplication& application, std::unique_ptr<SerialDevice> seri
   Top = 50;
   // A box that could not open (too many open already) is kept in the log, time-stamped, with its
   // caption in brackets so it reads apart from the protocol's own lines.
-  Application.SetBoxOverflow([this](const MessageBoxRequest& box) {
-    LogInfo("【" + box.caption + "】" + box.text);
-  });
+  Application.SetBoxOverflow(
+      [this](const MessageBoxRequest& box) { LogInfo("【" + box.caption + "】" + box.text); });
 }
 
-TFrmMain::~TFrmMain() { Application.SetBoxOverflow(nullptr); }
+TFrmMain::~TFrmMain() {
+  Application.SetBoxOverflow(nullptr);
+}
 
 void TFrmMain::InitializeComponents(std::unique_ptr<SerialDevice> serialDevice) {
   GroupBox1 = Make<TGroupBox>("GroupBox1", "");
@@ -200,9 +200,8 @@ void TFrmMain::CreateSocket() {
   using namespace std::placeholders;
   MySocket = Make<TcmSocket>("MySocket", Application.Loop());
   MySocket->OnReceive = [this](TcmSocket* s, int peer, std::uint16_t port, std::uint32_t ip,
-                               const char* buf, int len) {
-    MySocketReceive(s, peer, port, ip, buf, len);
-  };
+                               const char* buf,
+                               int len) { MySocketReceive(s, peer, port, ip, buf, len); };
   MySocket->OnError = [this](TcmSocket* s, int code, const char* msg) {
     MySocketError(s, code, msg);
   };
@@ -215,13 +214,19 @@ void TFrmMain::CreateSocket() {
   MySocket->OnActiveChanged = [this](TcmSocket* s) { MySocketActiveChanged(s); };
   MySocket->SetBufferSize(65535);
   MySocket->Protocol = cmUDP;
-  MyClass.LocalIP = TcmSocket::get_ip_data(nullptr, cmUnicast);
-  MySocket->LocalHost = IpToText(MyClass.LocalIP);
+  BindMySocket(TcmSocket::get_ip_data(nullptr, cmUnicast));
+}
+
+void TFrmMain::BindMySocket(std::uint32_t localIP) {
+  MyClass.LocalIP = localIP;
+  const std::string addressText = IpToText(localIP);
+  MySocket->LocalHost = addressText;
   MySocket->LocalPort = 5000;
-  MySocket->RemoteHost = "0";
+  // (A string object, not a literal: GCC 12 warns falsely on assigning a one-character literal.)
+  MySocket->RemoteHost = std::string(1, '0');
   MySocket->RemotePort = 0;
   MySocket->SetActive(true);
-  MyClass.LocalIPText = IpToText(MyClass.LocalIP);
+  MyClass.LocalIPText = addressText;
   MyClass.LocalMac = TMYCLASS::ResolveMac(MyClass.LocalIPText);
 }
 
@@ -253,13 +258,17 @@ void TFrmMain::FormClose() {
   if (MySocket->Active()) MySocket->SetActive(false);
 }
 
-void TFrmMain::But_ClearClick() { MemoInfo->Clear(); }
+void TFrmMain::But_ClearClick() {
+  MemoInfo->Clear();
+}
 
 // The two top-level menu items only open their lists.
 void TFrmMain::N9Click() {}
 void TFrmMain::N2Click() {}
 
-void TFrmMain::N12Click() { Application.Terminate(); }
+void TFrmMain::N12Click() {
+  Application.Terminate();
+}
 
 TComponent* TFrmMain::FindComponent(const std::string& name) const {
   for (const auto& c : components_) {

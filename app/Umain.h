@@ -230,6 +230,9 @@ class TFrmMain {
   // Positions and sizes of every control, as designed (app/Layout.cpp).
   void ApplyLayout();
   void CreateSocket();
+  // Binds MySocket to port 5000 on a local address and takes that address and its MAC text as
+  // the PC's own (start-up and adapter choice).
+  void BindMySocket(std::uint32_t localIP);
   void CheckPort5000();
   void ShowHelp();
 

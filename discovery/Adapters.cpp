@@ -42,15 +42,7 @@ void TFrmMain::CmbAdaptersClick() {
   const AdapterInfo& adapter = listed[static_cast<std::size_t>(chosen)];
 
   MySocket->SetActive(false);
-  MyClass.LocalIP = TcmSocket::get_ip_data(adapter.address.c_str(), 2);
-  const std::string addressText = IpToText(MyClass.LocalIP);
-  MySocket->LocalHost = addressText;
-  MySocket->LocalPort = 5000;
-  MySocket->RemoteHost = "0";
-  MySocket->RemotePort = 0;
-  MySocket->SetActive(true);
-  MyClass.LocalIPText = addressText;
-  MyClass.LocalMac = TMYCLASS::ResolveMac(MyClass.LocalIPText);
+  BindMySocket(TcmSocket::get_ip_data(adapter.address.c_str(), 2));
 }
 
 }  // namespace tovik

@@ -100,6 +100,10 @@ void TListBox::Pick(int index) {
 void TMemo::Add(std::string line) {
   lines_.push_back(std::move(line));
   Appended.Emit();
+  if (lines_.size() > kMaxLines) {
+    lines_.erase(lines_.begin(), lines_.end() - static_cast<std::ptrdiff_t>(kKeptLines));
+    Notify();
+  }
 }
 
 void TMemo::Clear() {
@@ -133,7 +137,9 @@ void TMemo::SetText(const std::string& text) {
   Notify();
 }
 
-TTimer::~TTimer() { loop_.Cancel(pending_); }
+TTimer::~TTimer() {
+  loop_.Cancel(pending_);
+}
 
 void TTimer::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;

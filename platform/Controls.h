@@ -153,8 +153,12 @@ class TListBox : public TControl {
   int itemIndex_ = -1;
 };
 
+// The operator log. It keeps the newest lines only: past kMaxLines the oldest are dropped down to
+// kKeptLines at once, so that a flood of messages from the network cannot grow it without bound.
 class TMemo : public TControl {
  public:
+  static constexpr std::size_t kMaxLines = 100000;
+  static constexpr std::size_t kKeptLines = 75000;
   using TControl::TControl;
   const std::vector<std::string>& Lines() const { return lines_; }
   void Add(std::string line);
@@ -162,7 +166,7 @@ class TMemo : public TControl {
   // The whole text, lines joined by "\n" (the operator may edit it in the view).
   std::string Text() const;
   void SetText(const std::string& text);
-  Signal Appended;  // one line was added at the end
+  Signal Appended;  // one line was added at the end (Changed follows when old lines were dropped)
 
  private:
   std::vector<std::string> lines_;

@@ -74,8 +74,10 @@ int ProtocolNumberOf(TcmSocketProtocol protocol) {
 }  // namespace
 
 std::string IpToText(std::uint32_t ip) {
-  return std::to_string(ip & 255) + '.' + std::to_string((ip >> 8) & 255) + '.' +
-         std::to_string((ip >> 16) & 255) + '.' + std::to_string(ip >> 24);
+  char text[16];
+  std::snprintf(text, sizeof text, "%u.%u.%u.%u", ip & 255u, (ip >> 8) & 255u, (ip >> 16) & 255u,
+                ip >> 24);
+  return text;
 }
 
 // ---- construction ---------------------------------------------------------------------------
