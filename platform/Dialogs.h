@@ -29,8 +29,8 @@ class Dialogs {
   virtual BoxAnswer MessageBox(const MessageBoxRequest& request) = 0;
 
   // The serial port's setup dialog: the operator may change every setting; returns true for OK (the
-  // settings are then updated), false for Cancel. `ports` are the ports the system lists; the dialog
-  // also accepts a typed device path.
+  // settings are then updated), false for Cancel. `ports` are the ports the system lists; the
+  // dialog also accepts a typed device path.
   virtual bool SerialSetup(SerialSettings& settings, const std::vector<std::string>& ports) = 0;
 };
 

@@ -30,8 +30,8 @@ class EventLoop {
   virtual Handle WatchReadable(int fd, Callback cb) = 0;
   virtual void Unwatch(Handle handle) = 0;
 
-  // Blocks the thread for `ms`: nothing at all is dispatched meanwhile (the module protocol relies on
-  // these pauses between commands). Timers that fall due during the pause fire afterwards.
+  // Blocks the thread for `ms`: nothing at all is dispatched meanwhile (the module protocol relies
+  // on these pauses between commands). Timers that fall due during the pause fire afterwards.
   virtual void Pause(int ms) = 0;
 
   // Ends the outermost run of the loop (the application's end).

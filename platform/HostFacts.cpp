@@ -13,6 +13,8 @@ HostFacts& Host() {
   return installed ? *installed : real;
 }
 
-void SetHost(HostFacts* facts) { installed = facts; }
+void SetHost(HostFacts* facts) {
+  installed = facts;
+}
 
 }  // namespace tovik

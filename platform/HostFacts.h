@@ -1,8 +1,8 @@
 #pragma once
 // What the program needs to know about the PC it runs on: its name and addresses, its network
 // adapters, the hardware address behind one of its addresses, whether port 5000 is listed in the
-// kernel's connection tables, and the folder of its executable. The real implementation reads Linux;
-// tests install a fake with SetHost().
+// kernel's connection tables, and the folder of its executable. The real implementation reads
+// Linux; tests install a fake with SetHost().
 
 #include <array>
 #include <cstdint>

@@ -9,14 +9,14 @@ namespace tovik {
 TMYCLASS MyClass;
 
 const std::array<const char*, 21> TMYCLASS::CommandTable = {
-    "AT\r\n",          "AT+SAVE\r\n",  "AT+DEFAULT\r\n", "AT+MODEL=?\r\n", "AT+MODEL=",
-    "AT+GATEWAY=?\r\n", "AT+GATEWAY=", "AT+MASK=?\r\n",  "AT+MASK=",       "AT+IP=?\r\n",
-    "AT+IP=",          "AT+DIP=?\r\n", "AT+DIP=",        "AT+PORT=?\r\n",  "AT+PORT=",
-    "AT+DPORT=?\r\n",  "AT+DPORT=",    "AT+UART=?\r\n",  "AT+UART=",       "AT+MAC=?\r\n",
+    "AT\r\n",           "AT+SAVE\r\n",  "AT+DEFAULT\r\n", "AT+MODEL=?\r\n", "AT+MODEL=",
+    "AT+GATEWAY=?\r\n", "AT+GATEWAY=",  "AT+MASK=?\r\n",  "AT+MASK=",       "AT+IP=?\r\n",
+    "AT+IP=",           "AT+DIP=?\r\n", "AT+DIP=",        "AT+PORT=?\r\n",  "AT+PORT=",
+    "AT+DPORT=?\r\n",   "AT+DPORT=",    "AT+UART=?\r\n",  "AT+UART=",       "AT+MAC=?\r\n",
     "AT+MAC="};
 
 const std::array<const char*, 12> TMYCLASS::ConfigKeys = {
-    "Model", "GateWay", "Mask",    "IP",      "DIP",    "Port",
+    "Model", "GateWay",  "Mask",    "IP",      "DIP",    "Port",
     "DPort", "BaudRate", "DataBit", "StopBit", "Parity", "MAC"};
 
 std::string TMYCLASS::GetSelectedMac() const {
@@ -48,8 +48,8 @@ std::string TMYCLASS::ResolveMac(const std::string& addressText) {
   auto mac = Host().MacOfAddress(TextToIP(addressText));
   if (!mac) return {};
   char text[18];
-  std::snprintf(text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x", (*mac)[0], (*mac)[1],
-                (*mac)[2], (*mac)[3], (*mac)[4], (*mac)[5]);
+  std::snprintf(text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x", (*mac)[0], (*mac)[1], (*mac)[2],
+                (*mac)[3], (*mac)[4], (*mac)[5]);
   return text;
 }
 

@@ -46,8 +46,8 @@ class TMYCLASS {
 
   // Module tables and search intake.
   void ClearModules();
-  // Stores a module when there is room and returns its list line, else empty text. Every warning the
-  // reply draws (same module address, same IP) goes to `warn` in list order.
+  // Stores a module when there is room and returns its list line, else empty text. Every warning
+  // the reply draws (same module address, same IP) goes to `warn` in list order.
   std::string AddModule(std::uint32_t ip, std::uint16_t port, const std::string& address,
                         const std::function<void(const std::string&)>& warn);
   void ClearSeenReplies();

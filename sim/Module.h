@@ -40,7 +40,7 @@ struct ModuleSpec {
 // One module's parameters and its command interpreter. Pure logic: no I/O, no time.
 class Module {
  public:
-  // `address` is the module address text (its MAC unless the spec's factory values say otherwise).
+  // `address` is the module address text (its MAC unless the module's factory values say otherwise).
   Module(ModuleSpec spec, std::string address);
 
   struct Outcome {

@@ -13,8 +13,8 @@ class FakeHost : public HostFacts {
   std::map<std::string, std::vector<std::uint32_t>> names;  // host name -> addresses
   std::optional<std::uint32_t> firstLan;
   std::vector<AdapterInfo> adapters;
-  std::map<std::uint32_t, std::string> interfaces;                      // address -> interface
-  std::map<std::uint32_t, std::array<std::uint8_t, 6>> macs;            // address -> MAC
+  std::map<std::uint32_t, std::string> interfaces;            // address -> interface
+  std::map<std::uint32_t, std::array<std::uint8_t, 6>> macs;  // address -> MAC
   bool port5000Listed = false;
   std::string exeFolder = "/tmp/";
 

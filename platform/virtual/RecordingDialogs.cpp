@@ -17,7 +17,8 @@ BoxAnswer RecordingDialogs::MessageBox(const MessageBoxRequest& request) {
   return answer;
 }
 
-bool RecordingDialogs::SerialSetup(SerialSettings& settings, const std::vector<std::string>& ports) {
+bool RecordingDialogs::SerialSetup(SerialSettings& settings,
+                                   const std::vector<std::string>& ports) {
   ++serialSetups;
   if (!setupError.empty()) throw std::runtime_error(setupError);
   if (!onSerialSetup) return false;

@@ -1,7 +1,7 @@
 #pragma once
 // Dialogs for tests: every box is recorded with its text, caption, buttons and icon and answered at
-// once, unless a test installs a hook that runs while the box is "open" (for example letting virtual
-// time pass, so that replies arriving during a modal box are interpreted as they would be).
+// once, unless a test installs a hook that runs while the box is "open" (for example letting
+// virtual time pass, so that replies arriving during a modal box are interpreted as they would be).
 
 #include <functional>
 #include <string>
@@ -23,7 +23,8 @@ class RecordingDialogs : public Dialogs {
   int maxDepth = 0;
 
   // The serial setup dialog: the hook may edit the settings; returns OK unless it says otherwise.
-  // Without a hook the dialog is cancelled. `setupError` set: the dialog throws it (no serial port).
+  // Without a hook the dialog is cancelled. `setupError` set: the dialog throws it (no serial
+  // port).
   std::function<bool(SerialSettings&, const std::vector<std::string>&)> onSerialSetup;
   std::string setupError;
   int serialSetups = 0;

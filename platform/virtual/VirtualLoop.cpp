@@ -12,7 +12,9 @@ EventLoop::Handle VirtualLoop::After(int delayMs, Callback cb) {
   return h;
 }
 
-void VirtualLoop::Cancel(Handle handle) { timers_.erase(handle); }
+void VirtualLoop::Cancel(Handle handle) {
+  timers_.erase(handle);
+}
 
 EventLoop::Handle VirtualLoop::WatchReadable(int fd, Callback cb) {
   Handle h = nextHandle_++;
@@ -20,9 +22,13 @@ EventLoop::Handle VirtualLoop::WatchReadable(int fd, Callback cb) {
   return h;
 }
 
-void VirtualLoop::Unwatch(Handle handle) { watches_.erase(handle); }
+void VirtualLoop::Unwatch(Handle handle) {
+  watches_.erase(handle);
+}
 
-void VirtualLoop::Pause(int ms) { now_ += std::max(ms, 0); }
+void VirtualLoop::Pause(int ms) {
+  now_ += std::max(ms, 0);
+}
 
 std::int64_t VirtualLoop::NextDue() const {
   std::int64_t best = -1;

@@ -22,8 +22,8 @@ class VirtualLoop : public EventLoop {
   void Pause(int ms) override;
   void Quit() override { quit_ = true; }
 
-  // Runs everything that falls due up to now + ms, in time order, then leaves the clock at now + ms.
-  // May be called from inside a handler (a modal box letting time run).
+  // Runs everything that falls due up to now + ms, in time order, then leaves the clock at now +
+  // ms. May be called from inside a handler (a modal box letting time run).
   void AdvanceBy(std::int64_t ms);
   // Runs until nothing is due within `limitMs` of virtual time or `done` holds; returns `done()`.
   bool RunUntil(const std::function<bool()>& done, std::int64_t limitMs = 60000);
