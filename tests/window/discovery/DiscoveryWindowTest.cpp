@@ -20,7 +20,6 @@
 #include <string>
 #include <vector>
 
-#include "QtApp.h"
 #include "app/Umain.h"
 #include "app/gui/MainWindow.h"
 #include "platform/Application.h"
@@ -30,6 +29,7 @@
 #include "platform/virtual/RecordingDialogs.h"
 #include "support/Netns.h"
 #include "support/SimProcess.h"
+#include "support/qt/QtApp.h"
 #include "transport/SocketApi.h"
 
 namespace tovik {

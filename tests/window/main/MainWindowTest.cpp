@@ -13,9 +13,9 @@
 #include <QTest>
 #include <stdexcept>
 
-#include "QtApp.h"
 #include "app/gui/MainWindow.h"
 #include "support/FormFixture.h"
+#include "support/qt/QtApp.h"
 
 namespace tovik {
 namespace {

@@ -8,8 +8,8 @@
 #include <QTimer>
 #include <stdexcept>
 
-#include "QtApp.h"
 #include "platform/qt/QtLoop.h"
+#include "support/qt/QtApp.h"
 
 namespace tovik {
 namespace {

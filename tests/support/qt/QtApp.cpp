@@ -1,4 +1,4 @@
-#include "QtApp.h"
+#include "support/qt/QtApp.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ struct QtEnvironment : ::testing::Environment {
 
 QApplication& QtApp() {
   static int argc = 1;
-  static char name[] = "window_discovery";
+  static char name[] = "window_tests";
   static char* argv[] = {name, nullptr};
   if (!application) application = std::make_unique<QApplication>(argc, argv);
   return *application;
