@@ -7,7 +7,7 @@
 #include "app/Umain.h"
 #include "app/gui/MainWindow.h"
 #include "platform/LinuxHost.h"
-#include "platform/qt/QtDialogs.h"
+#include "platform/qt/widgets/QtDialogs.h"
 #include "platform/qt/QtLoop.h"
 #include "platform/qt/QtSerialDevice.h"
 

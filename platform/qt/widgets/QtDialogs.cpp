@@ -1,4 +1,4 @@
-#include "platform/qt/QtDialogs.h"
+#include "platform/qt/widgets/QtDialogs.h"
 
 #include <QApplication>
 #include <QComboBox>
