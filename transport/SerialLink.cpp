@@ -46,6 +46,9 @@ void TFrmMain::SwitchToSerial() {
     MyClass.SerialMode = false;
     But_UDPFind->SetEnabled(true);
     ListBoxIP->SetEnabled(true);
+    // Coming from serial mode the socket was closed by the earlier switch; "仍为UDP通讯方式" must
+    // hold, so it is opened again (an open socket is left as it is).
+    MySocket->SetActive(true);
     MemoInfo->Add(text);
     MemoInfo->Add("仍为UDP通讯方式");
     Application.MessageBox(text, "提示", BoxButtons::OkCancel);

@@ -51,25 +51,30 @@ void ScrollToEnd(QPlainTextEdit* memo) {
 }
 
 // A click on a list box reaches the model with the line under the pointer, or -1 for the empty part
-// of the list, as the list's own click event would.
+// of the list, as the list's own click event would. Moving the selection with the keyboard is a
+// click too: the operator then sees the line the frames go to highlighted.
 class ListClickFilter : public QObject {
  public:
-  ListClickFilter(QListWidget* list, std::function<void(int)> picked)
-      : QObject(list), list_(list), picked_(std::move(picked)) {}
+  ListClickFilter(QListWidget* list, const TListBox& model, std::function<void(int)> picked)
+      : QObject(list), list_(list), model_(model), picked_(std::move(picked)) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::MouseButtonRelease &&
+    if (watched == list_->viewport() && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
       const QModelIndex index =
           list_->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
       picked_(index.isValid() ? index.row() : -1);
+    } else if (watched == list_ && event->type() == QEvent::KeyRelease &&
+               list_->currentRow() >= 0 && list_->currentRow() != model_.ItemIndex()) {
+      picked_(list_->currentRow());
     }
     return QObject::eventFilter(watched, event);
   }
 
  private:
   QListWidget* list_;
+  const TListBox& model_;
   std::function<void(int)> picked_;
 };
 
@@ -248,8 +253,10 @@ QWidget* MainWindow::CreateWidget(TControl& control, QWidget* parent) {
       list->addItem(Q(model->Items().back()));
       if (list->count() != static_cast<int>(model->Items().size())) SyncList(*model, list);
     }));
-    list->viewport()->installEventFilter(new ListClickFilter(
-        list, [this, model](int row) { Run([model, row] { model->Pick(row); }); }));
+    auto* clicks = new ListClickFilter(
+        list, *model, [this, model](int row) { Run([model, row] { model->Pick(row); }); });
+    list->viewport()->installEventFilter(clicks);
+    list->installEventFilter(clicks);
     return list;
   }
   if (auto* model = dynamic_cast<TMemo*>(&control)) {

@@ -123,6 +123,20 @@ TEST_F(SerialLinkTest, APortThatCannotBeOpenedLeavesTheProgramOnUdp) {
   EXPECT_EQ(dialogs.boxes[0].buttons, BoxButtons::OkCancel);
 }
 
+// From serial mode the socket is closed; a failed switch to another port says "仍为UDP通讯方式",
+// so the program must then really be on UDP again, socket open.
+TEST_F(SerialLinkTest, AFailedSwitchFromSerialModeReturnsToAWorkingUdp) {
+  SwitchToSerialOn("/dev/ttyS0");
+  ASSERT_FALSE(form->MySocket->Active());
+  DialogPicks("COM3");
+  form->N8->Click();
+
+  ExpectUdpState();
+  EXPECT_TRUE(MemoHas("仍为UDP通讯方式"));
+  form->But_UDPFind->Click();
+  EXPECT_EQ(net.sent.back().payload, std::string("<00:00:00:00:00:00>,<") + kPcMac + ">,AT\r\n");
+}
+
 // Both ways the computer can turn out to have no serial port: the dialog fails, or the system lists
 // none and the operator names none.
 TEST_F(SerialLinkTest, NoSerialPortChangesNothing) {

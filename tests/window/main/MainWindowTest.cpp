@@ -281,6 +281,15 @@ TEST_F(MainWindowTest, ListClicksPickTheLineUnderThePointer) {
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                     QPoint(5, list->viewport()->height() - 3));
   EXPECT_EQ(picked, (std::vector<int>{1, -1}));
+
+  // Arrow keys move the selection as a click does; a key that moves nothing clicks nothing.
+  list->setFocus();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(list->item(0)).center());
+  QTest::keyClick(list, Qt::Key_Down);
+  QTest::keyClick(list, Qt::Key_Down);
+  EXPECT_EQ(picked, (std::vector<int>{1, -1, 0, 1}));
+  EXPECT_EQ(form->ListBoxIP->ItemIndex(), 1);
 }
 
 TEST_F(MainWindowTest, ModelChangesReachTheWidgets) {
