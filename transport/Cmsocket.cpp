@@ -16,7 +16,9 @@ constexpr int kWouldBlock = 10035;
 constexpr int kNotSocket = 10038;
 // A pending connect is checked for completion this often (the loop watches readability only).
 constexpr int kConnectProbeMs = 10;
-constexpr int kConnectProbeLimit = 7500;  // 75 s, beyond the kernel's own connect timeout
+// 200 s: beyond the kernel's own connect timeout (about 127 s with the default SYN retries), so a
+// connect that never completes still ends in the kernel's error notice.
+constexpr int kConnectProbeLimit = 20000;
 // Datagram sockets get a receive queue that holds a burst of 256 search replies.
 constexpr int kReceiveQueueBytes = 1 << 20;
 
@@ -331,7 +333,12 @@ void TcmSocket::OnReadable(int socket) {
   } else {
     // A reset: the notice carries the error and matches no row; the connection is gone all the
     // same, so it is dropped as a close would drop it rather than left behind as a dead entry.
+    // The error handler may have closed (and even reopened or destroyed) the component: then the
+    // socket was closed with it, and its number may already belong to someone else.
+    auto alive = alive_;
+    const std::uint64_t generation = generation_;
     OnSocketMessage(socket, kFdClose | (std::uint32_t(Api().LastError()) << 16));
+    if (!*alive || generation != generation_) return;
     if (peer) {
       reg_connections(socket, false);
     } else {
@@ -365,6 +372,8 @@ void TcmSocket::ProbeWritable(int socket, int attempt) {
     if (pendingConnect) {
       Register(socket);
       OnSocketMessage(socket, kFdConnect);
+      // The notice's handler may have closed or reopened the component.
+      if (!*alive || generation != generation_) return;
     }
     OnSocketMessage(socket, kFdWrite);
   });

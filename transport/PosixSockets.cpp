@@ -130,7 +130,9 @@ int WinsockCodeOf(int e) {
     case EHOSTUNREACH:
       return 10065;
     default:
-      return 10000 + e;
+      // Outside the Winsock range, so an unusual errno never borrows another error's text (or the
+      // would-block exemption): it reads as the code and "未知错误".
+      return 20000 + e;
   }
 }
 

@@ -4,6 +4,7 @@
 // programs or tests running beside these.
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -118,14 +119,40 @@ TEST(WinsockCodes, ErrnoMapsToTheTableCodes) {
   struct Case {
     int e, code;
   } cases[] = {
-      {EADDRINUSE, 10048},      {EACCES, 10013},       {EMSGSIZE, 10040},     {EWOULDBLOCK, 10035},
-      {EAGAIN, 10035},          {EINPROGRESS, 10035},  {EBADF, 10038},        {ENOTSOCK, 10038},
-      {EADDRNOTAVAIL, 10049},   {ECONNREFUSED, 10061}, {ENETUNREACH, 10051},  {EHOSTUNREACH, 10065},
-      {ECONNRESET, 10054},      {ENOTCONN, 10057},     {EISCONN, 10056},      {EINVAL, 10022},
-      {EMFILE, 10024},          {ENOBUFS, 10055},      {ETIMEDOUT, 10060},    {EAFNOSUPPORT, 10047},
-      {EPROTONOSUPPORT, 10043}, {EOPNOTSUPP, 10045},   {EDESTADDRREQ, 10039}, {EFAULT, 10014},
-      {EINTR, 10004},           {EALREADY, 10037},     {EPROTOTYPE, 10041},   {ENETDOWN, 10050},
-      {ECONNABORTED, 10053},    {EHOSTDOWN, 10064},    {ESHUTDOWN, 10058},
+      {EADDRINUSE, 10048},
+      {EACCES, 10013},
+      {EMSGSIZE, 10040},
+      {EWOULDBLOCK, 10035},
+      {EAGAIN, 10035},
+      {EINPROGRESS, 10035},
+      {EBADF, 10038},
+      {ENOTSOCK, 10038},
+      {EADDRNOTAVAIL, 10049},
+      {ECONNREFUSED, 10061},
+      {ENETUNREACH, 10051},
+      {EHOSTUNREACH, 10065},
+      {ECONNRESET, 10054},
+      {ENOTCONN, 10057},
+      {EISCONN, 10056},
+      {EINVAL, 10022},
+      {EMFILE, 10024},
+      {ENOBUFS, 10055},
+      {ETIMEDOUT, 10060},
+      {EAFNOSUPPORT, 10047},
+      {EPROTONOSUPPORT, 10043},
+      {EOPNOTSUPP, 10045},
+      {EDESTADDRREQ, 10039},
+      {EFAULT, 10014},
+      {EINTR, 10004},
+      {EALREADY, 10037},
+      {EPROTOTYPE, 10041},
+      {ENETDOWN, 10050},
+      {ECONNABORTED, 10053},
+      {EHOSTDOWN, 10064},
+      {ESHUTDOWN, 10058},
+      // An errno without a Winsock twin lands outside the table instead of borrowing a text.
+      {ENOSYS, 20000 + ENOSYS},
+      {EDEADLK, 20000 + EDEADLK},
   };
   for (const auto& c : cases) EXPECT_EQ(WinsockCodeOf(c.e), c.code) << c.e;
 }
@@ -243,6 +270,35 @@ TEST_F(RealSocketTest, PeerFromTheSameAddressAndPortTakesOverItsEntry) {
   ASSERT_EQ(discarded.size(), 1u);
   EXPECT_EQ(discarded[0].socket, again);
   ::close(again);
+}
+
+// A peer's reset is reported to the error handler; when that handler closes the server, the peer
+// went with it, and the number of its socket may be reused at once: it must not be closed again.
+TEST_F(RealSocketTest, ResetPeerWhoseErrorHandlerClosedTheServerIsNotClosedTwice) {
+  sock->Protocol = cmTcpServer;
+  sock->SetActive(true);
+  Plain client(SOCK_STREAM);
+  ASSERT_TRUE(client.Connect(std::uint16_t(sock->LocalPort)));
+  ASSERT_TRUE(Spin([&] { return accepted.size() == 1; }));
+  const int peer = accepted[0].socket;
+
+  int reused = -1;
+  sock->OnError = [&](TcmSocket* s, int code, const char*) {
+    if (code == 0 || reused != -1) return;
+    s->SetActive(false);
+    // Some other part of the program opens a file and gets the peer's old number.
+    const int file = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    reused = ::dup2(file, peer);
+    ::close(file);
+  };
+  linger abort{1, 0};
+  ::setsockopt(client.fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+  client.Close();  // a reset
+  ASSERT_TRUE(Spin([&] { return reused != -1; }));
+  ASSERT_EQ(reused, peer);
+  loop.AdvanceBy(10);
+  EXPECT_NE(::fcntl(reused, F_GETFD), -1) << "the reused number was closed";
+  ::close(reused);
 }
 
 TEST_F(RealSocketTest, ClosingTheServerClosesItsPeersWithoutDiscarding) {
