@@ -2,6 +2,7 @@
 #include <ctime>
 
 #include "app/Umain.h"
+#include "protocol/Guard.h"
 
 // The transmit tick and the buttons that start queries: a button stores a send code and starts
 // TimerRead; the tick sends the query the code names and stores its wait code; the reply
@@ -43,13 +44,6 @@ const SendStep* FindSendStep(std::uint16_t code) {
   return nullptr;
 }
 
-// Module operations need a target: a module chosen in the list, or the serial line.
-bool HasTarget(TFrmMain& form) {
-  if (MyClass.SelectedModule >= 0 || MyClass.SerialMode) return true;
-  form.Application.MessageBox("请选择IP！", "提示", BoxButtons::Ok, BoxIcon::Stop);
-  return false;
-}
-
 void StartSingleQuery(TFrmMain& form, std::uint16_t sendCode) {
   if (!HasTarget(form)) return;
   form.TimerRead->SetInterval(50);
@@ -59,6 +53,12 @@ void StartSingleQuery(TFrmMain& form, std::uint16_t sendCode) {
 }
 
 }  // namespace
+
+bool HasTarget(TFrmMain& form) {
+  if (MyClass.SelectedModule >= 0 || MyClass.SerialMode) return true;
+  form.Application.MessageBox("请选择IP！", "提示", BoxButtons::Ok, BoxIcon::Stop);
+  return false;
+}
 
 void TFrmMain::LogInfo(const std::string& text) {
   std::time_t now = std::time(nullptr);

@@ -4,6 +4,7 @@
 #include "app/Umain.h"
 #include "platform/Encoding.h"
 #include "protocol/FrameBuilder.h"
+#include "protocol/Guard.h"
 
 // The "设置" buttons and "出厂设置": each sends one set command built from its control, stores the
 // code its reply is read against and returns; the reply (Interpreter.cpp) does the rest. Values are
@@ -75,13 +76,6 @@ std::string FirstCharacter(const std::string& text) {
                             : lead >= 0xC0 ? 2
                                            : 1;
   return text.substr(0, width);
-}
-
-// Module operations need a target: a module chosen in the list, or the serial line.
-bool HasTarget(TFrmMain& f) {
-  if (MyClass.SelectedModule >= 0 || MyClass.SerialMode) return true;
-  f.Application.MessageBox("请选择IP！", "提示", BoxButtons::Ok, BoxIcon::Stop);
-  return false;
 }
 
 // The module address the frame carries: the selected entry, read afresh; with nothing selected
