@@ -1,11 +1,8 @@
 #include "platform/PollLoop.h"
 
-#include <poll.h>
-
 #include <algorithm>
 #include <chrono>
 #include <thread>
-#include <vector>
 
 namespace tovik {
 
@@ -15,23 +12,19 @@ std::int64_t PollLoop::NowMs() const {
 }
 
 EventLoop::Handle PollLoop::After(int delayMs, Callback cb) {
-  Handle h = nextHandle_++;
-  timers_[h] = Timer{NowMs() + std::max(delayMs, 0), seq_++, std::move(cb)};
-  return h;
+  return queue_.AddTimer(NowMs() + std::max(delayMs, 0), std::move(cb));
 }
 
 void PollLoop::Cancel(Handle handle) {
-  timers_.erase(handle);
+  queue_.CancelTimer(handle);
 }
 
 EventLoop::Handle PollLoop::WatchReadable(int fd, Callback cb) {
-  Handle h = nextHandle_++;
-  watches_[h] = {fd, std::move(cb)};
-  return h;
+  return queue_.AddWatch(fd, std::move(cb));
 }
 
 void PollLoop::Unwatch(Handle handle) {
-  watches_.erase(handle);
+  queue_.RemoveWatch(handle);
 }
 
 void PollLoop::Pause(int ms) {
@@ -39,66 +32,29 @@ void PollLoop::Pause(int ms) {
 }
 
 int PollLoop::MsToNextTimer() const {
-  if (timers_.empty()) return -1;
-  std::int64_t due = timers_.begin()->second.due;
-  for (const auto& [h, t] : timers_) due = std::min(due, t.due);
+  const std::int64_t due = queue_.NextDue();
+  if (due < 0) return -1;
   return int(std::clamp<std::int64_t>(due - NowMs(), 0, 1 << 30));
-}
-
-bool PollLoop::RunReadyDescriptors(int waitMs) {
-  std::vector<Handle> handles;
-  std::vector<pollfd> fds;
-  for (const auto& [h, w] : watches_) {
-    handles.push_back(h);
-    fds.push_back(pollfd{w.first, POLLIN, 0});
-  }
-  int ready = ::poll(fds.data(), fds.size(), waitMs);
-  if (ready <= 0) return false;
-  bool ran = false;
-  for (std::size_t i = 0; i < fds.size(); ++i) {
-    if (!(fds[i].revents & (POLLIN | POLLERR | POLLHUP | POLLNVAL))) continue;
-    auto it = watches_.find(handles[i]);
-    if (it == watches_.end()) continue;  // unwatched by an earlier handler of this turn
-    if (fds[i].revents & POLLNVAL) {
-      // A descriptor closed without being unwatched would be announced forever.
-      watches_.erase(it);
-      continue;
-    }
-    Callback cb = it->second.second;
-    Dispatch(cb);
-    ran = true;
-  }
-  return ran;
 }
 
 // Runs the timers due now, earliest first; timers they start run at a later turn.
 bool PollLoop::RunDueTimers() {
   const std::int64_t now = NowMs();
-  const std::uint64_t seqLimit = seq_;
+  const std::uint64_t mark = queue_.Mark();
   bool ran = false;
-  for (;;) {
-    auto best = timers_.end();
-    for (auto it = timers_.begin(); it != timers_.end(); ++it) {
-      if (it->second.due > now || it->second.seq >= seqLimit) continue;
-      if (best == timers_.end() || it->second.due < best->second.due ||
-          (it->second.due == best->second.due && it->second.seq < best->second.seq)) {
-        best = it;
-      }
-    }
-    if (best == timers_.end()) return ran;
-    Callback cb = std::move(best->second.cb);
-    timers_.erase(best);
-    Dispatch(cb);
+  while (auto timer = queue_.TakeDue(now, mark)) {
+    Dispatch(timer->cb);
     ran = true;
   }
+  return ran;
 }
 
 bool PollLoop::RunOnce(int maxWaitMs) {
   int wait = std::max(maxWaitMs, 0);
   int toTimer = MsToNextTimer();
   if (toTimer >= 0) wait = std::min(wait, toTimer);
-  // With nothing watched, poll() simply sleeps until the next timer.
-  bool ran = RunReadyDescriptors(wait);
+  // With nothing watched, this simply sleeps until the next timer.
+  bool ran = queue_.PollWatches(wait, [this](const Callback& cb) { Dispatch(cb); });
   ran = RunDueTimers() || ran;
   return ran;
 }

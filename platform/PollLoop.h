@@ -6,9 +6,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 
 #include "platform/EventLoop.h"
+#include "platform/LoopQueue.h"
 
 namespace tovik {
 
@@ -35,19 +35,10 @@ class PollLoop : public EventLoop {
   bool QuitRequested() const { return quit_; }
 
  private:
-  struct Timer {
-    std::int64_t due;
-    std::uint64_t seq;
-    Callback cb;
-  };
-  bool RunReadyDescriptors(int waitMs);
   bool RunDueTimers();
   int MsToNextTimer() const;  // -1: no timer
 
-  std::uint64_t nextHandle_ = 1;
-  std::uint64_t seq_ = 0;
-  std::map<Handle, Timer> timers_;
-  std::map<Handle, std::pair<int, Callback>> watches_;
+  LoopQueue queue_;
   bool quit_ = false;
 };
 

@@ -1,29 +1,23 @@
 #include "platform/virtual/VirtualLoop.h"
 
-#include <poll.h>
-
 #include <algorithm>
 
 namespace tovik {
 
 EventLoop::Handle VirtualLoop::After(int delayMs, Callback cb) {
-  Handle h = nextHandle_++;
-  timers_[h] = Timer{now_ + std::max(delayMs, 0), seq_++, std::move(cb)};
-  return h;
+  return queue_.AddTimer(now_ + std::max(delayMs, 0), std::move(cb));
 }
 
 void VirtualLoop::Cancel(Handle handle) {
-  timers_.erase(handle);
+  queue_.CancelTimer(handle);
 }
 
 EventLoop::Handle VirtualLoop::WatchReadable(int fd, Callback cb) {
-  Handle h = nextHandle_++;
-  watches_[h] = {fd, std::move(cb)};
-  return h;
+  return queue_.AddWatch(fd, std::move(cb));
 }
 
 void VirtualLoop::Unwatch(Handle handle) {
-  watches_.erase(handle);
+  queue_.RemoveWatch(handle);
 }
 
 void VirtualLoop::Pause(int ms) {
@@ -31,50 +25,22 @@ void VirtualLoop::Pause(int ms) {
 }
 
 std::int64_t VirtualLoop::NextDue() const {
-  std::int64_t best = -1;
-  for (const auto& [h, t] : timers_) {
-    if (best < 0 || t.due < best) best = t.due;
-  }
-  return best;
+  return queue_.NextDue();
 }
 
 bool VirtualLoop::RunOneDue(std::int64_t until) {
-  auto best = timers_.end();
-  for (auto it = timers_.begin(); it != timers_.end(); ++it) {
-    if (it->second.due > until) continue;
-    if (best == timers_.end() || it->second.due < best->second.due ||
-        (it->second.due == best->second.due && it->second.seq < best->second.seq)) {
-      best = it;
-    }
-  }
-  if (best == timers_.end()) return false;
+  auto timer = queue_.TakeDue(until);
+  if (!timer) return false;
   // A timer that fell due during a pause runs late, at the current time.
-  now_ = std::max(now_, best->second.due);
-  Callback cb = std::move(best->second.cb);
-  timers_.erase(best);
-  Dispatch(cb);
+  now_ = std::max(now_, timer->due);
+  Dispatch(timer->cb);
   return true;
 }
 
+// Real descriptors are looked at without waiting: virtual time does not pass while the kernel
+// works.
 bool VirtualLoop::PollDescriptors() {
-  if (watches_.empty()) return false;
-  std::vector<std::pair<Handle, int>> list;
-  std::vector<pollfd> fds;
-  for (const auto& [h, w] : watches_) {
-    list.emplace_back(h, w.first);
-    fds.push_back(pollfd{w.first, POLLIN, 0});
-  }
-  if (::poll(fds.data(), fds.size(), 0) <= 0) return false;
-  bool any = false;
-  for (std::size_t i = 0; i < fds.size(); ++i) {
-    if (!(fds[i].revents & (POLLIN | POLLERR | POLLHUP))) continue;
-    auto it = watches_.find(list[i].first);
-    if (it == watches_.end()) continue;  // unwatched by an earlier handler
-    Callback cb = it->second.second;
-    Dispatch(cb);
-    any = true;
-  }
-  return any;
+  return queue_.PollWatches(0, [this](const Callback& cb) { Dispatch(cb); });
 }
 
 void VirtualLoop::RunDue() {

@@ -4,10 +4,9 @@
 // Real file descriptors can be watched too: they are polled (without waiting) at every step.
 
 #include <cstdint>
-#include <map>
-#include <vector>
 
 #include "platform/EventLoop.h"
+#include "platform/LoopQueue.h"
 
 namespace tovik {
 
@@ -31,24 +30,16 @@ class VirtualLoop : public EventLoop {
   void RunDue();
 
   bool QuitRequested() const { return quit_; }
-  std::size_t PendingTimers() const { return timers_.size(); }
+  std::size_t PendingTimers() const { return queue_.TimerCount(); }
   // Virtual time of the next timer, or -1.
   std::int64_t NextDue() const;
 
  private:
-  struct Timer {
-    std::int64_t due;
-    std::uint64_t seq;
-    Callback cb;
-  };
   bool RunOneDue(std::int64_t until);
   bool PollDescriptors();
 
   std::int64_t now_ = 0;
-  std::uint64_t nextHandle_ = 1;
-  std::uint64_t seq_ = 0;
-  std::map<Handle, Timer> timers_;
-  std::map<Handle, std::pair<int, Callback>> watches_;
+  LoopQueue queue_;
   bool quit_ = false;
 };
 
