@@ -212,6 +212,7 @@ TEST(DiscoveryE2e, SelectingALineReadsEveryParameterAtTheModulesPace) {
   }
   // Each query leaves 30 ms after the previous answer arrived; the reply's trip and a busy machine
   // add a little, so the check is loose on the late side only.
+  sim.WaitForLines("tx", "udp", 14, 2000ms);  // the last answer's line may trail its datagram
   const auto answers = Answers(sim);
   ASSERT_EQ(answers.size(), 14u);  // one to the search, then one per query
   std::vector<double> gaps;

@@ -62,7 +62,8 @@ TEST_F(SimFaultTest, DelayedAnswersLeaveThatMuchLater) {
   pc_->Broadcast(Frame(kA, "AT"));
   ASSERT_TRUE(pc_->Receive(2000ms));
   auto rx = sim_->Lines("rx", "udp");
-  auto tx = sim_->Lines("tx", "udp");
+  // The simulator logs an answer right after sending it: the line may trail the datagram.
+  auto tx = sim_->WaitForLines("tx", "udp", 1, 2000ms);
   ASSERT_EQ(rx.size(), 1u);
   ASSERT_EQ(tx.size(), 1u);
   EXPECT_GE(tx[0].ms - rx[0].ms, 150.0);
@@ -122,7 +123,7 @@ TEST_F(SimFaultTest, UnicastAnswersGoToTheSendersPort) {
   ASSERT_TRUE(d);
   EXPECT_EQ(d->bytes, std::string("<") + kA + ">,OK\r\n");
   EXPECT_FALSE(pc_->Receive(100ms)) << "nothing was broadcast to port 5000";
-  EXPECT_EQ(sim_->Lines("tx", "udp").at(0).Field("to"), "198.18.0.1:5001");
+  EXPECT_EQ(sim_->WaitForLines("tx", "udp", 1, 2000ms).at(0).Field("to"), "198.18.0.1:5001");
 }
 
 TEST_F(SimFaultTest, AnyDatagramIsSurvivedAndMalformedFramesAreDroppedWithAReason) {

@@ -103,7 +103,7 @@ TEST(SimSerialTest, SplitAnswersComeInTwoWritesAtTheGivenGap) {
   auto first = port.Read(1, 2000ms);
   EXPECT_EQ(first, "+VER:V1.");
   EXPECT_EQ(first + port.Read(100, 500ms), "+VER:V1.19-SIM\r\n");
-  auto tx = sim.Lines("tx", "serial");
+  auto tx = sim.WaitForLines("tx", "serial", 2, 2000ms);
   ASSERT_EQ(tx.size(), 2u);
   EXPECT_GE(tx[1].ms - tx[0].ms, 120.0);
   sim.Stop();
@@ -117,7 +117,7 @@ TEST(SimSerialTest, DuplicateDelayJunkAndBadFaultsWorkOnTheSerialLine) {
   std::string got = port.Read(1000, 600ms);
   EXPECT_EQ(got, std::string("~\x01\xfe#junk#") + ":0\r\n:0\r\n");
   auto rx = sim.Lines("rx", "serial");
-  auto tx = sim.Lines("tx", "serial");
+  auto tx = sim.WaitForLines("tx", "serial", 3, 2000ms);
   ASSERT_EQ(tx.size(), 3u);
   EXPECT_GE(tx[0].ms - rx[0].ms, 50.0);
 }

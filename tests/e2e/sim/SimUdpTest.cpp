@@ -67,7 +67,9 @@ TEST_F(SimUdpTest, SearchIsAnsweredByEveryModuleFromItsOwnAddress) {
                                                       {"198.18.1.12", Answer(kC, "OK\r\n")}}));
   EXPECT_TRUE(pc_->ReceiveUntilQuiet(100ms).empty()) << "one answer per module";
   // Every answer went to the broadcast address, as the log shows.
-  for (const auto& tx : sim_->Lines("tx", "udp")) EXPECT_EQ(tx.Field("to"), "255.255.255.255:5000");
+  const auto sent = sim_->WaitForLines("tx", "udp", 3, 2000ms);
+  ASSERT_EQ(sent.size(), 3u);
+  for (const auto& tx : sent) EXPECT_EQ(tx.Field("to"), "255.255.255.255:5000");
 }
 
 TEST_F(SimUdpTest, AFullSegmentOf256ModulesAnswersOneSearch) {
