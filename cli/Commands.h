@@ -38,21 +38,27 @@ class SearchCommand : public Command {
   CommonOptions common_;
 };
 
-class ReadCommand : public Command {
+// A command that acts on modules (a target, or the serial line): its options are the common ones
+// plus the target's.
+class ModuleCommand : public Command {
  public:
-  const char* Name() const override { return "read"; }
-  const char* Summary() const override { return "read all parameters of modules"; }
-  std::string Help() const override;
   std::vector<OptionSpec> Specs() const override;
   void Configure(const ParsedOptions& options) override;
-  int Run() override;
 
- private:
+ protected:
   CommonOptions common_;
   Targets targets_;
 };
 
-class WriteCommand : public Command {
+class ReadCommand : public ModuleCommand {
+ public:
+  const char* Name() const override { return "read"; }
+  const char* Summary() const override { return "read all parameters of modules"; }
+  std::string Help() const override;
+  int Run() override;
+};
+
+class WriteCommand : public ModuleCommand {
  public:
   const char* Name() const override { return "write"; }
   const char* Summary() const override {
@@ -64,23 +70,15 @@ class WriteCommand : public Command {
   int Run() override;
 
  private:
-  CommonOptions common_;
-  Targets targets_;
   Settings settings_;
 };
 
-class DefaultCommand : public Command {
+class DefaultCommand : public ModuleCommand {
  public:
   const char* Name() const override { return "default"; }
   const char* Summary() const override { return "restore factory defaults, then read back"; }
   std::string Help() const override;
-  std::vector<OptionSpec> Specs() const override;
-  void Configure(const ParsedOptions& options) override;
   int Run() override;
-
- private:
-  CommonOptions common_;
-  Targets targets_;
 };
 
 std::vector<std::unique_ptr<Command>> AllCommands();

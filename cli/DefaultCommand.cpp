@@ -15,15 +15,6 @@ std::string DefaultCommand::Help() const {
          CommonHelp(true) + "\n" + ExitStatusHelp();
 }
 
-std::vector<OptionSpec> DefaultCommand::Specs() const {
-  return CommonSpecs(true);
-}
-
-void DefaultCommand::Configure(const ParsedOptions& options) {
-  common_ = ReadCommon(options);
-  targets_ = ReadTargets(options, common_.serial.has_value());
-}
-
 int DefaultCommand::Run() {
   return RunOnModules("restoring factory defaults", common_, targets_,
                       [](Session& session, const FoundModule& m) {

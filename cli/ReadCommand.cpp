@@ -3,6 +3,15 @@
 
 namespace tovik::cli {
 
+std::vector<OptionSpec> ModuleCommand::Specs() const {
+  return CommonSpecs(true);
+}
+
+void ModuleCommand::Configure(const ParsedOptions& options) {
+  common_ = ReadCommon(options);
+  targets_ = ReadTargets(options, common_.serial.has_value());
+}
+
 std::string ReadCommand::Help() const {
   return "Usage: tovik-cli read (--mac TEXT... | --ip ADDRESS... | --all) [--json] [OPTIONS]\n"
          "       tovik-cli read --serial DEVICE [--baud RATE] [--json]\n"
@@ -13,15 +22,6 @@ std::string ReadCommand::Help() const {
          "\"key = value\" lines; --json gives an array of objects (ip, mac, ok, error, params).\n"
          "\n" +
          CommonHelp(true) + "\n" + ExitStatusHelp();
-}
-
-std::vector<OptionSpec> ReadCommand::Specs() const {
-  return CommonSpecs(true);
-}
-
-void ReadCommand::Configure(const ParsedOptions& options) {
-  common_ = ReadCommon(options);
-  targets_ = ReadTargets(options, common_.serial.has_value());
 }
 
 int ReadCommand::Run() {

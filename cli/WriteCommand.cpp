@@ -41,7 +41,7 @@ std::string WriteCommand::Help() const {
 }
 
 std::vector<OptionSpec> WriteCommand::Specs() const {
-  auto specs = CommonSpecs(true);
+  auto specs = ModuleCommand::Specs();
   for (const char* name : {"--config", "--model", "--gateway", "--mask", "--module-ip", "--dip",
                            "--port", "--dport", "--dhcp", "--name", "--uart"}) {
     specs.push_back({name, true, false});
@@ -50,8 +50,7 @@ std::vector<OptionSpec> WriteCommand::Specs() const {
 }
 
 void WriteCommand::Configure(const ParsedOptions& options) {
-  common_ = ReadCommon(options);
-  targets_ = ReadTargets(options, common_.serial.has_value());
+  ModuleCommand::Configure(options);
   if (auto path = options.Get("--config")) settings_ = ReadConfigFile(*path);
   Settings given;
   if (auto v = options.Get("--model")) given.model = CheckModel("--model", *v);
