@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "app/IniFile.h"
+#include "platform/IniFile.h"
 #include "app/Umain.h"
 #include "platform/Encoding.h"
 #include "platform/HostFacts.h"

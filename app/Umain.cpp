@@ -1,22 +1,17 @@
 #include "app/Umain.h"
 
+#include "app/WindowSession.h"
 #include "platform/HostFacts.h"
+#include "protocol/Catalogue.h"
 
 namespace tovik {
 
 namespace {
 
-const std::vector<std::string> kModelItems = {"TCP_Server", "TCP_Client", "UDP", "UDP_Server"};
-const std::vector<std::string> kDchpItems = {"关闭", "打开"};
-const std::vector<std::string> kBaudItems = {
-    "110",   "300",   "600",   "1200",  "2400",   "4800",   "9600",   "14400",
-    "19200", "38400", "56000", "57600", "115200", "128000", "256000", "460800"};
-const std::vector<std::string> kDataBitItems = {"8", "9"};
-const std::vector<std::string> kStopBitItems = {"0.5", "1", "1.5", "2"};
-const std::vector<std::string> kParityItems = {"None", "Odd", "Even"};
-const std::vector<std::string> kComBaudItems = {
-    "110",   "300",   "600",   "1200",  "2400",   "4800",   "9600",   "14400",
-    "19200", "38400", "56000", "57600", "115200", "128000", "256000", "460800"};
+// The boxes' lists come from the parameter catalogue, the one list the command line reads too.
+std::vector<std::string> Items(std::span<const char* const> list) {
+  return {list.begin(), list.end()};
+}
 
 TComboBox* WithItems(TComboBox* box, const std::vector<std::string>& items, int chosen) {
   box->SetItems(items);
@@ -35,6 +30,7 @@ TFrmMain::TFrmMain(TApplication& application, std::unique_ptr<SerialDevice> seri
     : Application(application) {
   InitializeComponents(std::move(serialDevice));
   ApplyLayout();
+  CreateSession();
   ConnectEvents();
   CheckPort5000();
   CreateSocket();
@@ -65,7 +61,7 @@ void TFrmMain::InitializeComponents(std::unique_ptr<SerialDevice> serialDevice) 
   But_OneKey = Make<TButton>("But_OneKey", "一键写入", GroupBox2);
 
   Label_Model = Make<TLabel>("Label_Model", "工作模式：", GroupBox2);
-  Cmb_Model = WithItems(Make<TComboBox>("Cmb_Model", "", GroupBox2), kModelItems, 0);
+  Cmb_Model = WithItems(Make<TComboBox>("Cmb_Model", "", GroupBox2), Items(WorkModes()), 0);
   But_ModelCheck = Make<TButton>("But_ModelCheck", "查询", GroupBox2);
   But_Model = Make<TButton>("But_Model", "设置", GroupBox2);
   Label_IP = Make<TLabel>("Label_IP", "模块IP：", GroupBox2);
@@ -99,7 +95,7 @@ void TFrmMain::InitializeComponents(std::unique_ptr<SerialDevice> serialDevice) 
   But_DPortCheck = Make<TButton>("But_DPortCheck", "查询", GroupBox2);
   But_DPort = Make<TButton>("But_DPort", "设置", GroupBox2);
   Label_DCHP = Make<TLabel>("Label_DCHP", "DHCP模式：", GroupBox2);
-  DCHP_Model = WithItems(Make<TComboBox>("DCHP_Model", "", GroupBox2), kDchpItems, 0);
+  DCHP_Model = WithItems(Make<TComboBox>("DCHP_Model", "", GroupBox2), Items(DhcpModes()), 0);
   But_DCHPCheck = Make<TButton>("But_DCHPCheck", "查询", GroupBox2);
   But_SetDCHP = Make<TButton>("But_SetDCHP", "设置", GroupBox2);
   Label_Name = Make<TLabel>("Label_Name", "设备名称：", GroupBox2);
@@ -109,13 +105,13 @@ void TFrmMain::InitializeComponents(std::unique_ptr<SerialDevice> serialDevice) 
 
   GroupBox5 = Make<TGroupBox>("GroupBox5", "串口参数设置：", GroupBox2);
   Label_Baud = Make<TLabel>("Label_Baud", "波特率：", GroupBox5);
-  Cmb_Baud = WithItems(Make<TComboBox>("Cmb_Baud", "", GroupBox5), kBaudItems, 0);
+  Cmb_Baud = WithItems(Make<TComboBox>("Cmb_Baud", "", GroupBox5), Items(BaudRates()), 0);
   Label_DataBit = Make<TLabel>("Label_DataBit", "数据位：", GroupBox5);
-  Cmb_DataBit = WithItems(Make<TComboBox>("Cmb_DataBit", "", GroupBox5), kDataBitItems, 0);
+  Cmb_DataBit = WithItems(Make<TComboBox>("Cmb_DataBit", "", GroupBox5), Items(DataBits()), 0);
   Label_StopBit = Make<TLabel>("Label_StopBit", "停止位：", GroupBox5);
-  Cmb_StopBit = WithItems(Make<TComboBox>("Cmb_StopBit", "", GroupBox5), kStopBitItems, 0);
+  Cmb_StopBit = WithItems(Make<TComboBox>("Cmb_StopBit", "", GroupBox5), Items(StopBits()), 0);
   Label_Parity = Make<TLabel>("Label_Parity", "校验：", GroupBox5);
-  Cmb_Parity = WithItems(Make<TComboBox>("Cmb_Parity", "", GroupBox5), kParityItems, 0);
+  Cmb_Parity = WithItems(Make<TComboBox>("Cmb_Parity", "", GroupBox5), Items(Parities()), 0);
   But_UARTCheck = Make<TButton>("But_UARTCheck", "查询", GroupBox5);
   But_SetUART = Make<TButton>("But_SetUART", "设置", GroupBox5);
 
@@ -127,7 +123,7 @@ void TFrmMain::InitializeComponents(std::unique_ptr<SerialDevice> serialDevice) 
   LaVersion = Make<TEdit>("LaVersion", "", GroupBox3);
   LaVersion->SetEnabled(false);
   MemoInfo = Make<TMemo>("MemoInfo", "", GroupBox3);
-  Cmb_ComBaud = WithItems(Make<TComboBox>("Cmb_ComBaud", "", GroupBox3), kComBaudItems, 12);
+  Cmb_ComBaud = WithItems(Make<TComboBox>("Cmb_ComBaud", "", GroupBox3), Items(BaudRates()), 12);
   Cmb_ComBaud->SetVisible(false);
 
   MainMenu1 = Make<TControl>("MainMenu1", "");
@@ -194,6 +190,18 @@ void TFrmMain::ConnectEvents() {
   TimerOut->OnTimer = [this] { TimerOutTimer(); };
   TimerPortRes->OnTimer = [this] { TimerPortResTimer(); };
   ComPort->OnRxChar = [this](int count) { ComPortRxChar(count); };
+}
+
+// The window talks to the module it shows through one session; its state is MyClass's, its tick
+// TimerRead, and its pauses block as the module's timing was designed around.
+void TFrmMain::CreateSession() {
+  sessionChannel_ = MakeWindowChannel(*this);
+  sessionEvents_ = MakeWindowEvents(*this);
+  pauses_ = std::make_unique<BlockingPause>(Application.Loop());
+  SessionStateRef state{&MyClass.PendingCommand, &MyClass.AckPending, &MyClass.WriteAll,
+                        &MyClass.SingleQuery, &ReplyErrorCount};
+  session_ = std::make_unique<ModuleSession>(state, *sessionChannel_, *TimerRead, *pauses_,
+                                             *sessionEvents_, TimerOut);
 }
 
 void TFrmMain::CreateSocket() {

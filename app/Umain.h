@@ -1,7 +1,8 @@
 #pragma once
 // TFrmMain: the main window. It owns its controls, its timers, the serial port ComPort and the UDP
-// endpoint MySocket; its handlers are defined in the folder of the subsystem they belong to
-// (protocol/, discovery/, transport/, app/). The Qt view (app/gui) shows these models on screen.
+// endpoint MySocket, and the module session it works through; its handlers are defined in app/,
+// one file per subsystem, and start session operations and turn the session's events into what the
+// operator sees. The Qt view (app/gui) shows these models on screen.
 
 #include <cstdint>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "platform/Application.h"
 #include "platform/Controls.h"
 #include "platform/SerialDevice.h"
+#include "protocol/ModuleSession.h"
 #include "protocol/Mylib.h"
 #include "transport/Cmsocket.h"
 #include "transport/ComPort.h"
@@ -154,10 +156,13 @@ class TFrmMain {
   void SaveConfig();
   void RestoreConfig();
 
-  // Frames (protocol/Frames.cpp).
+  // Frames (app/Sequencer.cpp).
   void SendCommand(const std::string& command);
 
-  // Sequencer (protocol/Sequencer.cpp).
+  // The conversation with the module the window shows (the module chosen, or the serial line).
+  ModuleSession& Session() { return *session_; }
+
+  // Sequencer (app/Sequencer.cpp).
   void LogInfo(const std::string& text);
   void TimerReadTimer();
   void TimerOutTimer();
@@ -176,11 +181,11 @@ class TFrmMain {
   void But_NameCheckClick();
   void But_ReadVerClick();
 
-  // Reply interpretation (protocol/Interpreter.cpp).
+  // Reply interpretation (app/Interpreter.cpp).
   void InterpretReply(const std::string& text);
   std::uint8_t ReplyErrorCount = 0;
 
-  // Set operations (protocol/SetOperations.cpp).
+  // Set operations (app/SetOperations.cpp).
   void But_ModelClick();
   void But_GATEWAYClick();
   void But_MASKClick();
@@ -194,17 +199,17 @@ class TFrmMain {
   void But_SetNameClick();
   void But_DefaultClick();
 
-  // Search and selection (discovery/Search.cpp).
+  // Search and selection (app/Search.cpp).
   void But_UDPFindClick();
   void MySocketReceive(TcmSocket* Sender, int PeerSocket, std::uint16_t PeerPort,
                        std::uint32_t PeerIP, const char* pBuf, int DataLen);
   void ListBoxIPClick();
 
-  // Adapters (discovery/Adapters.cpp).
+  // Adapters (app/Adapters.cpp).
   void ListAdapters();
   void CmbAdaptersClick();
 
-  // Serial link (transport/SerialLink.cpp).
+  // Serial link (app/SerialLink.cpp).
   void N8Click();
   void TCPIP1Click();
   void SwitchToSerial();
@@ -229,6 +234,7 @@ class TFrmMain {
   void ConnectEvents();
   // Positions and sizes of every control, as designed (app/Layout.cpp).
   void ApplyLayout();
+  void CreateSession();
   void CreateSocket();
   // Binds MySocket to port 5000 on a local address and takes that address and its MAC text as
   // the PC's own (start-up and adapter choice).
@@ -237,6 +243,10 @@ class TFrmMain {
   void ShowHelp();
 
   std::vector<std::unique_ptr<TComponent>> components_;
+  std::unique_ptr<SessionChannel> sessionChannel_;
+  std::unique_ptr<SessionEvents> sessionEvents_;
+  std::unique_ptr<PausePolicy> pauses_;
+  std::unique_ptr<ModuleSession> session_;
 };
 
 // Builds the main window and runs its creation event.

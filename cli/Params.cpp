@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "app/IniFile.h"
+#include "platform/IniFile.h"
 #include "app/Umain.h"
 #include "cli/Options.h"
 #include "platform/Encoding.h"

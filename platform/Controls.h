@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/EventLoop.h"
+#include "platform/LoopTimer.h"
 
 namespace tovik {
 
@@ -189,25 +190,11 @@ class TMenuItem : public TControl {
 
 // A repeating timer: while enabled, OnTimer runs every Interval ms. Changing Enabled or Interval
 // starts the count again, as a window timer does.
-class TTimer : public TComponent {
+// The form's timer: a named component over the loop's periodic timer.
+class TTimer : public TComponent, public LoopTimer {
  public:
   TTimer(std::string name, EventLoop& loop, int intervalMs = 1000)
-      : TComponent(std::move(name)), loop_(loop), interval_(intervalMs) {}
-  ~TTimer() override;
-
-  bool Enabled() const { return enabled_; }
-  void SetEnabled(bool enabled);
-  int Interval() const { return interval_; }
-  void SetInterval(int ms);
-  std::function<void()> OnTimer;
-
- private:
-  void Restart();
-  void Fire();
-  EventLoop& loop_;
-  int interval_;
-  bool enabled_ = false;
-  EventLoop::Handle pending_ = 0;
+      : TComponent(std::move(name)), LoopTimer(loop, intervalMs) {}
 };
 
 }  // namespace tovik

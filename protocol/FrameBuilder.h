@@ -10,8 +10,6 @@
 
 namespace tovik {
 
-class TFrmMain;
-
 // A module keeps a frame in a 100-byte text buffer with its terminator, so the whole frame, UDP
 // envelope included, may hold at most 99 bytes.
 inline constexpr std::size_t kMaxFrameBytes = 99;
@@ -22,10 +20,5 @@ inline constexpr std::size_t kMaxFrameBytes = 99;
 // a character CP936 cannot encode.
 std::optional<std::string> BuildFrame(std::string_view command, bool serial,
                                       std::string_view moduleAddress, std::string_view localMac);
-
-// Puts finished frame bytes on the current channel: a serial line write, or one datagram of exactly
-// the frame's length to 255.255.255.255, port 5000. Results are not examined (failures surface
-// through the socket's and the port's own reporting).
-void SendFrame(TFrmMain& form, const std::string& frame);
 
 }  // namespace tovik

@@ -3,21 +3,50 @@
 #include <cstdio>
 
 #include "platform/HostFacts.h"
+#include "protocol/Catalogue.h"
 
 namespace tovik {
 
 TMYCLASS MyClass;
 
-const std::array<const char*, 21> TMYCLASS::CommandTable = {
-    "AT\r\n",           "AT+SAVE\r\n",  "AT+DEFAULT\r\n", "AT+MODEL=?\r\n", "AT+MODEL=",
-    "AT+GATEWAY=?\r\n", "AT+GATEWAY=",  "AT+MASK=?\r\n",  "AT+MASK=",       "AT+IP=?\r\n",
-    "AT+IP=",           "AT+DIP=?\r\n", "AT+DIP=",        "AT+PORT=?\r\n",  "AT+PORT=",
-    "AT+DPORT=?\r\n",   "AT+DPORT=",    "AT+UART=?\r\n",  "AT+UART=",       "AT+MAC=?\r\n",
-    "AT+MAC="};
+namespace {
 
-const std::array<const char*, 12> TMYCLASS::ConfigKeys = {
-    "Model", "GateWay",  "Mask",    "IP",      "DIP",    "Port",
-    "DPort", "BaudRate", "DataBit", "StopBit", "Parity", "MAC"};
+// The command texts and the CFG.ini keys come from the parameter catalogue. The command table
+// holds the link test, the save and the factory default, then the query and the set of every
+// parameter the configuration file keeps, in the catalogue's order.
+std::array<const char*, 21> MakeCommandTable() {
+  static std::array<std::string, 21> texts;
+  std::array<const char*, 21> table{};
+  std::size_t n = 0;
+  auto add = [&](std::string text) {
+    texts[n] = std::move(text);
+    table[n] = texts[n].c_str();
+    ++n;
+  };
+  add(std::string(LinkTest().command) + "\r\n");
+  add("AT+SAVE\r\n");
+  add(std::string(FactoryDefault().command) + "\r\n");
+  for (const auto& row : Catalogue()) {
+    if (row.configKeys.empty()) continue;
+    add(QueryCommand(row) + "\r\n");
+    add(SetPrefix(row));
+  }
+  return table;
+}
+
+std::array<const char*, 12> MakeConfigKeys() {
+  std::array<const char*, 12> keys{};
+  std::size_t n = 0;
+  for (const auto& row : Catalogue()) {
+    for (const char* key : row.configKeys) keys[n++] = key;
+  }
+  return keys;
+}
+
+}  // namespace
+
+const std::array<const char*, 21> TMYCLASS::CommandTable = MakeCommandTable();
+const std::array<const char*, 12> TMYCLASS::ConfigKeys = MakeConfigKeys();
 
 std::string TMYCLASS::GetSelectedMac() const {
   if (SelectedModule < 0 || SelectedModule >= kMaxModules) return {};

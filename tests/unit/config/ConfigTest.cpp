@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "Scratch.h"
-#include "app/IniFile.h"
+#include "platform/IniFile.h"
 #include "platform/Encoding.h"
 #include "support/FormFixture.h"
 

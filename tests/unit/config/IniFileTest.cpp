@@ -1,7 +1,7 @@
 // The profile file on its own: how keys are found, how one key's write changes the file, and what
 // happens when the file system refuses.
 
-#include "app/IniFile.h"
+#include "platform/IniFile.h"
 
 #include <sys/stat.h>
 

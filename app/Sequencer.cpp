@@ -1,0 +1,95 @@
+#include <ctime>
+
+#include "app/Guard.h"
+#include "app/Umain.h"
+
+// The buttons that start queries and chains, and the transmit tick: each starts an operation of the
+// window's module session, which sends and moves on by itself (Interpreter.cpp shows the results).
+
+namespace tovik {
+
+namespace {
+
+void StartSingleQuery(TFrmMain& form, Param param) {
+  if (!HasTarget(form)) return;
+  form.Session().Query(param);
+}
+
+}  // namespace
+
+bool HasTarget(TFrmMain& form) {
+  if (MyClass.SelectedModule >= 0 || MyClass.SerialMode) return true;
+  form.Application.MessageBox("请选择IP！", "提示", BoxButtons::Ok, BoxIcon::Stop);
+  return false;
+}
+
+void TFrmMain::LogInfo(const std::string& text) {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[128];
+  const std::size_t length = std::strftime(stamp, sizeof stamp, "%x %X", &local);
+  MemoInfo->Add(std::string(stamp, length) + ": " + text);
+}
+
+void TFrmMain::SendCommand(const std::string& command) {
+  session_->SendCommand(command);
+}
+
+void TFrmMain::TimerReadTimer() {
+  session_->Tick();
+}
+
+void TFrmMain::TimerOutTimer() {
+  LogInfo("模块内部数据已被更改，请稍后重新搜索!");
+}
+
+void TFrmMain::But_ReadClick() {
+  if (!HasTarget(*this)) return;
+  session_->ReadAll();
+}
+
+void TFrmMain::But_OneKeyClick() {
+  if (!HasTarget(*this)) return;
+  session_->StartWriteAll();
+  But_Model->Click();
+}
+
+void TFrmMain::But_ModelCheckClick() {
+  StartSingleQuery(*this, Param::Model);
+}
+void TFrmMain::But_GATEWAYCheckClick() {
+  StartSingleQuery(*this, Param::Gateway);
+}
+void TFrmMain::But_MASKCheckClick() {
+  StartSingleQuery(*this, Param::Mask);
+}
+void TFrmMain::But_IPCheckClick() {
+  StartSingleQuery(*this, Param::IP);
+}
+void TFrmMain::But_DIPCheckClick() {
+  StartSingleQuery(*this, Param::DIP);
+}
+void TFrmMain::But_PortCheckClick() {
+  StartSingleQuery(*this, Param::Port);
+}
+void TFrmMain::But_DPortCheckClick() {
+  StartSingleQuery(*this, Param::DPort);
+}
+void TFrmMain::But_UARTCheckClick() {
+  StartSingleQuery(*this, Param::UART);
+}
+void TFrmMain::But_MACCheckClick() {
+  StartSingleQuery(*this, Param::MAC);
+}
+void TFrmMain::But_DCHPCheckClick() {
+  StartSingleQuery(*this, Param::DHCP);
+}
+void TFrmMain::But_NameCheckClick() {
+  StartSingleQuery(*this, Param::Name);
+}
+void TFrmMain::But_ReadVerClick() {
+  StartSingleQuery(*this, Param::Version);
+}
+
+}  // namespace tovik

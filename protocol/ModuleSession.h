@@ -1,0 +1,199 @@
+#pragma once
+// A module session: the conversation with one module over one channel. It holds the command in
+// progress, the count of bad answers and the chain flags, drives the transmit tick, interprets the
+// module's answers, and reports what happened as typed events. It knows nothing of controls, texts
+// or boxes: the window turns its events into field updates, log lines and boxes, the command line
+// into results.
+//
+// Flow: an operation (ReadAll, Query, Set, StartWriteAll, FactoryDefault) stores a send code and
+// starts the tick, or sends at once; Tick() sends the query the code names and stores its wait
+// code; Receive() takes the module's answer, reports the value and the step's end and moves the
+// code on (next query, resend, next parameter of the write chain, or the end).
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/EventLoop.h"
+#include "platform/LoopTimer.h"
+#include "protocol/Catalogue.h"
+#include "protocol/Codes.h"
+
+namespace tovik {
+
+class ReplyText;
+
+// The protocol state of one session. The window keeps its one session's state in MyClass, where
+// the rest of the window reads it; other callers let the session own it.
+struct SessionState {
+  std::uint16_t PendingCommand = pcIdle;
+  bool AckPending = false;  // the next tick reports "no answer" unless some answer came
+  bool WriteAll = false;    // a set answered OK goes on with the next parameter
+  bool SingleQuery = false;
+  std::uint8_t ReplyErrorCount = 0;
+};
+struct SessionStateRef {
+  std::uint16_t* PendingCommand;
+  bool* AckPending;
+  bool* WriteAll;
+  bool* SingleQuery;
+  std::uint8_t* ReplyErrorCount;
+  static SessionStateRef Of(SessionState& s) {
+    return {&s.PendingCommand, &s.AckPending, &s.WriteAll, &s.SingleQuery, &s.ReplyErrorCount};
+  }
+};
+
+// Where a session's frames go and how answers are collected.
+class SessionChannel {
+ public:
+  // Which module address a frame carries: the window reads it afresh for queries and sets, and
+  // sends the factory default to the module last chosen.
+  enum class Use { Query, Set, Default };
+  virtual ~SessionChannel() = default;
+  virtual bool Serial() const = 0;
+  // UDP: the socket is open (a closed one refuses every query).
+  virtual bool Open() const = 0;
+  virtual std::string ModuleAddress(Use use) const = 0;
+  virtual std::string LocalMac() const = 0;
+  virtual void Send(const std::string& frame) = 0;
+  // Serial: collect the answer after the collection interval (`late`: the module restarts its
+  // network side first, so give it longer). UDP answers arrive by themselves.
+  virtual void CollectAnswer(bool late) = 0;
+};
+
+// The designed pauses between commands (300 ms between writes, 1000 and 3000 ms around a factory
+// default). The window blocks, as the module's timing was designed around; a caller that runs
+// several sessions waits by timer so the others go on.
+class PausePolicy {
+ public:
+  virtual ~PausePolicy() = default;
+  virtual void Pause(int ms, std::function<void()> then) = 0;
+};
+class BlockingPause : public PausePolicy {
+ public:
+  explicit BlockingPause(EventLoop& loop) : loop_(loop) {}
+  void Pause(int ms, std::function<void()> then) override;
+
+ private:
+  EventLoop& loop_;
+};
+class TimedPause : public PausePolicy {
+ public:
+  explicit TimedPause(EventLoop& loop) : loop_(loop) {}
+  ~TimedPause() override;
+  void Pause(int ms, std::function<void()> then) override;
+
+ private:
+  EventLoop& loop_;
+  std::vector<EventLoop::Handle> pending_;
+};
+
+// One step of a conversation.
+struct Step {
+  enum class Kind : std::uint8_t { LinkTest, Query, Set, Default } kind;
+  Param param = Param::Model;  // Query and Set
+  bool operator==(const Step&) const = default;
+};
+
+// How a step was sent: by the transmit tick (a chain step or a resend) or at once by an operation.
+enum class SendPath : std::uint8_t { Tick, Direct };
+
+// A query's value as the module sent it.
+struct ParamValue {
+  std::string text;  // UTF-8: Text and Line forms; the baud text of the UART form
+  int choice = -1;   // Digit form: the digit's value (may lie outside the list), -1 for none
+  int dataBits = -1, stopBits = -1, parity = -1;  // UART form
+};
+
+// Why a chain ended without success.
+enum class Failure : std::uint8_t {
+  None,
+  Refused,        // the module answered a set or the version query with something else
+  TooManyErrors,  // a query answered wrongly four times in a row
+  NoAnswer,       // nothing came before the next tick
+  ChannelDown,    // the UDP socket is not open
+  NotSent,        // the caller's value could not be sent
+};
+
+class SessionEvents {
+ public:
+  virtual ~SessionEvents() = default;
+  virtual void Sent(Step, SendPath) {}
+  virtual void ValueRead(Param, const ParamValue&) {}
+  virtual void StepDone(Step, bool /*ok*/) {}
+  virtual void GaveUp() {}  // after StepDone(false) of a query answered wrongly four times
+  virtual void NoAnswer() {}
+  virtual void ChannelDown() {}
+  // The write chain's next parameter is due (after the pause): set it, or end the chain.
+  virtual void ChainNext(Param) {}
+  // The factory default was confirmed and the module has had time to restart.
+  virtual void DefaultDone() {}
+  // Serial: the module's UART settings were stored; the PC's port must follow them.
+  virtual void FollowBaudRate() {}
+  // UDP: the module now answers to the MAC address just set.
+  virtual void ModuleAddressChanged() {}
+  // A chain (read-all, a single query or set, the write chain, a factory default) ended.
+  virtual void ChainDone(Failure) {}
+};
+
+// What keeps a set command from being sent.
+enum class SetRefusal : std::uint8_t {
+  None,
+  NotEncodable,    // the value has a character CP936 cannot encode
+  TooLong,         // the frame would exceed what a module takes; the value made it long
+  AddressTooLong,  // the module address alone makes it too long
+};
+
+class ModuleSession {
+ public:
+  // `tick` is the transmit tick, `destinationTimer` (optional) the timer started by a destination
+  // IP set and stopped by its answer. The owner routes the tick's OnTimer to Tick() and the
+  // channel's answers to Receive().
+  ModuleSession(SessionStateRef state, SessionChannel& channel, LoopTimer& tick,
+                PausePolicy& pauses, SessionEvents& events, LoopTimer* destinationTimer = nullptr);
+
+  // Operations.
+  void ReadAll();
+  void Query(Param param);  // Param::Version reads the firmware version
+  SetRefusal Set(Param param, const std::string& argument);
+  void StartWriteAll();  // then Set(kFirstOneKey, ...); ChainNext asks for each next one
+  SetRefusal FactoryDefault();
+
+  // The transmit tick and the answers.
+  void Tick();
+  void Receive(const std::string& text);
+  // Sends a command text on the channel as a query frame (nothing when it cannot be encoded).
+  void SendCommand(const std::string& command);
+
+  // The frame of a set command, checked against what a module takes; nullopt with the reason.
+  std::optional<std::string> SetFrame(const std::string& command, SessionChannel::Use use,
+                                      bool emptyArgument, SetRefusal& refusal) const;
+
+  std::uint16_t PendingCommand() const { return *state_.PendingCommand; }
+  bool Pausing() const { return pausing_ > 0; }
+
+ private:
+  void InterpretQuery(Step step, std::uint16_t next, std::uint16_t resend, const char* keyword,
+                      const ReplyText& reply);
+  void InterpretVersion(const ReplyText& reply);
+  void InterpretDefault(bool ok);
+  void InterpretSet(const ParamRow& row, bool ok);
+  void RetryOrGiveUp(Step step, std::uint16_t resend);
+  void SendSet(Step step, std::uint16_t wait, const std::string& frame);
+  void PauseThen(int ms, std::function<void()> then);
+
+  SessionStateRef state_;
+  SessionChannel& channel_;
+  LoopTimer& tick_;
+  PausePolicy& pauses_;
+  SessionEvents& events_;
+  LoopTimer* destinationTimer_;
+  int pausing_ = 0;
+};
+
+// The value a query answer carries, as the row's reply form reads it.
+ParamValue ValueOf(const ParamRow& row, const ReplyText& reply);
+
+}  // namespace tovik
