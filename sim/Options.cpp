@@ -45,10 +45,14 @@ Global options:
   --prefix N              prefix length for module addresses the simulator adds (default: that of
                           the interface's first IPv4 address, else 24)
   --no-add-addresses      do not add missing module addresses to the interface
-  --serial-link PATH      make PATH a symbolic link to the pseudo-terminal (removed at exit)
-  --log FILE              log file (default: standard output)
+  --serial-link PATH      make PATH a symbolic link to the pseudo-terminal; refused when PATH
+                          exists and is not a symbolic link (an older link is replaced); removed
+                          at exit only while it still points to this pseudo-terminal
+  --log FILE              log file, appended to (default: standard output)
   --dump FILE             JSON dump of all parameters, written on SIGUSR1, at start and at exit
-                          (default: standard output, one line)
+                          (default: standard output, one line); a regular FILE is replaced whole
+                          (written beside and renamed), a device or FIFO is written to in place;
+                          a symbolic link is followed and stays a link
   --dump-on-change        also write the dump after every change
   -h, --help              this text
 

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "Paths.h"
 #include "Text.h"
 
 namespace tovik::sim {
@@ -66,8 +67,12 @@ double NowMs() {
 
 Log::Log(const std::string& path) : file_(stdout), own_(false) {
   if (!path.empty()) {
-    file_ = std::fopen(path.c_str(), "a");
-    if (!file_) throw SystemError("cannot open log file " + path);
+    int fd = OpenForAppend(path);
+    file_ = fd >= 0 ? fdopen(fd, "a") : nullptr;
+    if (!file_) {
+      if (fd >= 0) close(fd);
+      throw SystemError("cannot open log file " + path);
+    }
     own_ = true;
   }
 }
@@ -109,8 +114,9 @@ Simulator::Simulator(Options options) : options_(std::move(options)), log_(optio
 
 Simulator::~Simulator() {
   RemoveAddedAddresses();
-  if (!options_.serialLink.empty() && serialFd_ >= 0 && options_.serialDevice.empty()) {
-    unlink(options_.serialLink.c_str());
+  // Someone may have put another link or a file there meanwhile: that is theirs.
+  if (linkMade_ && !RemoveLinkIfTo(options_.serialLink, serialPath_)) {
+    log_.Write("note", "serial", "link-left=" + JsonString(options_.serialLink));
   }
   for (int fd : {udpFd_, serialFd_, serialKeepFd_, signalFd_}) {
     if (fd >= 0) close(fd);
@@ -231,10 +237,8 @@ void Simulator::SetUpSerial() {
     cfsetspeed(&t, B115200);
     tcsetattr(serialKeepFd_, TCSANOW, &t);
     if (!options_.serialLink.empty()) {
-      unlink(options_.serialLink.c_str());
-      if (symlink(serialPath_.c_str(), options_.serialLink.c_str()) != 0) {
-        throw SystemError("cannot link " + options_.serialLink + " to " + serialPath_);
-      }
+      MakeLink(options_.serialLink, serialPath_);
+      linkMade_ = true;
     }
   } else {
     serialPath_ = options_.serialDevice;
@@ -576,16 +580,11 @@ void Simulator::WriteDump(std::string_view reason) {
     std::fwrite(json.data(), 1, json.size(), stdout);
     std::fflush(stdout);
   } else {
-    // Write beside and rename, so that a reader never sees half a dump.
-    std::string tmp = options_.dumpPath + ".tmp";
-    FILE* f = std::fopen(tmp.c_str(), "w");
-    if (!f) {
-      log_.Write("note", "sim", "dump-error=" + JsonString(std::strerror(errno)));
+    std::string error = WriteWhole(options_.dumpPath, json);
+    if (!error.empty()) {
+      log_.Write("note", "sim", "dump-error=" + JsonString(error));
       return;
     }
-    std::fwrite(json.data(), 1, json.size(), f);
-    std::fclose(f);
-    std::rename(tmp.c_str(), options_.dumpPath.c_str());
   }
   log_.Write("info", "sim",
              "dump seq=" + std::to_string(dumpSeq_) + " reason=" + std::string(reason));

@@ -81,6 +81,7 @@ class Simulator {
   int serialFd_ = -1;                        // pty master, or the given device
   int serialKeepFd_ = -1;                    // our own hold on the pty slave (see SetUpSerial)
   std::string serialPath_;
+  bool linkMade_ = false;  // options_.serialLink is a link we made to serialPath_
   std::string serialBuffer_;
   int signalFd_ = -1;
   bool stop_ = false;

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "Options.h"
+#include "Paths.h"
 #include "Simulator.h"
 
 int main(int argc, char** argv) {
@@ -11,6 +12,10 @@ int main(int argc, char** argv) {
   Options options;
   try {
     options = ParseOptions(argc, argv);
+    // Refused before anything is set up, so that nothing has to be undone.
+    if (options.serial && options.serialDevice.empty() && !options.serialLink.empty()) {
+      CheckLinkPlace(options.serialLink);
+    }
   } catch (const std::invalid_argument& e) {
     std::fprintf(stderr, "tovik-sim: %s\n", e.what());
     return 2;
