@@ -7,10 +7,10 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "platform/IniFile.h"
 #include "app/Umain.h"
 #include "platform/Encoding.h"
 #include "platform/HostFacts.h"
+#include "platform/IniFile.h"
 
 namespace tovik {
 

@@ -3,6 +3,7 @@
 #include "app/Umain.h"
 #include "app/WindowSession.h"
 #include "platform/Encoding.h"
+#include "protocol/StepTexts.h"
 
 // Every reply from either channel goes to the window's module session; the session's events come
 // back here and become what the operator sees: the fields filled, the result lines in MemoInfo, the
@@ -11,8 +12,6 @@
 namespace tovik {
 
 namespace {
-
-constexpr const char* kTooManyErrors = "连续3次应答错误";
 
 // The controls of one parameter.
 struct ParamControls {
@@ -87,11 +86,9 @@ class WindowEvents : public SessionEvents {
     LogResult(ResultText(step, ok));
   }
 
-  void GaveUp() override { f.Application.MessageBox(kTooManyErrors, "提示", BoxButtons::OkCancel); }
-  void NoAnswer() override { f.Application.MessageBox("应答超时", "提示", BoxButtons::OkCancel); }
-  void ChannelDown() override {
-    f.Application.MessageBox("UDP没建立", "提示", BoxButtons::OkCancel);
-  }
+  void GaveUp() override { Box(Failure::TooManyErrors); }
+  void NoAnswer() override { Box(Failure::NoAnswer); }
+  void ChannelDown() override { Box(Failure::ChannelDown); }
 
   void ChainNext(Param param) override { (f.*ControlsOf(param).set)->Click(); }
 
@@ -123,32 +120,8 @@ class WindowEvents : public SessionEvents {
   }
 
  private:
-  static const char* SentText(Step step, SendPath path) {
-    switch (step.kind) {
-      case Step::Kind::LinkTest:
-        return LinkTest().tickLog;
-      case Step::Kind::Default:
-        return path == SendPath::Tick ? FactoryDefault().tickLog : FactoryDefault().log;
-      case Step::Kind::Query:
-        return RowOf(step.param).queryLog;
-      case Step::Kind::Set:
-        return RowOf(step.param).setLog;
-    }
-    return "";
-  }
-
-  static const char* ResultText(Step step, bool ok) {
-    switch (step.kind) {
-      case Step::Kind::LinkTest:
-        return ok ? LinkTest().success : LinkTest().failure;
-      case Step::Kind::Default:
-        return ok ? FactoryDefault().success : FactoryDefault().failure;
-      case Step::Kind::Query:
-        return ok ? RowOf(step.param).querySuccess : RowOf(step.param).queryFailure;
-      case Step::Kind::Set:
-        return ok ? RowOf(step.param).setSuccess : RowOf(step.param).setFailure;
-    }
-    return "";
+  void Box(Failure failure) {
+    f.Application.MessageBox(FailureText(failure), "提示", BoxButtons::OkCancel);
   }
 
   // Each result line is followed by an empty line without a time stamp.

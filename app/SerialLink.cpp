@@ -10,7 +10,6 @@ namespace tovik {
 namespace {
 
 constexpr int kCollectIntervalMs = 300;
-constexpr int kReadLimit = 1024;
 
 }  // namespace
 
@@ -37,7 +36,7 @@ void TFrmMain::SwitchToSerial() {
   try {
     ComPort->Open();
   } catch (const std::exception&) {
-    const std::string text = "端口 " + ComPort->Port() + " 已打开或不存在";
+    const std::string text = PortUnavailableText(ComPort->Port());
     try {
       ComPort->Close();
     } catch (const std::exception&) {
@@ -76,12 +75,9 @@ void TFrmMain::TimerPortResTimer() {
   TimerPortRes->SetEnabled(false);
   TimerPortRes->SetInterval(kCollectIntervalMs);
   MyClass.AckPending = false;
-  std::string text;
-  ComPort->ReadStr(text, kReadLimit);
-  if (text.empty()) return;
-  // The answer is a NUL-ended text: a NUL byte from the line ends it.
-  if (const auto end = text.find('\0'); end != std::string::npos) text.resize(end);
-  InterpretReply(text);
+  const auto text = ReadAnswer(*ComPort);
+  if (!text) return;
+  InterpretReply(*text);
 }
 
 // The port is polled by TimerPortRes; its receive event has nothing to do.

@@ -61,7 +61,7 @@ void TFrmMain::InitializeComponents(std::unique_ptr<SerialDevice> serialDevice) 
   But_OneKey = Make<TButton>("But_OneKey", "一键写入", GroupBox2);
 
   Label_Model = Make<TLabel>("Label_Model", "工作模式：", GroupBox2);
-  Cmb_Model = WithItems(Make<TComboBox>("Cmb_Model", "", GroupBox2), Items(WorkModes()), 0);
+  Cmb_Model = WithItems(Make<TComboBox>("Cmb_Model", "", GroupBox2), Items(WorkModeList()), 0);
   But_ModelCheck = Make<TButton>("But_ModelCheck", "查询", GroupBox2);
   But_Model = Make<TButton>("But_Model", "设置", GroupBox2);
   Label_IP = Make<TLabel>("Label_IP", "模块IP：", GroupBox2);
@@ -95,7 +95,7 @@ void TFrmMain::InitializeComponents(std::unique_ptr<SerialDevice> serialDevice) 
   But_DPortCheck = Make<TButton>("But_DPortCheck", "查询", GroupBox2);
   But_DPort = Make<TButton>("But_DPort", "设置", GroupBox2);
   Label_DCHP = Make<TLabel>("Label_DCHP", "DHCP模式：", GroupBox2);
-  DCHP_Model = WithItems(Make<TComboBox>("DCHP_Model", "", GroupBox2), Items(DhcpModes()), 0);
+  DCHP_Model = WithItems(Make<TComboBox>("DCHP_Model", "", GroupBox2), Items(DhcpList()), 0);
   But_DCHPCheck = Make<TButton>("But_DCHPCheck", "查询", GroupBox2);
   But_SetDCHP = Make<TButton>("But_SetDCHP", "设置", GroupBox2);
   Label_Name = Make<TLabel>("Label_Name", "设备名称：", GroupBox2);
@@ -105,13 +105,13 @@ void TFrmMain::InitializeComponents(std::unique_ptr<SerialDevice> serialDevice) 
 
   GroupBox5 = Make<TGroupBox>("GroupBox5", "串口参数设置：", GroupBox2);
   Label_Baud = Make<TLabel>("Label_Baud", "波特率：", GroupBox5);
-  Cmb_Baud = WithItems(Make<TComboBox>("Cmb_Baud", "", GroupBox5), Items(BaudRates()), 0);
+  Cmb_Baud = WithItems(Make<TComboBox>("Cmb_Baud", "", GroupBox5), Items(BaudRateList()), 0);
   Label_DataBit = Make<TLabel>("Label_DataBit", "数据位：", GroupBox5);
-  Cmb_DataBit = WithItems(Make<TComboBox>("Cmb_DataBit", "", GroupBox5), Items(DataBits()), 0);
+  Cmb_DataBit = WithItems(Make<TComboBox>("Cmb_DataBit", "", GroupBox5), Items(DataBitList()), 0);
   Label_StopBit = Make<TLabel>("Label_StopBit", "停止位：", GroupBox5);
-  Cmb_StopBit = WithItems(Make<TComboBox>("Cmb_StopBit", "", GroupBox5), Items(StopBits()), 0);
+  Cmb_StopBit = WithItems(Make<TComboBox>("Cmb_StopBit", "", GroupBox5), Items(StopBitList()), 0);
   Label_Parity = Make<TLabel>("Label_Parity", "校验：", GroupBox5);
-  Cmb_Parity = WithItems(Make<TComboBox>("Cmb_Parity", "", GroupBox5), Items(Parities()), 0);
+  Cmb_Parity = WithItems(Make<TComboBox>("Cmb_Parity", "", GroupBox5), Items(ParityList()), 0);
   But_UARTCheck = Make<TButton>("But_UARTCheck", "查询", GroupBox5);
   But_SetUART = Make<TButton>("But_SetUART", "设置", GroupBox5);
 
@@ -123,7 +123,7 @@ void TFrmMain::InitializeComponents(std::unique_ptr<SerialDevice> serialDevice) 
   LaVersion = Make<TEdit>("LaVersion", "", GroupBox3);
   LaVersion->SetEnabled(false);
   MemoInfo = Make<TMemo>("MemoInfo", "", GroupBox3);
-  Cmb_ComBaud = WithItems(Make<TComboBox>("Cmb_ComBaud", "", GroupBox3), Items(BaudRates()), 12);
+  Cmb_ComBaud = WithItems(Make<TComboBox>("Cmb_ComBaud", "", GroupBox3), Items(BaudRateList()), 12);
   Cmb_ComBaud->SetVisible(false);
 
   MainMenu1 = Make<TControl>("MainMenu1", "");

@@ -1,4 +1,3 @@
-#include "app/Umain.h"
 #include "cli/Commands.h"
 
 namespace tovik::cli {
@@ -17,11 +16,13 @@ std::string DefaultCommand::Help() const {
 
 int DefaultCommand::Run() {
   return RunOnModules("restoring factory defaults", common_, targets_,
-                      [](Session& session, const FoundModule& m) {
+                      [](Workbench& bench, const FoundModule& m) {
                         ModuleResult r;
-                        if (m.index >= 0) r.outcome = session.Select(m.index);
-                        if (r.outcome.Ok()) r.outcome = session.Default();
-                        if (r.outcome.Ok()) r.params = Snapshot(session.Form());
+                        ModuleValues values;
+                        // Over UDP the module is read first, as picking it in the window does.
+                        if (m.index >= 0) r.outcome = bench.ReadAll(m, values);
+                        if (r.outcome.Ok()) r.outcome = bench.Default(m, values);
+                        if (r.outcome.Ok()) r.params = Format(values);
                         return r;
                       });
 }

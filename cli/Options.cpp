@@ -1,5 +1,7 @@
 #include "cli/Options.h"
 
+#include "protocol/Catalogue.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -115,25 +117,32 @@ int CheckNumber(const std::string& option, const std::string& text, int min, int
   return std::stoi(text);
 }
 
+namespace {
+
+std::vector<std::string> Listed(std::span<const char* const> list) {
+  return {list.begin(), list.end()};
+}
+
+}  // namespace
+
+// The lists are the catalogue's, the ones the window's boxes show.
 const std::vector<std::string>& ModelNames() {
-  static const std::vector<std::string> names = {"TCP_Server", "TCP_Client", "UDP", "UDP_Server"};
+  static const std::vector<std::string> names = Listed(WorkModeList());
   return names;
 }
 
 const std::vector<std::string>& BaudRates() {
-  static const std::vector<std::string> rates = {
-      "110",   "300",   "600",   "1200",  "2400",   "4800",   "9600",   "14400",
-      "19200", "38400", "56000", "57600", "115200", "128000", "256000", "460800"};
+  static const std::vector<std::string> rates = Listed(BaudRateList());
   return rates;
 }
 
 const std::vector<std::string>& StopBitNames() {
-  static const std::vector<std::string> names = {"0.5", "1", "1.5", "2"};
+  static const std::vector<std::string> names = Listed(StopBitList());
   return names;
 }
 
 const std::vector<std::string>& ParityNames() {
-  static const std::vector<std::string> names = {"None", "Odd", "Even"};
+  static const std::vector<std::string> names = Listed(ParityList());
   return names;
 }
 

@@ -2,56 +2,60 @@
 
 #include <filesystem>
 
-#include "platform/IniFile.h"
-#include "app/Umain.h"
 #include "cli/Options.h"
 #include "platform/Encoding.h"
+#include "platform/IniFile.h"
+#include "protocol/Mylib.h"
 
 namespace tovik::cli {
 
-const std::vector<ParamField>& ParamFields() {
-  static const std::vector<ParamField> fields = {
-      {"model", "model", &ModuleParams::model, true},
-      {"gateway", "gateway", &ModuleParams::gateway, true},
-      {"mask", "mask", &ModuleParams::mask, true},
-      {"module-ip", "module_ip", &ModuleParams::moduleIp, true},
-      {"dip", "dip", &ModuleParams::dip, true},
-      {"port", "port", &ModuleParams::port, true},
-      {"dport", "dport", &ModuleParams::dport, true},
-      {"dhcp", "dhcp", &ModuleParams::dhcp, true},
-      {"name", "name", &ModuleParams::name, true},
-      {"uart", "uart", &ModuleParams::uart, true},
-      {"mac", "mac", &ModuleParams::mac, false},
-      {"version", "version", &ModuleParams::version, false},
-  };
-  return fields;
+namespace {
+
+std::string ListName(std::span<const char* const> list, int index) {
+  if (index < 0 || index >= static_cast<int>(list.size())) return {};
+  return list[static_cast<std::size_t>(index)];
 }
 
-ModuleParams Snapshot(const TFrmMain& form) {
+std::string Text(const ModuleValues& values, Param p) {
+  const auto& v = values[static_cast<std::size_t>(p)];
+  return v ? v->text : std::string();
+}
+
+int Choice(const ModuleValues& values, Param p) {
+  const auto& v = values[static_cast<std::size_t>(p)];
+  return v ? v->choice : -1;
+}
+
+std::string UartText(const std::optional<ParamValue>& v) {
+  if (!v) return ",,,";
+  const std::string data = v->dataBits >= 0 && v->dataBits <= 9 ? std::to_string(v->dataBits) : "";
+  return v->text + "," + data + "," + ListName(StopBitList(), v->stopBits) + "," +
+         ListName(ParityList(), v->parity);
+}
+
+}  // namespace
+
+ModuleParams Format(const ModuleValues& values) {
   ModuleParams p;
-  p.model = form.Cmb_Model->Text();
-  p.gateway = form.Edt_GATEWAY->Text();
-  p.mask = form.Edt_MASK->Text();
-  p.moduleIp = form.Edt_IP->Text();
-  p.dip = form.Edt_DIP->Text();
-  p.port = form.Edt_Port->Text();
-  p.dport = form.Edt_DPort->Text();
-  switch (form.DCHP_Model->ItemIndex()) {
-    case 0:
-      p.dhcp = "off";
-      break;
-    case 1:
-      p.dhcp = "on";
-      break;
-    default:
-      p.dhcp = form.DCHP_Model->Text();
-      break;
+  for (const auto& row : Catalogue()) {
+    std::string& text = p.text[static_cast<std::size_t>(row.id)];
+    switch (row.id) {
+      case Param::Model:
+        text = ListName(WorkModeList(), Choice(values, row.id));
+        break;
+      case Param::DHCP: {
+        const int choice = Choice(values, row.id);
+        text = choice == 0 ? "off" : choice == 1 ? "on" : "";
+        break;
+      }
+      case Param::UART:
+        text = UartText(values[static_cast<std::size_t>(row.id)]);
+        break;
+      default:
+        text = Text(values, row.id);
+        break;
+    }
   }
-  p.name = form.Edt_Name->Text();
-  p.uart = form.Cmb_Baud->Text() + "," + form.Cmb_DataBit->Text() + "," + form.Cmb_StopBit->Text() +
-           "," + form.Cmb_Parity->Text();
-  p.mac = form.Edt_MAC->Text();
-  p.version = form.LaVersion->Text();
   return p;
 }
 
@@ -79,22 +83,68 @@ bool Settings::Empty() const {
          !baud && !dataBits && !stopIndex && !parityIndex;
 }
 
-void Apply(TFrmMain& form, const Settings& s) {
-  if (s.model) form.Cmb_Model->SetItemIndex(*s.model);
-  if (s.gateway) form.Edt_GATEWAY->SetText(*s.gateway);
-  if (s.mask) form.Edt_MASK->SetText(*s.mask);
-  if (s.moduleIp) form.Edt_IP->SetText(*s.moduleIp);
-  if (s.dip) form.Edt_DIP->SetText(*s.dip);
-  if (s.port) form.Edt_Port->SetText(*s.port);
-  if (s.dport) form.Edt_DPort->SetText(*s.dport);
-  if (s.dhcp) form.DCHP_Model->SetItemIndex(*s.dhcp);
-  if (s.name) form.Edt_Name->SetText(*s.name);
-  // The module's read-back puts the rate into the box as text; choosing by text keeps both ways
-  // alike.
-  if (s.baud) form.Cmb_Baud->SetText(*s.baud);
-  if (s.dataBits) form.Cmb_DataBit->SetText(*s.dataBits);
-  if (s.stopIndex) form.Cmb_StopBit->SetItemIndex(*s.stopIndex);
-  if (s.parityIndex) form.Cmb_Parity->SetItemIndex(*s.parityIndex);
+ModuleValues Asked(const ModuleValues& held, const Settings& s) {
+  ModuleValues asked = held;
+  auto at = [&](Param p) -> ParamValue& {
+    auto& v = asked[static_cast<std::size_t>(p)];
+    if (!v) v = ParamValue{};
+    return *v;
+  };
+  auto text = [&](Param p, const std::optional<std::string>& value) {
+    if (value) at(p).text = *value;
+  };
+  if (s.model) at(Param::Model).choice = *s.model;
+  text(Param::Gateway, s.gateway);
+  text(Param::Mask, s.mask);
+  text(Param::IP, s.moduleIp);
+  text(Param::DIP, s.dip);
+  text(Param::Port, s.port);
+  text(Param::DPort, s.dport);
+  if (s.dhcp) at(Param::DHCP).choice = *s.dhcp;
+  text(Param::Name, s.name);
+  text(Param::UART, s.baud);
+  if (s.dataBits) at(Param::UART).dataBits = s.dataBits->empty() ? -1 : (*s.dataBits)[0] - '0';
+  if (s.stopIndex) at(Param::UART).stopBits = *s.stopIndex;
+  if (s.parityIndex) at(Param::UART).parity = *s.parityIndex;
+  return asked;
+}
+
+std::optional<std::string> ArgumentOf(Param param, const ModuleValues& values, std::string& why) {
+  const ParamRow& row = RowOf(param);
+  const auto& value = values[static_cast<std::size_t>(param)];
+  if (!value) {
+    why = std::string(row.jsonKey) + ": the module did not report it; give a value to write";
+    return std::nullopt;
+  }
+  auto digit = [](int index, std::span<const char* const> list) -> std::optional<std::string> {
+    if (index < 0 || index >= static_cast<int>(list.size())) return std::nullopt;
+    return std::string(1, static_cast<char>('0' + index));
+  };
+  switch (row.kind) {
+    case ValueKind::Choice:
+      if (auto d = digit(value->choice, row.choices)) return d;
+      why = std::string(row.jsonKey) + ": the module holds a value outside the list; give one";
+      return std::nullopt;
+    case ValueKind::Uart: {
+      auto stop = digit(value->stopBits, StopBitList());
+      auto parity = digit(value->parity, ParityList());
+      if (value->text.empty() || value->dataBits < 0 || value->dataBits > 9 || !stop || !parity) {
+        why = "uart: the module holds settings outside the lists; give --uart";
+        return std::nullopt;
+      }
+      return value->text + "," + std::to_string(value->dataBits) + "," + *stop + "," + *parity;
+    }
+    default:
+      if (!Utf8ToCp936(value->text)) {
+        why = std::string(row.jsonKey) + ": the value has characters CP936 cannot encode";
+        return std::nullopt;
+      }
+      if (param == Param::Name && Utf8ToCp936(value->text)->size() > 15) {
+        why = "name: a module keeps at most 15 bytes";
+        return std::nullopt;
+      }
+      return value->text;
+  }
 }
 
 Settings ReadConfigFile(const std::string& path) {
@@ -136,8 +186,8 @@ Settings ReadConfigFile(const std::string& path) {
     s.dip = address(keys[4]);
     s.port = port(keys[5]);
     s.dport = port(keys[6]);
-    if (auto baud = index(keys[7], static_cast<int>(BaudRates().size()) - 1)) {
-      s.baud = BaudRates()[static_cast<std::size_t>(*baud)];
+    if (auto baud = index(keys[7], static_cast<int>(BaudRateList().size()) - 1)) {
+      s.baud = BaudRateList()[static_cast<std::size_t>(*baud)];
     }
     if (auto data = index(keys[8], 1)) s.dataBits = *data == 0 ? "8" : "9";
     s.stopIndex = index(keys[9], static_cast<int>(StopBitNames().size()) - 1);
@@ -151,10 +201,10 @@ Settings ReadConfigFile(const std::string& path) {
 
 std::vector<Difference> Compare(const ModuleParams& asked, const ModuleParams& module) {
   std::vector<Difference> differences;
-  for (const auto& field : ParamFields()) {
-    if (!field.written) continue;
-    if (asked.*field.member != module.*field.member) {
-      differences.push_back({field.name, asked.*field.member, module.*field.member});
+  for (const auto& row : Catalogue()) {
+    if (!row.oneKey) continue;
+    if (asked[row.id] != module[row.id]) {
+      differences.push_back({row.option, asked[row.id], module[row.id]});
     }
   }
   return differences;

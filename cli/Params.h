@@ -1,36 +1,34 @@
 #pragma once
-// The parameters of one module as the window's fields show them, the values a user asks for, and
-// the comparison of the two after a write.
+// The parameters of one module: the typed values its session read, the values a user asks for, the
+// text each value is shown as, and the comparison after a write. Which parameters there are, their
+// names and their lists come from the parameter catalogue.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace tovik {
-class TFrmMain;
-}
+#include "protocol/Catalogue.h"
+#include "protocol/ModuleSession.h"
 
 namespace tovik::cli {
 
+// Every parameter's value as read (or asked), by catalogue row; empty when not read.
+using ModuleValues = std::array<std::optional<ParamValue>, kParamCount>;
+
+// The values as text, by catalogue row: the work mode, stop bits and parity by their list names,
+// DHCP as "on" or "off", the UART settings as "baud,data,stop,parity".
 struct ModuleParams {
-  std::string model, gateway, mask, moduleIp, dip, port, dport, dhcp, name, uart, mac, version;
+  std::array<std::string, kParamCount> text;
+  const std::string& operator[](Param p) const { return text[static_cast<std::size_t>(p)]; }
 };
+ModuleParams Format(const ModuleValues& values);
+// A field's name in text output and differences: its option's name where it has one.
+inline const char* FieldName(const ParamRow& row) {
+  return row.option ? row.option : row.jsonKey;
+}
 
-// One parameter: its name on the command line and in text output, its JSON key, where it lives, and
-// whether the one-key write stores it.
-struct ParamField {
-  const char* name;
-  const char* jsonKey;
-  std::string ModuleParams::*member;
-  bool written;
-};
-const std::vector<ParamField>& ParamFields();
-
-// What the fields of the window show now.
-ModuleParams Snapshot(const TFrmMain& form);
-
-// Values to put into the window's fields before a one-key write; unset ones keep what the module
-// held.
+// Values to write; unset ones keep what the module holds.
 struct Settings {
   std::optional<int> model;
   std::optional<std::string> gateway, mask, moduleIp, dip, port, dport;
@@ -44,8 +42,12 @@ struct Settings {
   bool Empty() const;
 };
 
-// Fills the window's fields the way the operator would type and choose them.
-void Apply(TFrmMain& form, const Settings& settings);
+// What a module should hold after the write: what it holds, with the settings put over it.
+ModuleValues Asked(const ModuleValues& held, const Settings& settings);
+
+// The argument of a parameter's set command, from its value; nullopt with the reason in `why` when
+// the value cannot be written (no choice of the list, too long a name, ...).
+std::optional<std::string> ArgumentOf(Param param, const ModuleValues& values, std::string& why);
 
 // A CFG.ini as the window saves it (section CFG, the window's keys, CP936); only the keys present
 // are taken, each checked like the matching option. The MAC key is ignored: the one-key write does
@@ -55,7 +57,7 @@ Settings ReadConfigFile(const std::string& path);
 struct Difference {
   std::string field, asked, module;
 };
-// The written fields whose value in `module` is not the one in `asked`.
+// The fields the one-key write stores whose value in `module` is not the one in `asked`.
 std::vector<Difference> Compare(const ModuleParams& asked, const ModuleParams& module);
 
 }  // namespace tovik::cli

@@ -1,4 +1,3 @@
-#include "app/Umain.h"
 #include "cli/Commands.h"
 
 namespace tovik::cli {
@@ -25,10 +24,11 @@ std::string ReadCommand::Help() const {
 }
 
 int ReadCommand::Run() {
-  return RunOnModules("reading", common_, targets_, [](Session& session, const FoundModule& m) {
+  return RunOnModules("reading", common_, targets_, [](Workbench& bench, const FoundModule& m) {
     ModuleResult r;
-    r.outcome = m.index >= 0 ? session.Select(m.index) : session.ReadAll();
-    if (r.outcome.Ok()) r.params = Snapshot(session.Form());
+    ModuleValues values;
+    r.outcome = bench.ReadAll(m, values);
+    if (r.outcome.Ok()) r.params = Format(values);
     return r;
   });
 }

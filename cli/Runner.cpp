@@ -36,7 +36,7 @@ QString Q(const std::string& text) {
 
 QJsonObject ParamsJson(const ModuleParams& params) {
   QJsonObject object;
-  for (const auto& field : ParamFields()) object[field.jsonKey] = Q(params.*field.member);
+  for (const auto& row : Catalogue()) object[row.jsonKey] = Q(params[row.id]);
   return object;
 }
 
@@ -84,8 +84,8 @@ void PrintText(const std::vector<ModuleResult>& results, const std::string& seri
     if (!first) std::printf("\n");
     first = false;
     std::printf("[%s]\n", Who(r, serialDevice).c_str());
-    for (const auto& field : ParamFields()) {
-      std::printf("%s = %s\n", field.name, ((*r.params).*field.member).c_str());
+    for (const auto& row : Catalogue()) {
+      std::printf("%s = %s\n", FieldName(row), (*r.params)[row.id].c_str());
     }
   }
 }
@@ -114,7 +114,7 @@ std::vector<ModuleResult> Resolve(const Targets& targets, const std::vector<Foun
       if (!any && SameAddressText(m.mac, mac)) any = true, take(m);
     }
     if (!any) {
-      results.push_back({{-1, "", mac},
+      results.push_back({{-1, "", mac, ""},
                          {ExitStatus::NoModule, "no module with address " + mac + " answered"},
                          {},
                          {},
@@ -127,7 +127,7 @@ std::vector<ModuleResult> Resolve(const Targets& targets, const std::vector<Foun
       if (m.ip == ip) any = true, take(m);
     }
     if (!any) {
-      results.push_back({{-1, ip, ""},
+      results.push_back({{-1, ip, "", ""},
                          {ExitStatus::NoModule, "no module at " + ip + " answered"},
                          {},
                          {},
@@ -263,14 +263,14 @@ int Fail(const Outcome& outcome) {
 
 int RunOnModules(const char* verb, const CommonOptions& common, const Targets& targets,
                  const ModuleStep& step) {
-  Session session(common.timeoutMs, common.verbose);
+  Workbench session(common.timeoutMs, common.verbose);
   std::vector<ModuleResult> results;
   const std::string serialDevice = common.serial.value_or("");
   if (common.serial) {
     if (auto opened = session.OpenSerial(*common.serial, common.baudRate); !opened.Ok()) {
       return Fail(opened);
     }
-    results.push_back({{-1, "", ""}, {}, {}, {}, false});
+    results.push_back({{-1, "", "", ""}, {}, {}, {}, false});
   } else {
     if (auto opened = session.OpenUdp(common.adapter); !opened.Ok()) return Fail(opened);
     auto searched =

@@ -11,7 +11,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/Options.h"
 #include "cli/Params.h"
-#include "cli/Session.h"
+#include "cli/Workbench.h"
 
 namespace tovik::cli {
 
@@ -55,7 +55,7 @@ struct ModuleResult {
 // failure does not stop the others), with a progress line per module on standard error and a
 // summary. Then prints the results and returns the exit status: that of the first module that did
 // not end well, else 0.
-using ModuleStep = std::function<ModuleResult(Session&, const FoundModule&)>;
+using ModuleStep = std::function<ModuleResult(Workbench&, const FoundModule&)>;
 int RunOnModules(const char* verb, const CommonOptions& common, const Targets& targets,
                  const ModuleStep& step);
 

@@ -41,7 +41,7 @@ void SearchCommand::Configure(const ParsedOptions& options) {
 }
 
 int SearchCommand::Run() {
-  Session session(common_.timeoutMs, common_.verbose);
+  Workbench session(common_.timeoutMs, common_.verbose);
   if (auto opened = session.OpenUdp(common_.adapter); !opened.Ok()) return Fail(opened);
   if (auto searched = session.Search(common_.waitMs, [] { return false; }); !searched.Ok()) {
     return Fail(searched);

@@ -1,4 +1,3 @@
-#include "app/Umain.h"
 #include "cli/Commands.h"
 
 namespace tovik::cli {
@@ -80,19 +79,20 @@ void WriteCommand::Configure(const ParsedOptions& options) {
 }
 
 int WriteCommand::Run() {
-  return RunOnModules("writing", common_, targets_, [this](Session& session, const FoundModule& m) {
+  return RunOnModules("writing", common_, targets_, [this](Workbench& bench, const FoundModule& m) {
     ModuleResult r;
-    r.outcome = m.index >= 0 ? session.Select(m.index) : session.ReadAll();
+    ModuleValues held;
+    r.outcome = bench.ReadAll(m, held);
     if (!r.outcome.Ok()) return r;
-    Apply(session.Form(), settings_);
-    const ModuleParams asked = Snapshot(session.Form());
-    r.outcome = session.WriteAll();
+    const ModuleValues asked = Asked(held, settings_);
+    r.outcome = bench.WriteAll(m, asked);
     if (!r.outcome.Ok()) return r;
-    r.outcome = session.ReadAll();
+    ModuleValues after;
+    r.outcome = bench.ReadAll(m, after);
     if (!r.outcome.Ok()) return r;
     r.wrote = true;
-    r.params = Snapshot(session.Form());
-    r.differences = Compare(asked, *r.params);
+    r.params = Format(after);
+    r.differences = Compare(Format(asked), *r.params);
     return r;
   });
 }

@@ -135,22 +135,22 @@ std::string SetPrefix(const ParamRow& row) {
   return std::string("AT+") + row.keyword + "=";
 }
 
-std::span<const char* const> WorkModes() {
+std::span<const char* const> WorkModeList() {
   return kWorkModes;
 }
-std::span<const char* const> DhcpModes() {
+std::span<const char* const> DhcpList() {
   return kDhcpModes;
 }
-std::span<const char* const> BaudRates() {
+std::span<const char* const> BaudRateList() {
   return kBaudRates;
 }
-std::span<const char* const> DataBits() {
+std::span<const char* const> DataBitList() {
   return kDataBits;
 }
-std::span<const char* const> StopBits() {
+std::span<const char* const> StopBitList() {
   return kStopBits;
 }
-std::span<const char* const> Parities() {
+std::span<const char* const> ParityList() {
   return kParities;
 }
 

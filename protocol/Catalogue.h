@@ -81,12 +81,12 @@ std::string QueryCommand(const ParamRow& row);  // "AT+MODEL=?"
 std::string SetPrefix(const ParamRow& row);     // "AT+MODEL="
 
 // The lists values are chosen from, shared by the window's boxes and the command line.
-std::span<const char* const> WorkModes();  // TCP_Server, TCP_Client, UDP, UDP_Server
-std::span<const char* const> DhcpModes();  // the window's texts: off, on
-std::span<const char* const> BaudRates();  // 110 ... 460800
-std::span<const char* const> DataBits();   // 8, 9
-std::span<const char* const> StopBits();   // 0.5, 1, 1.5, 2
-std::span<const char* const> Parities();   // None, Odd, Even
+std::span<const char* const> WorkModeList();  // TCP_Server, TCP_Client, UDP, UDP_Server
+std::span<const char* const> DhcpList();      // the window's texts: off, on
+std::span<const char* const> BaudRateList();  // 110 ... 460800
+std::span<const char* const> DataBitList();   // 8, 9
+std::span<const char* const> StopBitList();   // 0.5, 1, 1.5, 2
+std::span<const char* const> ParityList();    // None, Odd, Even
 
 // The two commands that are no parameter: the link test that opens the read-all chain, and the
 // factory default.

@@ -197,6 +197,8 @@ void ModuleSession::Tick() {
 }
 
 void ModuleSession::Receive(const std::string& text) {
+  // Any answer at all means the module is there: the next tick does not report silence.
+  NoteAnswer();
   if (Pausing()) return;
   // On UDP the next tick comes 30 ms after any answer, so a read-all runs at the module's pace.
   if (tick_.Enabled() && !channel_.Serial()) {

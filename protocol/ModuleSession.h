@@ -134,7 +134,8 @@ class SessionEvents {
   virtual void FollowBaudRate() {}
   // UDP: the module now answers to the MAC address just set.
   virtual void ModuleAddressChanged() {}
-  // A chain (read-all, a single query or set, the write chain, a factory default) ended.
+  // A chain (read-all, a single query or set, the write chain) ended, or failed. A confirmed
+  // factory default ends in DefaultDone instead; its read-back is a chain of its own.
   virtual void ChainDone(Failure) {}
 };
 
@@ -164,6 +165,8 @@ class ModuleSession {
   // The transmit tick and the answers.
   void Tick();
   void Receive(const std::string& text);
+  // Some answer came from the module (whatever it says): the next tick does not report silence.
+  void NoteAnswer() { *state_.AckPending = false; }
   // Sends a command text on the channel as a query frame (nothing when it cannot be encoded).
   void SendCommand(const std::string& command);
 

@@ -110,4 +110,17 @@ void TComPort::ApplySettings(const SerialSettings& chosen) {
   }
 }
 
+std::optional<std::string> ReadAnswer(TComPort& port) {
+  constexpr int kReadLimit = 1024;
+  std::string text;
+  port.ReadStr(text, kReadLimit);
+  if (text.empty()) return std::nullopt;
+  if (const auto end = text.find('\0'); end != std::string::npos) text.resize(end);
+  return text;
+}
+
+std::string PortUnavailableText(const std::string& port) {
+  return "端口 " + port + " 已打开或不存在";
+}
+
 }  // namespace tovik

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/Controls.h"
@@ -73,5 +74,13 @@ class TComPort : public TComponent {
   std::unique_ptr<SerialDevice> device_;
   SerialSettings settings_;
 };
+
+// One collection of a module's answer: whatever arrived since the command (several lines
+// included, at most 1024 bytes), as a NUL-ended text: a NUL byte from the line ends it. nullopt
+// when nothing arrived.
+std::optional<std::string> ReadAnswer(TComPort& port);
+
+// What the operator is told when a serial port cannot be opened.
+std::string PortUnavailableText(const std::string& port);
 
 }  // namespace tovik

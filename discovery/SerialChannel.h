@@ -1,0 +1,37 @@
+#pragma once
+// The serial channel of one module on a serial port: frames are the bare command lines, and the
+// answer is collected once per command, after the collection interval, and fed to the one session.
+
+#include <optional>
+
+#include "platform/LoopTimer.h"
+#include "protocol/ModuleSession.h"
+#include "transport/ComPort.h"
+
+namespace tovik {
+
+class SerialChannel : public SessionChannel {
+ public:
+  static constexpr int kCollectIntervalMs = 300;
+  static constexpr int kLateCollectIntervalMs = 1800;
+
+  SerialChannel(EventLoop& loop, TComPort& port);
+  void Attach(ModuleSession* session) { session_ = session; }
+  TComPort& Port() { return port_; }
+
+  bool Serial() const override { return true; }
+  bool Open() const override { return port_.Connected(); }
+  std::string ModuleAddress(Use) const override { return {}; }
+  std::string LocalMac() const override { return {}; }
+  void Send(const std::string& frame) override { port_.WriteStr(frame); }
+  void CollectAnswer(bool late) override;
+
+ private:
+  void Collect();
+
+  TComPort& port_;
+  LoopTimer collect_;
+  ModuleSession* session_ = nullptr;
+};
+
+}  // namespace tovik

@@ -1,0 +1,118 @@
+#include "discovery/UdpChannel.h"
+
+#include "protocol/Mylib.h"
+
+namespace tovik {
+
+namespace {
+
+constexpr std::size_t kEnvelopeLength = 20;
+constexpr std::uint16_t kPort = 5000;
+
+}  // namespace
+
+bool Datagram::WellFormed() const {
+  if (bytes.size() < 3 || bytes[0] != '<') return false;
+  const auto close = bytes.find('>');
+  return close != std::string::npos && close > 1 && close + 1 < bytes.size() &&
+         bytes[close + 1] == ',';
+}
+
+std::string Datagram::ModuleAddress() const {
+  std::string address;
+  for (std::size_t i = 1; i < bytes.size() && bytes[i] != '>'; ++i) address.push_back(bytes[i]);
+  return address;
+}
+
+std::string Datagram::ReplyText() const {
+  if (bytes.size() <= kEnvelopeLength) return {};
+  const std::string text = bytes.substr(kEnvelopeLength);
+  return text.substr(0, text.find('\0'));
+}
+
+UdpChannel::UdpChannel(EventLoop& loop) : socket_(std::make_unique<TcmSocket>("UdpChannel", loop)) {
+  socket_->OnReceive = [this](TcmSocket*, int, std::uint16_t port, std::uint32_t ip,
+                              const char* data, int length) { OnReceive(ip, port, data, length); };
+  socket_->SetBufferSize(65535);
+  socket_->Protocol = cmUDP;
+}
+
+UdpChannel::~UdpChannel() {
+  if (socket_->Active()) socket_->SetActive(false);
+}
+
+bool UdpChannel::Open(std::uint32_t localIP) {
+  if (socket_->Active()) socket_->SetActive(false);
+  if (localIP == 0) localIP = TcmSocket::get_ip_data(nullptr, cmUnicast);
+  localIP_ = localIP;
+  localIPText_ = IpToText(localIP);
+  socket_->LocalHost = localIPText_;
+  socket_->LocalPort = kPort;
+  socket_->RemoteHost = std::string(1, '0');
+  socket_->RemotePort = 0;
+  socket_->SetActive(true);
+  localMac_ = TMYCLASS::ResolveMac(localIPText_);
+  return socket_->Active();
+}
+
+bool UdpChannel::Active() const {
+  return socket_->Active();
+}
+
+void UdpChannel::Broadcast(const std::string& bytes) {
+  socket_->SendTo(TMYCLASS::TextToIP("255.255.255.255"), kPort, bytes.data(),
+                  static_cast<int>(bytes.size()));
+}
+
+std::unique_ptr<UdpChannel::Link> UdpChannel::LinkTo(const std::string& moduleAddress) {
+  return std::make_unique<Link>(*this, moduleAddress);
+}
+
+void UdpChannel::OnReceive(std::uint32_t ip, std::uint16_t port, const char* data, int length) {
+  // The PC's own broadcast comes back from its own address.
+  if (ip == localIP_) return;
+  Datagram datagram{
+      ip, port,
+      data && length > 0 ? std::string(data, static_cast<std::size_t>(length)) : std::string()};
+  if (searchSink_) searchSink_(datagram);
+  if (!datagram.WellFormed()) {
+    ++unrouted_;
+    return;
+  }
+  auto [first, last] = links_.equal_range(datagram.ModuleAddress());
+  if (first == last) {
+    if (!searchSink_) ++unrouted_;
+    return;
+  }
+  const std::string reply = datagram.ReplyText();
+  // A handler may end a session and its link; the others still get their copy.
+  std::vector<Link*> targets;
+  for (auto it = first; it != last; ++it) targets.push_back(it->second);
+  for (Link* link : targets) {
+    bool stillThere = false;
+    for (auto it = links_.begin(); it != links_.end(); ++it) stillThere |= it->second == link;
+    if (stillThere) link->Deliver(reply);
+  }
+}
+
+UdpChannel::Link::Link(UdpChannel& channel, std::string moduleAddress)
+    : channel_(channel), address_(std::move(moduleAddress)) {
+  channel_.links_.emplace(address_, this);
+}
+
+UdpChannel::Link::~Link() {
+  for (auto it = channel_.links_.begin(); it != channel_.links_.end(); ++it) {
+    if (it->second == this) {
+      channel_.links_.erase(it);
+      break;
+    }
+  }
+}
+
+void UdpChannel::Link::Deliver(const std::string& reply) {
+  if (!session_) return;
+  session_->NoteAnswer();
+  session_->Receive(reply);
+}
+
+}  // namespace tovik
