@@ -236,8 +236,9 @@ FirewallReading ReadNftRuleset(const std::string& text, const std::string& adapt
   std::string raw;
   while (std::getline(lines, raw)) {
     std::string line = Trim(raw);
+    // A table or chain line carries its handle after the brace; rules keep theirs.
     if (const auto hash = line.find(" # handle ");
-        hash != std::string::npos && line.find('{') != std::string::npos) {
+        hash != std::string::npos && Trim(line.substr(0, hash)).back() == '{') {
       line = Trim(line.substr(0, hash));
     }
     const auto tokens = Tokens(line);
