@@ -36,6 +36,7 @@ class SearchCommand : public Command {
 
  private:
   CommonOptions common_;
+  bool explain_ = false;
 };
 
 // A command that acts on modules (a target, or the serial line): its options are the common ones

@@ -4,11 +4,12 @@
 #include <cstdio>
 
 #include "cli/Commands.h"
+#include "cli/DoctorCommand.h"
 
 namespace tovik::cli {
 
 std::string SearchCommand::Help() const {
-  return "Usage: tovik-cli search [--adapter NAME] [--wait MS] [--json]\n"
+  return "Usage: tovik-cli search [--adapter NAME] [--wait MS] [--json] [--explain]\n"
          "\n"
          "Broadcasts the module search on UDP port 5000 and lists every module that answers "
          "within\n"
@@ -22,6 +23,8 @@ std::string SearchCommand::Help() const {
          "                      the adapter list's line (default: the PC's first address)\n"
          "  --wait MS           how long replies are taken in (default 1000)\n"
          "  --json              print JSON instead of text\n"
+         "  --explain           also say what the search met on its way (as tovik-cli doctor),\n"
+         "                      on standard error; with --json one object per line\n"
          "  --verbose           copy the operator log to standard error\n"
          "  -h, --help          this text\n"
          "\n" +
@@ -29,18 +32,17 @@ std::string SearchCommand::Help() const {
 }
 
 std::vector<OptionSpec> SearchCommand::Specs() const {
-  return {{"--help", false, false},
-          {"--adapter", true, false},
-          {"--wait", true, false},
-          {"--json", false, false},
-          {"--verbose", false, false}};
+  return {{"--help", false, false}, {"--adapter", true, false},  {"--wait", true, false},
+          {"--json", false, false}, {"--verbose", false, false}, {"--explain", false, false}};
 }
 
 void SearchCommand::Configure(const ParsedOptions& options) {
   common_ = ReadCommon(options);
+  explain_ = options.Has("--explain");
 }
 
 int SearchCommand::Run() {
+  if (explain_) return RunExplainedSearch(common_.adapter, common_.waitMs, common_.json);
   Workbench session(common_.timeoutMs, common_.verbose);
   if (auto opened = session.OpenUdp(common_.adapter); !opened.Ok()) return Fail(opened);
   if (auto searched = session.Search(common_.waitMs, [] { return false; }); !searched.Ok()) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "cli/Commands.h"
+#include "cli/DoctorCommand.h"
 
 namespace tovik::cli {
 
@@ -14,6 +15,7 @@ std::vector<std::unique_ptr<Command>> AllCommands() {
   commands.push_back(std::make_unique<ReadCommand>());
   commands.push_back(std::make_unique<WriteCommand>());
   commands.push_back(std::make_unique<DefaultCommand>());
+  commands.push_back(std::make_unique<DoctorCommand>());
   return commands;
 }
 

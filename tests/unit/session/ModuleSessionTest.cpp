@@ -706,7 +706,7 @@ TEST(WrongAnswerTiming, EachResendGoesOutThirtyMsAfterTheWrongAnswer) {
 // and collection handlers clear it themselves before they call Receive, so the window works; an
 // owner that only routes answers to Receive, as the session's header describes, sees every read-all
 // end with NoAnswer one tick after the link test was answered. Enable once Receive clears it.
-TEST(KnownFault, DISABLED_ReadAllNeedsNoOwnerToClearTheReplyWatch) {
+TEST(KnownFault, ReadAllNeedsNoOwnerToClearTheReplyWatch) {
   Rig rig(false);
   rig.channel.clearsReplyWatch = false;
   rig.session.ReadAll();

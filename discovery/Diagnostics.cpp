@@ -1,0 +1,1056 @@
+#include "discovery/Diagnostics.h"
+
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+
+#include "platform/Encoding.h"
+#include "transport/Cmsocket.h"
+
+namespace tovik {
+
+namespace {
+
+constexpr std::uint16_t kPort = 5000;
+constexpr std::uint32_t kAllOnes = 0xFFFFFFFFu;
+constexpr const char* kSearchAddress = "00:00:00:00:00:00";
+// A flood on port 5000 must not grow memory without bound: past this many, datagrams are counted.
+constexpr std::size_t kMaxKept = 4096;
+// Datagrams listed one by one; the rest are summed up.
+constexpr std::size_t kMaxListed = 40;
+
+std::string Dotted(std::uint32_t ip) {
+  return IpToText(ip);
+}
+
+std::uint32_t MaskOf(int prefix) {
+  const std::uint32_t host = prefix <= 0 ? 0 : prefix >= 32 ? kAllOnes : kAllOnes << (32 - prefix);
+  return htonl(host);
+}
+
+bool InSubnet(std::uint32_t ip, const InterfaceState& adapter) {
+  if (!adapter.address) return false;
+  const std::uint32_t mask = MaskOf(adapter.prefix);
+  return (ip & mask) == (*adapter.address & mask);
+}
+
+std::string SubnetText(const InterfaceState& adapter) {
+  if (!adapter.address) return "(no subnet)";
+  return Dotted(*adapter.address & MaskOf(adapter.prefix)) + "/" + std::to_string(adapter.prefix);
+}
+
+std::string AddressText(const InterfaceState& adapter) {
+  return adapter.address ? Dotted(*adapter.address) + "/" + std::to_string(adapter.prefix)
+                         : std::string("no IPv4 address");
+}
+
+// Bytes as readable text: printable ASCII as it is, CR and LF escaped, anything else as \xHH;
+// long datagrams are cut.
+std::string Printable(const std::string& bytes, std::size_t limit = 72) {
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size() && i < limit; ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c == '\r') {
+      text += "\\r";
+    } else if (c == '\n') {
+      text += "\\n";
+    } else if (c == '\\' || c == '"') {
+      text += '\\';
+      text += static_cast<char>(c);
+    } else if (c >= 0x20 && c < 0x7F) {
+      text += static_cast<char>(c);
+    } else {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      text += hex;
+    }
+  }
+  if (bytes.size() > limit) text += "...";
+  return "\"" + text + "\"";
+}
+
+std::string Plural(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// A module reply: "<" + 17-character module address + ">," + the reply text.
+std::string ModuleAddressOf(const std::string& bytes) {
+  return bytes.substr(1, 17);
+}
+
+std::string MacText(const std::optional<std::array<std::uint8_t, 6>>& mac) {
+  if (!mac) return {};
+  char text[18];
+  std::snprintf(text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x", (*mac)[0], (*mac)[1], (*mac)[2],
+                (*mac)[3], (*mac)[4], (*mac)[5]);
+  return text;
+}
+
+std::vector<std::string> Tokens(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> tokens;
+  std::string token;
+  while (in >> token) tokens.push_back(token);
+  return tokens;
+}
+
+std::string Trim(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return {};
+  const auto last = text.find_last_not_of(" \t\r\n");
+  return text.substr(first, last - first + 1);
+}
+
+std::string FirstLine(const std::string& text) {
+  const std::string trimmed = Trim(text);
+  return trimmed.substr(0, trimmed.find('\n'));
+}
+
+// Whether a port list ("5000", "4000-6000", "4000:6000", "{ 22, 5000 }", "22,5000") holds 5000.
+bool PortListHas5000(std::string list) {
+  for (char& c : list) {
+    if (c == '{' || c == '}' || c == ',') c = ' ';
+  }
+  for (const auto& item : Tokens(list)) {
+    const auto dash = item.find_first_of("-:");
+    try {
+      if (dash == std::string::npos) {
+        if (std::stoul(item) == kPort) return true;
+      } else if (std::stoul(item.substr(0, dash)) <= kPort &&
+                 std::stoul(item.substr(dash + 1)) >= kPort) {
+        return true;
+      }
+    } catch (const std::exception&) {
+      // A named port or a set name: not something this reading can resolve.
+    }
+  }
+  return false;
+}
+
+// ---- nftables -------------------------------------------------------------------------------
+
+enum class Verdict { None, Accept, Drop };
+
+struct NftRule {
+  Verdict verdict = Verdict::None;
+  bool udpPort5000 = false;  // matches UDP destination port 5000
+  bool allUdp = false;       // matches every UDP datagram (no port condition)
+  bool otherInterface = false;
+  std::string handle;
+  std::string text;  // without the handle comment and counters
+};
+
+std::string WithoutQuotes(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), '"'), text.end());
+  return text;
+}
+
+bool OtherInterface(const std::vector<std::string>& tokens, std::size_t at,
+                    const std::string& adapter) {
+  if (at + 1 >= tokens.size()) return false;
+  std::string name = WithoutQuotes(tokens[at + 1]);
+  if (name == "!=" || name.find('*') != std::string::npos) return false;
+  return name != adapter;
+}
+
+NftRule ReadNftRule(const std::string& line, const std::string& adapter) {
+  NftRule rule;
+  std::string body = line;
+  if (const auto hash = body.find(" # handle "); hash != std::string::npos) {
+    rule.handle = Trim(body.substr(hash + 10));
+    body = body.substr(0, hash);
+  }
+  const auto tokens = Tokens(body);
+  bool udp = false, portCondition = false;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const std::string& t = tokens[i];
+    if (t == "drop" || t == "reject") rule.verdict = Verdict::Drop;
+    if (t == "accept") rule.verdict = Verdict::Accept;
+    if ((t == "l4proto" || t == "protocol") && i + 1 < tokens.size() && tokens[i + 1] == "udp") {
+      udp = true;
+    }
+    if ((t == "iifname" || t == "iif") && OtherInterface(tokens, i, adapter)) {
+      rule.otherInterface = true;
+    }
+    if (t == "dport" || t == "sport") portCondition = true;
+    if (t == "dport" && i > 0 && (tokens[i - 1] == "udp" || tokens[i - 1] == "th") &&
+        i + 1 < tokens.size() && tokens[i + 1] != "!=") {
+      std::string list = tokens[i + 1];
+      for (std::size_t j = i + 2; list.front() == '{' && j < tokens.size(); ++j) {
+        list += " " + tokens[j];
+        if (tokens[j].find('}') != std::string::npos) break;
+      }
+      if (PortListHas5000(list)) rule.udpPort5000 = true;
+    }
+  }
+  rule.allUdp = udp && !portCondition;
+  // Counters change on every run; they are no part of the rule's text.
+  std::string text;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    if (tokens[i] == "packets" || tokens[i] == "bytes") {
+      ++i;
+      continue;
+    }
+    text += (text.empty() ? "" : " ") + tokens[i];
+  }
+  rule.text = text;
+  return rule;
+}
+
+struct NftChain {
+  std::string family, table, name, hook, policy;
+};
+
+bool HookSeesInput(const std::string& hook) {
+  // A chain without a hook is reached by a jump, possibly from an input chain.
+  return hook.empty() || hook == "input" || hook == "prerouting" || hook == "ingress";
+}
+
+std::string NftWhere(const NftChain& chain) {
+  return "table " + chain.family + " " + chain.table + " chain " + chain.name;
+}
+
+// The blocks of the ruleset as the reading descends: table, chain, or anything else.
+enum class NftBlock { Table, Chain, Other };
+
+}  // namespace
+
+FirewallReading ReadNftRuleset(const std::string& text, const std::string& adapter) {
+  FirewallReading reading;
+  reading.source = "nft";
+  std::vector<NftBlock> blocks;
+  NftChain chain;
+  bool accepted = false;  // an earlier rule of this chain accepts UDP port 5000
+  auto closeChain = [&] {
+    if (chain.policy == "drop" && (chain.hook == "input" || chain.hook == "prerouting") &&
+        !accepted) {
+      reading.issues.push_back(
+          {NftWhere(chain) + ": policy drop, and no rule accepts UDP port 5000",
+           "nft insert rule " + chain.family + " " + chain.table + " " + chain.name +
+               " udp dport 5000 accept"});
+    }
+  };
+  std::istringstream lines(text);
+  std::string raw;
+  while (std::getline(lines, raw)) {
+    std::string line = Trim(raw);
+    // A table or chain line carries its handle after the brace; rules keep theirs.
+    if (const auto hash = line.find(" # handle ");
+        hash != std::string::npos && Trim(line.substr(0, hash)).back() == '{') {
+      line = Trim(line.substr(0, hash));
+    }
+    const auto tokens = Tokens(line);
+    const bool inChain = !blocks.empty() && blocks.back() == NftBlock::Chain;
+    const long opens = std::count(line.begin(), line.end(), '{');
+    const long closes = std::count(line.begin(), line.end(), '}');
+    if (tokens.size() >= 3 && tokens[0] == "table" && line.back() == '{') {
+      chain.family = tokens.size() >= 4 ? tokens[1] : "ip";
+      chain.table = tokens.size() >= 4 ? tokens[2] : tokens[1];
+      blocks.push_back(NftBlock::Table);
+      continue;
+    }
+    if (tokens.size() >= 2 && tokens[0] == "chain" && line.back() == '{' && !blocks.empty() &&
+        blocks.back() == NftBlock::Table) {
+      chain.name = tokens[1];
+      chain.hook.clear();
+      chain.policy.clear();
+      accepted = false;
+      ++reading.chains;
+      blocks.push_back(NftBlock::Chain);
+      continue;
+    }
+    if (inChain && !tokens.empty() && tokens[0] == "type") {
+      for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+        if (tokens[i] == "hook") chain.hook = WithoutQuotes(tokens[i + 1]);
+        if (tokens[i] == "policy") chain.policy = tokens[i + 1].substr(0, tokens[i + 1].find(';'));
+      }
+      continue;
+    }
+    if (inChain && opens == closes && !tokens.empty() && HookSeesInput(chain.hook)) {
+      const NftRule rule = ReadNftRule(line, adapter);
+      if (!rule.otherInterface && (rule.udpPort5000 || rule.allUdp)) {
+        if (rule.verdict == Verdict::Accept) accepted = true;
+        if (rule.verdict == Verdict::Drop && !accepted) {
+          reading.issues.push_back({NftWhere(chain) + ": " + rule.text,
+                                    rule.handle.empty()
+                                        ? "remove this rule, or accept UDP port 5000 before it"
+                                        : "nft delete rule " + chain.family + " " + chain.table +
+                                              " " + chain.name + " handle " + rule.handle});
+        }
+      }
+      continue;
+    }
+    for (long i = 0; i < opens; ++i) blocks.push_back(NftBlock::Other);
+    for (long i = 0; i < closes && !blocks.empty(); ++i) {
+      if (blocks.back() == NftBlock::Chain) closeChain();
+      blocks.pop_back();
+    }
+  }
+  return reading;
+}
+
+FirewallReading ReadIptablesSave(const std::string& text, const std::string& adapter) {
+  FirewallReading reading;
+  reading.source = "iptables";
+  std::string table = "filter";
+  std::vector<std::pair<std::string, std::string>> dropPolicies;  // chain, table
+  std::vector<std::string> acceptedIn;                            // "table/chain"
+  std::istringstream lines(text);
+  std::string raw;
+  while (std::getline(lines, raw)) {
+    const std::string line = Trim(raw);
+    if (line.empty() || line[0] == '#') continue;
+    if (line[0] == '*') {
+      table = line.substr(1);
+      continue;
+    }
+    const auto tokens = Tokens(line);
+    if (line[0] == ':') {
+      ++reading.chains;
+      const std::string name = tokens[0].substr(1);
+      if (tokens.size() >= 2 && tokens[1] == "DROP" && (name == "INPUT" || name == "PREROUTING")) {
+        dropPolicies.emplace_back(name, table);
+      }
+      continue;
+    }
+    if (tokens.size() < 2 || tokens[0] != "-A") continue;
+    const std::string chain = tokens[1];
+    if (chain == "OUTPUT" || chain == "FORWARD" || chain == "POSTROUTING") continue;
+    bool udp = false, port5000 = false, portCondition = false, other = false, negated = false;
+    std::string target;
+    for (std::size_t i = 2; i < tokens.size(); ++i) {
+      const std::string& t = tokens[i];
+      const bool hasNext = i + 1 < tokens.size();
+      if (t == "!") negated = true;
+      if (t == "-p" && hasNext && tokens[i + 1] == "udp") udp = true;
+      if ((t == "-i" || t == "--in-interface") && hasNext && tokens[i + 1] != adapter &&
+          tokens[i + 1].find('+') == std::string::npos && tokens[i - 1] != "!") {
+        other = true;
+      }
+      if (t == "--dport" || t == "--dports" || t == "--destination-port") {
+        portCondition = true;
+        if (hasNext && tokens[i - 1] != "!" && PortListHas5000(tokens[i + 1])) port5000 = true;
+      }
+      if (t == "--sport" || t == "--sports") portCondition = true;
+      if (t == "-j" && hasNext) target = tokens[i + 1];
+    }
+    (void)negated;
+    if (!udp || other || !(port5000 || !portCondition)) continue;
+    if (target == "ACCEPT") acceptedIn.push_back(table + "/" + chain);
+    if (target != "DROP" && target != "REJECT") continue;
+    if (std::find(acceptedIn.begin(), acceptedIn.end(), table + "/" + chain) != acceptedIn.end()) {
+      continue;
+    }
+    const std::string tableOption = table == "filter" ? "" : "-t " + table + " ";
+    reading.issues.push_back(
+        {"table " + table + ": " + line, "iptables " + tableOption + "-D " + line.substr(3)});
+  }
+  for (const auto& [chain, inTable] : dropPolicies) {
+    if (std::find(acceptedIn.begin(), acceptedIn.end(), inTable + "/" + chain) !=
+        acceptedIn.end()) {
+      continue;
+    }
+    const std::string tableOption = inTable == "filter" ? "" : "-t " + inTable + " ";
+    reading.issues.push_back(
+        {"table " + inTable + " chain " + chain +
+             ": policy DROP, and no rule accepts UDP port 5000",
+         "iptables " + tableOption + "-I " + chain + " -p udp --dport 5000 -j ACCEPT"});
+  }
+  return reading;
+}
+
+DatagramForm FormOf(const std::string& bytes) {
+  const bool envelope =
+      bytes.size() >= 20 && bytes[0] == '<' && bytes[18] == '>' && bytes[19] == ',';
+  if (!envelope) return DatagramForm::Foreign;
+  if (bytes.compare(1, 17, kSearchAddress) == 0 && bytes.size() > 20 && bytes[20] == '<') {
+    return DatagramForm::SearchRequest;
+  }
+  return DatagramForm::ModuleReply;
+}
+
+struct SearchDiagnosis::Round {
+  struct Heard {
+    std::uint32_t ip = 0;
+    std::uint16_t port = 0;
+    std::string bytes;
+  };
+  std::size_t adapter = 0;
+  std::uint32_t localIp = 0;
+  int socket = -1;
+  EventLoop::Handle socketWatch = 0, tapWatch = 0, timer = 0;
+  int bindError = 0;
+  std::string request;
+  bool sent = false;
+  int sendError = 0;
+  int tap = -1;
+  std::string tapError;
+  std::vector<Heard> heard;
+  std::vector<TappedDatagram> tapped;
+  std::size_t uncounted = 0;  // datagrams past the bound on what is kept
+  std::function<void(std::unique_ptr<Round>)> then;
+
+  bool EchoCame() const {
+    return std::any_of(heard.begin(), heard.end(),
+                       [&](const Heard& h) { return h.ip == localIp && h.bytes == request; });
+  }
+  std::vector<const Heard*> Others() const {
+    std::vector<const Heard*> others;
+    for (const auto& h : heard) {
+      if (h.ip != localIp) others.push_back(&h);
+    }
+    return others;
+  }
+};
+
+SearchDiagnosis::SearchDiagnosis(EventLoop& loop, SocketApi& sockets, HostFacts& host,
+                                 NetworkFacts& network, DiagnosisOptions options)
+    : loop_(loop),
+      sockets_(sockets),
+      host_(host),
+      network_(network),
+      options_(std::move(options)) {}
+
+SearchDiagnosis::~SearchDiagnosis() {
+  *alive_ = false;
+  if (current_) EndRound(*current_);
+}
+
+void SearchDiagnosis::Add(std::string kind, bool ok, std::string evidence, std::string advice) {
+  findings_.push_back({std::move(kind), ok, std::move(evidence), std::move(advice)});
+}
+
+void SearchDiagnosis::Start(std::function<void()> done) {
+  onDone_ = std::move(done);
+  interfaces_ = network_.Interfaces();
+  if (!ChooseAdapter()) {
+    // Nothing is sent; the adapters are still worth seeing.
+    LookAtAdapters();
+    std::rotate(findings_.begin(), findings_.begin() + 1, findings_.end());
+    Finish();
+    return;
+  }
+  LookAtAdapters();
+  // The choice reads best right after the adapters it chose from.
+  std::rotate(findings_.begin(), findings_.begin() + 1, findings_.end());
+  LookAtPort();
+  ReadFirewall();
+  Listen(chosen_, [this](std::unique_ptr<Round> round) { AfterMainRound(std::move(round)); });
+}
+
+bool SearchDiagnosis::ChooseAdapter() {
+  auto usable = [](const InterfaceState& s) { return s.address.has_value(); };
+  if (!options_.adapter.empty()) {
+    const auto described = host_.Adapters();
+    for (std::size_t i = 0; i < interfaces_.size(); ++i) {
+      const auto& s = interfaces_[i];
+      if (!usable(s)) continue;
+      bool named = s.name == options_.adapter || Dotted(*s.address) == options_.adapter;
+      for (const auto& a : described) {
+        if (a.name == s.name && (a.description == options_.adapter ||
+                                 a.description + ":" + a.address == options_.adapter)) {
+          named = true;
+        }
+      }
+      if (named) {
+        chosen_ = i;
+        Add("choice", true,
+            "the search goes out on " + s.name + " (" + Dotted(*s.address) +
+                "): named by --adapter");
+        return true;
+      }
+    }
+    std::string known;
+    for (const auto& s : interfaces_) {
+      if (usable(s)) known += (known.empty() ? "" : ", ") + s.name + " " + Dotted(*s.address);
+    }
+    adapterUnknown_ = true;
+    Add("choice", false,
+        "no adapter with an IPv4 address is named '" + options_.adapter + "'; nothing was sent",
+        known.empty() ? "give an adapter an IPv4 address" : "name one of: " + known);
+    return false;
+  }
+  // The way the window binds port 5000 at start: the address of the host name, or the first LAN
+  // address when the name means loopback.
+  const std::string name = host_.HostName();
+  const auto resolved = host_.ResolveHost(name);
+  std::uint32_t ip = resolved.empty() ? 0 : resolved.front();
+  std::string why = "the host name '" + name + "' resolves to " + Dotted(ip);
+  if ((ntohl(ip) >> 24) == 127 || ip == 0) {
+    const auto lan = host_.FirstLanAddress();
+    why = (ip == 0 ? "the host name '" + name + "' has no address"
+                   : "the host name '" + name + "' resolves to loopback " + Dotted(ip)) +
+          ", so the first up, broadcast-capable adapter's address";
+    ip = lan.value_or(0);
+  }
+  for (std::size_t i = 0; i < interfaces_.size(); ++i) {
+    if (interfaces_[i].address == ip && ip != 0) {
+      chosen_ = i;
+      Add("choice", true,
+          "the search goes out on " + interfaces_[i].name + " (" + Dotted(ip) + "): " + why,
+          "another adapter: --adapter NAME");
+      return true;
+    }
+  }
+  Add("choice", false,
+      "no adapter to search on: " + why + (ip ? ", which no adapter holds" : "") +
+          "; nothing was sent",
+      "bring an adapter up with an IPv4 address, or name one with --adapter");
+  return false;
+}
+
+void SearchDiagnosis::LookAtAdapters() {
+  const bool chosenValid = !adapterUnknown_ && chosen_ < interfaces_.size();
+  if (interfaces_.empty()) {
+    Add("adapter", false, "this PC has no network adapter besides loopback",
+        "connect a network adapter");
+  }
+  for (std::size_t i = 0; i < interfaces_.size(); ++i) {
+    const auto& s = interfaces_[i];
+    const bool searched = chosenValid && i == chosen_;
+    std::string evidence = s.name + ": " + (s.up ? "up" : "down") + ", " +
+                           (s.carrier ? "carrier" : "no carrier") + ", " + AddressText(s);
+    // Without a broadcast address of its own the kernel reports the unicast one.
+    if (s.address && s.broadcastAddress && s.broadcastAddress != *s.address) {
+      evidence += ", broadcast " + Dotted(s.broadcastAddress);
+    } else if (s.address) {
+      evidence += ", no subnet broadcast address";
+    }
+    if (searched) evidence += " (the search's adapter)";
+    std::string advice;
+    if (!s.up) {
+      advice = "bring it up: ip link set " + s.name + " up";
+    } else if (!s.carrier) {
+      advice = "no link: check the cable, the switch port, and that the module's side is on";
+    } else if (!s.address) {
+      advice = "give it an IPv4 address (DHCP, or ip addr add ADDRESS/PREFIX dev " + s.name + ")";
+    }
+    if (!advice.empty() && !searched) advice += " (only if the modules are on its segment)";
+    Add("adapter", advice.empty(), evidence, advice);
+  }
+  // Two adapters in one subnet: replies may come back on the other one.
+  for (std::size_t i = 0; i < interfaces_.size(); ++i) {
+    for (std::size_t j = i + 1; j < interfaces_.size(); ++j) {
+      const auto& a = interfaces_[i];
+      const auto& b = interfaces_[j];
+      if (!a.address || !b.address) continue;
+      const std::uint32_t mask = MaskOf(std::min(a.prefix, b.prefix));
+      if ((*a.address & mask) != (*b.address & mask)) continue;
+      Add("adapter", false,
+          a.name + " (" + AddressText(a) + ") and " + b.name + " (" + AddressText(b) +
+              ") are in one subnet: the search goes out on one of them, replies may come in on "
+              "either",
+          "give each adapter a subnet of its own, or name the modules' adapter with --adapter");
+    }
+  }
+}
+
+void SearchDiagnosis::LookAtPort() {
+  bool udpHeld = false;
+  for (const auto& holder : network_.Port5000Holders()) {
+    const bool udp = holder.protocol.rfind("udp", 0) == 0;
+    const std::string who =
+        holder.pid >= 0 ? "process " + std::to_string(holder.pid) + " (" + holder.program + ")"
+                        : "a process this user may not look into";
+    const std::string evidence =
+        (udp ? "UDP" : "TCP") + std::string(" port 5000 (") + holder.local + ") is held by " + who;
+    if (udp) {
+      udpHeld = true;
+      portFindings_.push_back(
+          {"port", false, evidence,
+           holder.pid >= 0 ? "end that program (kill " + std::to_string(holder.pid) +
+                                 "), or close it, then search again"
+                           : "run the diagnosis as root to name it, then end that program"});
+    } else {
+      portFindings_.push_back(
+          {"port", true, evidence + "; that does not stop the search (the window warns about it)",
+           ""});
+    }
+  }
+  if (!udpHeld) portFindings_.push_back({"port", true, "UDP port 5000 is free", ""});
+}
+
+void SearchDiagnosis::ReadFirewall() {
+  const auto nft = network_.RunTool({"nft", "-a", "list", "ruleset"});
+  if (nft.found && nft.status == 0) {
+    firewallRead_ = true;
+    firewall_ = ReadNftRuleset(nft.out, interfaces_[chosen_].name);
+    return;
+  }
+  std::string why = nft.found ? "nft: " + FirstLine(nft.err + nft.out) : "nft is not installed";
+  const auto iptables = network_.RunTool({"iptables-save"});
+  if (iptables.found && iptables.status == 0) {
+    firewallRead_ = true;
+    firewall_ = ReadIptablesSave(iptables.out, interfaces_[chosen_].name);
+    return;
+  }
+  why += iptables.found ? "; iptables-save: " + FirstLine(iptables.err + iptables.out)
+                        : "; iptables-save is not installed";
+  firewallWhy_ = why;
+}
+
+void SearchDiagnosis::Listen(std::size_t adapter,
+                             std::function<void(std::unique_ptr<Round>)> then) {
+  current_ = std::make_unique<Round>();
+  Round& round = *current_;
+  round.adapter = adapter;
+  round.localIp = *interfaces_[adapter].address;
+  round.then = std::move(then);
+  round.request = std::string("<") + kSearchAddress + ">,<" +
+                  MacText(host_.MacOfAddress(round.localIp)) + ">,AT\r\n";
+  std::weak_ptr<bool> alive = alive_;
+  auto finishSoon = [this, alive](int delayMs) {
+    current_->timer = loop_.After(delayMs, [this, alive] {
+      if (alive.expired() || !*alive.lock() || !current_) return;
+      auto ended = std::move(current_);
+      EndRound(*ended);
+      auto then = std::move(ended->then);
+      then(std::move(ended));
+    });
+  };
+
+  round.socket = sockets_.Open(SockKind::Datagram, 0);
+  if (round.socket < 0 || sockets_.SetBroadcast(round.socket, true) != 0 ||
+      sockets_.Bind(round.socket, {round.localIp, kPort}) != 0) {
+    round.bindError = sockets_.LastError() ? sockets_.LastError() : -1;
+    if (round.socket >= 0) sockets_.Close(round.socket);
+    round.socket = -1;
+    finishSoon(0);
+    return;
+  }
+  sockets_.SetReceiveBuffer(round.socket, 1 << 20);
+  round.socketWatch = sockets_.Watch(loop_, round.socket, [this, alive] {
+    if (alive.expired() || !current_ || current_->socket < 0) return;
+    Round& r = *current_;
+    char buffer[65536];
+    SockAddr from;
+    for (int n; (n = sockets_.RecvFrom(r.socket, buffer, sizeof buffer, &from)) >= 0;) {
+      if (r.heard.size() >= kMaxKept) {
+        ++r.uncounted;
+        continue;
+      }
+      r.heard.push_back({from.ip, from.port, std::string(buffer, static_cast<std::size_t>(n))});
+    }
+  });
+  round.tap = network_.OpenTap(interfaces_[adapter].name, round.tapError);
+  if (round.tap >= 0) {
+    round.tapWatch = loop_.WatchReadable(round.tap, [this, alive] {
+      if (alive.expired() || !current_ || current_->tap < 0) return;
+      for (auto& d : network_.DrainTap(current_->tap)) {
+        if (current_->tapped.size() < kMaxKept) current_->tapped.push_back(std::move(d));
+      }
+    });
+  }
+  round.sent = sockets_.SendTo(round.socket, round.request.data(),
+                               static_cast<int>(round.request.size()), {kAllOnes, kPort}) >= 0;
+  if (!round.sent) round.sendError = sockets_.LastError();
+  finishSoon(options_.waitMs);
+}
+
+void SearchDiagnosis::EndRound(Round& round) {
+  if (round.timer) loop_.Cancel(round.timer);
+  round.timer = 0;
+  if (round.socket >= 0) {
+    char buffer[65536];
+    SockAddr from;
+    for (int n; (n = sockets_.RecvFrom(round.socket, buffer, sizeof buffer, &from)) >= 0;) {
+      if (round.heard.size() < kMaxKept) {
+        round.heard.push_back(
+            {from.ip, from.port, std::string(buffer, static_cast<std::size_t>(n))});
+      }
+    }
+    sockets_.Unwatch(loop_, round.socketWatch);
+    sockets_.Close(round.socket);
+    round.socket = -1;
+  }
+  if (round.tap >= 0) {
+    for (auto& d : network_.DrainTap(round.tap)) {
+      if (round.tapped.size() < kMaxKept) round.tapped.push_back(std::move(d));
+    }
+    loop_.Unwatch(round.tapWatch);
+    network_.CloseTap(round.tap);
+    round.tap = -1;
+  }
+}
+
+namespace {
+
+std::uint32_t ParseIp(const std::string& text) {
+  in_addr a{};
+  return inet_aton(text.c_str(), &a) ? a.s_addr : 0;
+}
+
+// Distinct modules among the replies of a round, in the order they answered.
+std::vector<AnsweringModule> ModulesIn(const SearchDiagnosis::Round& round,
+                                       const InterfaceState& adapter) {
+  std::vector<AnsweringModule> modules;
+  for (const auto* h : round.Others()) {
+    if (FormOf(h->bytes) != DatagramForm::ModuleReply) continue;
+    AnsweringModule m{Dotted(h->ip), Cp936ToUtf8(ModuleAddressOf(h->bytes)),
+                      InSubnet(h->ip, adapter)};
+    const bool known = std::any_of(modules.begin(), modules.end(), [&](const AnsweringModule& k) {
+      return k.ip == m.ip && k.address == m.address;
+    });
+    if (!known) modules.push_back(std::move(m));
+  }
+  return modules;
+}
+
+// An address of the adapter's subnet that neither the PC nor a module that answered uses: the
+// first after the PC's own.
+std::string FreeAddressIn(const InterfaceState& adapter, const std::vector<std::uint32_t>& taken) {
+  if (!adapter.address || adapter.prefix > 30) return {};
+  const std::uint32_t mask = ntohl(MaskOf(adapter.prefix));
+  const std::uint32_t network = ntohl(*adapter.address) & mask;
+  const std::uint32_t last = network | ~mask;
+  for (std::uint32_t host = ntohl(*adapter.address) + 1, tries = 0; tries < 1024; ++host, ++tries) {
+    if (host >= last) host = network + 1;
+    const std::uint32_t ip = htonl(host);
+    if (std::find(taken.begin(), taken.end(), ip) == taken.end()) return Dotted(ip);
+  }
+  return {};
+}
+
+// What a socket error code means, in short.
+std::string ErrorMeaning(int code) {
+  switch (code) {
+    case 10013:
+      return "permission denied";
+    case 10048:
+      return "address in use";
+    case 10049:
+      return "address not available";
+    case 10050:
+      return "network down";
+    case 10051:
+      return "network unreachable";
+    case 10065:
+      return "host unreachable";
+    default:
+      return "error " + std::to_string(code);
+  }
+}
+
+}  // namespace
+
+void SearchDiagnosis::AfterMainRound(std::unique_ptr<Round> round) {
+  main_ = std::move(round);
+  modules_ = ModulesIn(*main_, interfaces_[chosen_]);
+  nextOther_ = 0;
+  if (modules_.empty() && options_.tryOtherAdapters && options_.adapter.empty()) {
+    TryNextAdapter();
+    return;
+  }
+  Finish();
+}
+
+void SearchDiagnosis::TryNextAdapter() {
+  while (nextOther_ < interfaces_.size()) {
+    const std::size_t i = nextOther_++;
+    const auto& s = interfaces_[i];
+    if (i == chosen_ || !s.up || !s.address) continue;
+    Listen(i, [this](std::unique_ptr<Round> round) {
+      others_.push_back({round->adapter, ModulesIn(*round, interfaces_[round->adapter])});
+      TryNextAdapter();
+    });
+    return;
+  }
+  Finish();
+}
+
+void SearchDiagnosis::Finish() {
+  if (main_) {
+    for (auto& f : portFindings_) findings_.push_back(f);
+    if (main_->bindError) {
+      Add("port", false,
+          "binding UDP port 5000 on " + interfaces_[chosen_].name + " failed: error " +
+              std::to_string(main_->bindError) + " (" + ErrorMeaning(main_->bindError) +
+              "); nothing was sent",
+          main_->bindError == 10048 ? "end the program that holds port 5000 (above)"
+                                    : "run as a user that may open UDP port 5000");
+    }
+    ReportSend(*main_);
+    ReportDatagrams(*main_);
+    ReportModules(*main_);
+    ReportDropped(*main_);
+    ReportFirewall();
+    ReportReversePath(*main_);
+    ReportOtherAdapters();
+    ReportSummary(*main_);
+  } else {
+    Add("replies", false, "no module answered: nothing was sent",
+        "see the findings above for the reason");
+  }
+  done_ = true;
+  if (onDone_) {
+    std::weak_ptr<bool> alive = alive_;
+    loop_.After(0, [this, alive] {
+      if (!alive.expired() && *alive.lock() && onDone_) onDone_();
+    });
+  }
+}
+
+void SearchDiagnosis::ReportSend(const Round& round) {
+  if (round.bindError) return;
+  const std::string on = interfaces_[round.adapter].name;
+  if (!round.sent) {
+    Add("send", false,
+        "sending the search on " + on + " to 255.255.255.255:5000 failed: error " +
+            std::to_string(round.sendError) + " (" + ErrorMeaning(round.sendError) + ")",
+        "check that " + on + " is up and has a route for broadcasts");
+    return;
+  }
+  const std::string sent = "the search request (" + std::to_string(round.request.size()) +
+                           " bytes) went out on " + on + " to 255.255.255.255:5000";
+  if (round.EchoCame()) {
+    Add("send", true,
+        sent + ", and the PC's own copy came back on the socket from " + Dotted(round.localIp));
+  } else {
+    Add("send", false,
+        sent +
+            ", but the PC's own copy never came back on the socket: something on this PC "
+            "drops UDP port 5000 on the way in",
+        "look at the firewall (below): UDP port 5000 must be let in");
+  }
+}
+
+void SearchDiagnosis::ReportDatagrams(const Round& round) {
+  const auto others = round.Others();
+  std::size_t listed = 0;
+  for (const auto* h : others) {
+    if (listed++ == kMaxListed) break;
+    const std::string from = "from " + Dotted(h->ip) + ":" + std::to_string(h->port) + ", " +
+                             Plural(h->bytes.size(), "byte", "bytes") + " " + Printable(h->bytes);
+    switch (FormOf(h->bytes)) {
+      case DatagramForm::ModuleReply:
+        Add("datagram", true, from + ": a module's reply");
+        break;
+      case DatagramForm::SearchRequest:
+        Add("datagram", true, from + ": another PC's module search",
+            "another configuration program searches on this segment; the modules answer both");
+        break;
+      case DatagramForm::Foreign:
+        Add("datagram", false, from + ": not a module's reply",
+            "another program at " + Dotted(h->ip) +
+                " sends to UDP port 5000 (stop it or move it to another port), or a device there "
+                "answers in a form this program does not read");
+        break;
+    }
+  }
+  const std::size_t more = others.size() - std::min(others.size(), kMaxListed) + round.uncounted;
+  if (more) {
+    Add("datagram", false,
+        Plural(more, "more datagram", "more datagrams") + " arrived on port 5000",
+        "something floods port 5000 on this segment");
+  }
+}
+
+void SearchDiagnosis::ReportModules(const Round& round) {
+  const auto& adapter = interfaces_[round.adapter];
+  std::vector<std::uint32_t> taken = {*adapter.address};
+  for (const auto& m : modules_) taken.push_back(ParseIp(m.ip));
+  for (const auto& m : modules_) {
+    if (m.inSubnet) continue;
+    const std::string suggestion = FreeAddressIn(adapter, taken);
+    if (!suggestion.empty()) taken.push_back(ParseIp(suggestion));
+    Add("subnet", false,
+        "module " + m.address + " answers from " + m.ip + ", outside " + adapter.name +
+            "'s subnet " + SubnetText(adapter) +
+            ": it is reachable only by broadcast (search and settings work, a connection to it "
+            "does not)",
+        suggestion.empty()
+            ? "give it an address in " + SubnetText(adapter)
+            : "give it an address in " + SubnetText(adapter) + ", such as " + suggestion +
+                  ": tovik-cli write --mac " + m.address + " --module-ip " + suggestion +
+                  " --mask " + Dotted(MaskOf(adapter.prefix)));
+  }
+}
+
+namespace {
+
+bool SameDatagram(const TappedDatagram& t, const SearchDiagnosis::Round& round, std::size_t i) {
+  const auto& h = round.heard[i];
+  return h.ip == t.fromIp && h.port == t.fromPort && h.bytes == t.payload;
+}
+
+// Datagrams the tap saw arriving from other addresses that the socket never got.
+std::vector<const TappedDatagram*> DroppedIn(const SearchDiagnosis::Round& round) {
+  std::vector<bool> matched(round.heard.size(), false);
+  std::vector<const TappedDatagram*> dropped;
+  for (const auto& t : round.tapped) {
+    if (t.fromIp == round.localIp) continue;
+    bool found = false;
+    for (std::size_t i = 0; i < round.heard.size() && !found; ++i) {
+      if (!matched[i] && SameDatagram(t, round, i)) matched[i] = found = true;
+    }
+    // The socket keeps only so many under a flood; past that nothing can be told.
+    if (!found && round.heard.size() < kMaxKept) dropped.push_back(&t);
+  }
+  return dropped;
+}
+
+std::string FromList(const std::vector<const TappedDatagram*>& datagrams) {
+  std::string text;
+  std::size_t listed = 0;
+  for (const auto* d : datagrams) {
+    if (listed++ == 8) {
+      text += ", ...";
+      break;
+    }
+    text += (text.empty() ? "" : ", ") + Dotted(d->fromIp) + ":" + std::to_string(d->fromPort) +
+            (FormOf(d->payload) == DatagramForm::ModuleReply ? " (a module's reply)" : "");
+  }
+  return text;
+}
+
+}  // namespace
+
+void SearchDiagnosis::ReportDropped(const Round& round) {
+  if (round.bindError) return;
+  const auto& adapter = interfaces_[round.adapter];
+  if (!round.tapError.empty()) {
+    Add("link", true,
+        "what reached " + adapter.name +
+            " could not be compared with what the program got: " + round.tapError,
+        "run as root to see datagrams this PC drops before they reach the program");
+    return;
+  }
+  std::size_t arrived = 0;
+  for (const auto& t : round.tapped) arrived += t.fromIp != round.localIp;
+  const auto dropped = DroppedIn(round);
+  if (arrived == 0) {
+    Add("link", false,
+        "nothing from another address reached " + adapter.name +
+            " on UDP port 5000 during the "
+            "search (seen at link level)",
+        "nothing on " + adapter.name +
+            "'s segment answered: check that the module is powered, "
+            "cabled to this segment and its link is up");
+    return;
+  }
+  if (dropped.empty()) {
+    Add("link", true,
+        "every datagram to UDP port 5000 that reached " + adapter.name + " (" +
+            std::to_string(arrived) + ") also reached the program");
+    return;
+  }
+  bool foreign = std::any_of(dropped.begin(), dropped.end(), [&](const TappedDatagram* d) {
+    return !InSubnet(d->fromIp, adapter);
+  });
+  std::string advice =
+      "something on this PC drops them before the program (firewall, reverse-path "
+      "filtering)";
+  if (firewallRead_ && !firewall_.issues.empty()) {
+    advice = "the firewall drops them: see the firewall findings below";
+  } else if (foreign) {
+    advice = "reverse-path filtering drops datagrams from outside the subnet: see rp_filter below";
+  }
+  Add("dropped", false,
+      Plural(dropped.size(), "datagram", "datagrams") + " to UDP port 5000 reached " +
+          adapter.name + " but not the program: from " + FromList(dropped),
+      advice);
+}
+
+void SearchDiagnosis::ReportFirewall() {
+  if (!firewallRead_) {
+    Add("firewall", true, "the firewall's rules could not be read: " + firewallWhy_,
+        "run as root to let the diagnosis read them");
+    return;
+  }
+  if (firewall_.issues.empty()) {
+    Add("firewall", true,
+        "the " + firewall_.source + " rules (" + Plural(firewall_.chains, "chain", "chains") +
+            ") hold nothing that drops UDP port 5000 coming in on " + interfaces_[chosen_].name);
+    return;
+  }
+  for (const auto& issue : firewall_.issues) {
+    Add("firewall", false, firewall_.source + " " + issue.rule + " (drops UDP port 5000)",
+        issue.advice);
+  }
+}
+
+void SearchDiagnosis::ReportReversePath(const Round& round) {
+  const auto& adapter = interfaces_[round.adapter];
+  std::vector<std::uint32_t> foreign;
+  auto note = [&](std::uint32_t ip) {
+    if (ip != round.localIp && !InSubnet(ip, adapter) &&
+        std::find(foreign.begin(), foreign.end(), ip) == foreign.end()) {
+      foreign.push_back(ip);
+    }
+  };
+  for (const auto& h : round.heard) note(h.ip);
+  for (const auto& t : round.tapped) note(t.fromIp);
+  if (foreign.empty()) return;
+  std::string sources;
+  for (auto ip : foreign) sources += (sources.empty() ? "" : ", ") + Dotted(ip);
+  const auto filter = network_.ReversePathFilter(adapter.name);
+  if (!filter) {
+    Add("rp_filter", true,
+        "datagrams come from outside " + SubnetText(adapter) + " (" + sources +
+            "); the reverse-path filter of " + adapter.name + " could not be read");
+    return;
+  }
+  const std::string value = "rp_filter of " + adapter.name + " is " +
+                            std::to_string(filter->Effective()) + " (all " +
+                            std::to_string(filter->all) + ", " + adapter.name + " " +
+                            std::to_string(filter->interface) + ")";
+  const auto dropped = DroppedIn(round);
+  const bool foreignDropped =
+      std::any_of(dropped.begin(), dropped.end(),
+                  [&](const TappedDatagram* d) { return !InSubnet(d->fromIp, adapter); });
+  if (filter->Effective() != 0 && foreignDropped && !(firewallRead_ && !firewall_.issues.empty())) {
+    Add("rp_filter", false,
+        value + ": datagrams from " + sources + ", outside " + SubnetText(adapter) + ", reach " +
+            adapter.name +
+            " but the kernel drops them, as it has no route back to "
+            "their source through " +
+            adapter.name,
+        "give the module an address in " + SubnetText(adapter) +
+            ", or relax the filter: sysctl -w net.ipv4.conf.all.rp_filter=0 "
+            "net.ipv4.conf." +
+            adapter.name + ".rp_filter=0 (2 where a default route exists)");
+    return;
+  }
+  Add("rp_filter", true,
+      value + "; datagrams from outside " + SubnetText(adapter) + " (" + sources +
+          ") reached the program" +
+          (filter->Effective() != 0 ? ", though a stricter route table would make it drop them"
+                                    : ""));
+}
+
+void SearchDiagnosis::ReportOtherAdapters() {
+  for (const auto& other : others_) {
+    const auto& s = interfaces_[other.adapter];
+    if (other.modules.empty()) {
+      Add("other-adapter", true,
+          "nothing answered on " + s.name + " (" + AddressText(s) + ") either");
+      continue;
+    }
+    std::string list;
+    for (const auto& m : other.modules) list += (list.empty() ? "" : ", ") + m.ip + " " + m.address;
+    Add("other-adapter", false,
+        "no module answered on " + interfaces_[chosen_].name + ", but " +
+            Plural(other.modules.size(), "module", "modules") + " answered on " + s.name + " (" +
+            AddressText(s) + "): " + list,
+        "search there: tovik-cli search --adapter " + s.name);
+  }
+}
+
+void SearchDiagnosis::ReportSummary(const Round& round) {
+  const std::string on = interfaces_[round.adapter].name;
+  const std::string within = " within " + std::to_string(options_.waitMs) + " ms";
+  if (!modules_.empty()) {
+    Add("replies", true,
+        Plural(modules_.size(), "module", "modules") + " answered on " + on + within);
+    return;
+  }
+  Add("replies", false, "no module answered on " + on + within,
+      round.bindError ? "free UDP port 5000 (see above) and search again"
+                      : "the findings marked FAIL above say why; with none, check that the "
+                        "module is powered and on " +
+                            on + "'s segment, or give it longer (--wait)");
+}
+
+}  // namespace tovik

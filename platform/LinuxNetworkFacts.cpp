@@ -1,0 +1,373 @@
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <ifaddrs.h>
+#include <linux/if_ether.h>
+#include <linux/if_packet.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/NetworkFacts.h"
+
+// Network facts of a Linux PC: getifaddrs, /proc/net, /proc/<pid>/fd, /proc/sys, the firewall's
+// own tools and an AF_PACKET socket.
+
+namespace tovik {
+
+namespace {
+
+struct IfAddrs {
+  ifaddrs* head = nullptr;
+  IfAddrs() {
+    if (getifaddrs(&head) != 0) head = nullptr;
+  }
+  ~IfAddrs() {
+    if (head) freeifaddrs(head);
+  }
+  IfAddrs(const IfAddrs&) = delete;
+  IfAddrs& operator=(const IfAddrs&) = delete;
+};
+
+std::uint32_t AddressIn(const sockaddr* sa) {
+  return reinterpret_cast<const sockaddr_in*>(sa)->sin_addr.s_addr;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+std::optional<int> ReadNumber(const std::string& path) {
+  std::ifstream in(path);
+  int value = 0;
+  if (!(in >> value)) return std::nullopt;
+  return value;
+}
+
+// The port of an "address:port" column of a /proc/net table (hexadecimal).
+bool LocalPortIs(const std::string& column, unsigned long port) {
+  const auto colon = column.rfind(':');
+  if (colon == std::string::npos) return false;
+  char* end = nullptr;
+  const unsigned long value = std::strtoul(column.c_str() + colon + 1, &end, 16);
+  return end && *end == '\0' && end != column.c_str() + colon + 1 && value == port;
+}
+
+// "0100007F:1388" (IPv4) or the 32-digit IPv6 form -> readable text.
+std::string ReadableAddress(const std::string& column) {
+  const auto colon = column.rfind(':');
+  if (colon == std::string::npos) return column;
+  const std::string hex = column.substr(0, colon);
+  const unsigned long port = std::strtoul(column.c_str() + colon + 1, nullptr, 16);
+  if (hex.size() == 8) {
+    in_addr a{};
+    a.s_addr = static_cast<std::uint32_t>(std::strtoul(hex.c_str(), nullptr, 16));
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &a, text, sizeof text);
+    return std::string(text) + ":" + std::to_string(port);
+  }
+  if (hex.size() == 32) {
+    in6_addr a{};
+    for (int word = 0; word < 4; ++word) {
+      const auto value =
+          static_cast<std::uint32_t>(std::strtoul(hex.substr(word * 8, 8).c_str(), nullptr, 16));
+      std::memcpy(&a.s6_addr[word * 4], &value, 4);
+    }
+    char text[INET6_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET6, &a, text, sizeof text);
+    return "[" + std::string(text) + "]:" + std::to_string(port);
+  }
+  return column;
+}
+
+// socket inode -> pid, for every process whose descriptors this user may read.
+std::map<unsigned long, int> SocketOwners() {
+  std::map<unsigned long, int> owners;
+  DIR* proc = opendir("/proc");
+  if (!proc) return owners;
+  while (const dirent* entry = readdir(proc)) {
+    const std::string pid = entry->d_name;
+    if (pid.empty() || !std::all_of(pid.begin(), pid.end(), ::isdigit)) continue;
+    const std::string fdDir = "/proc/" + pid + "/fd";
+    DIR* fds = opendir(fdDir.c_str());
+    if (!fds) continue;
+    while (const dirent* fd = readdir(fds)) {
+      char target[64];
+      const ssize_t n = readlink((fdDir + "/" + fd->d_name).c_str(), target, sizeof target - 1);
+      if (n <= 0) continue;
+      target[n] = '\0';
+      unsigned long inode = 0;
+      if (std::sscanf(target, "socket:[%lu]", &inode) == 1) owners.emplace(inode, std::stoi(pid));
+    }
+    closedir(fds);
+  }
+  closedir(proc);
+  return owners;
+}
+
+std::string ProgramOf(int pid) {
+  std::string cmdline = ReadWholeFile("/proc/" + std::to_string(pid) + "/cmdline");
+  while (!cmdline.empty() && cmdline.back() == '\0') cmdline.pop_back();
+  std::replace(cmdline.begin(), cmdline.end(), '\0', ' ');
+  if (!cmdline.empty()) return cmdline;
+  std::string comm = ReadWholeFile("/proc/" + std::to_string(pid) + "/comm");
+  while (!comm.empty() && comm.back() == '\n') comm.pop_back();
+  return comm;
+}
+
+// The tool's path: the search path, then the administrator's folders, which an ordinary user's
+// search path often leaves out.
+std::string FindTool(const std::string& name) {
+  if (name.find('/') != std::string::npos) return access(name.c_str(), X_OK) == 0 ? name : "";
+  std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  path += ":/usr/sbin:/sbin:/usr/bin:/bin";
+  std::istringstream folders(path);
+  std::string folder;
+  while (std::getline(folders, folder, ':')) {
+    if (folder.empty()) continue;
+    const std::string candidate = folder + "/" + name;
+    struct stat st {};
+    if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        access(candidate.c_str(), X_OK) == 0) {
+      return candidate;
+    }
+  }
+  return {};
+}
+
+constexpr int kToolTimeoutMs = 5000;
+
+}  // namespace
+
+class LinuxNetworkFacts : public NetworkFacts {
+ public:
+  std::vector<InterfaceState> Interfaces() override;
+  std::vector<PortHolder> Port5000Holders() override;
+  std::optional<RpFilter> ReversePathFilter(const std::string& interface) override;
+  ToolOutput RunTool(const std::vector<std::string>& argv) override;
+  int OpenTap(const std::string& interface, std::string& error) override;
+  std::vector<TappedDatagram> DrainTap(int fd) override;
+  void CloseTap(int fd) override { close(fd); }
+};
+
+std::vector<InterfaceState> LinuxNetworkFacts::Interfaces() {
+  IfAddrs list;
+  std::vector<InterfaceState> interfaces;
+  for (const ifaddrs* ifa = list.head; ifa; ifa = ifa->ifa_next) {
+    if ((ifa->ifa_flags & IFF_LOOPBACK) || !ifa->ifa_name) continue;
+    auto it = std::find_if(interfaces.begin(), interfaces.end(),
+                           [&](const InterfaceState& s) { return s.name == ifa->ifa_name; });
+    if (it == interfaces.end()) {
+      InterfaceState state;
+      state.name = ifa->ifa_name;
+      state.up = ifa->ifa_flags & IFF_UP;
+      state.carrier = ifa->ifa_flags & IFF_RUNNING;
+      state.broadcast = ifa->ifa_flags & IFF_BROADCAST;
+      interfaces.push_back(state);
+      it = interfaces.end() - 1;
+    }
+    if (!ifa->ifa_addr || ifa->ifa_addr->sa_family != AF_INET || it->address) continue;
+    it->address = AddressIn(ifa->ifa_addr);
+    if (ifa->ifa_netmask) it->prefix = __builtin_popcount(AddressIn(ifa->ifa_netmask));
+    if ((ifa->ifa_flags & IFF_BROADCAST) && ifa->ifa_broadaddr) {
+      it->broadcastAddress = AddressIn(ifa->ifa_broadaddr);
+    }
+  }
+  return interfaces;
+}
+
+std::vector<PortHolder> LinuxNetworkFacts::Port5000Holders() {
+  std::vector<PortHolder> holders;
+  for (const char* protocol : {"udp", "udp6", "tcp", "tcp6"}) {
+    std::istringstream lines(ReadWholeFile(std::string("/proc/net/") + protocol));
+    std::string line;
+    std::getline(lines, line);  // the heading
+    while (std::getline(lines, line)) {
+      std::istringstream fields(line);
+      std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout;
+      unsigned long inode = 0;
+      if (!(fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >>
+            timeout >> inode)) {
+        continue;
+      }
+      if (!LocalPortIs(local, 5000)) continue;
+      holders.push_back({protocol, ReadableAddress(local), inode, -1, ""});
+    }
+  }
+  if (holders.empty()) return holders;
+  const auto owners = SocketOwners();
+  for (auto& holder : holders) {
+    auto owner = owners.find(holder.inode);
+    if (owner == owners.end()) continue;
+    holder.pid = owner->second;
+    holder.program = ProgramOf(owner->second);
+  }
+  return holders;
+}
+
+std::optional<RpFilter> LinuxNetworkFacts::ReversePathFilter(const std::string& interface) {
+  const auto all = ReadNumber("/proc/sys/net/ipv4/conf/all/rp_filter");
+  const auto own = ReadNumber("/proc/sys/net/ipv4/conf/" + interface + "/rp_filter");
+  if (!all || !own) return std::nullopt;
+  return RpFilter{*all, *own};
+}
+
+ToolOutput LinuxNetworkFacts::RunTool(const std::vector<std::string>& argv) {
+  ToolOutput result;
+  if (argv.empty()) return result;
+  const std::string path = FindTool(argv[0]);
+  if (path.empty()) return result;
+  result.found = true;
+  int out[2], err[2];
+  if (pipe2(out, O_CLOEXEC) != 0) return result;
+  if (pipe2(err, O_CLOEXEC) != 0) {
+    close(out[0]);
+    close(out[1]);
+    return result;
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    const int devnull = open("/dev/null", O_RDONLY);
+    if (devnull >= 0) dup2(devnull, 0);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args[0] = const_cast<char*>(path.c_str());
+    args.push_back(nullptr);
+    execv(path.c_str(), args.data());
+    _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+  if (pid < 0) {
+    close(out[0]);
+    close(err[0]);
+    return result;
+  }
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kToolTimeoutMs);
+  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  std::string* sinks[2] = {&result.out, &result.err};
+  int open = 2;
+  bool killed = false;
+  while (open > 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          deadline - std::chrono::steady_clock::now())
+                          .count();
+    if (left <= 0) {
+      kill(pid, SIGKILL);
+      killed = true;
+      break;
+    }
+    if (poll(fds, 2, static_cast<int>(left)) < 0 && errno != EINTR) break;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      char buffer[4096];
+      const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        sinks[i]->append(buffer, static_cast<std::size_t>(n));
+      } else if (n == 0 || errno != EINTR) {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
+  for (auto& fd : fds) {
+    if (fd.fd >= 0) close(fd.fd);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (killed) result.err += "\n(ended after " + std::to_string(kToolTimeoutMs) + " ms)";
+  return result;
+}
+
+int LinuxNetworkFacts::OpenTap(const std::string& interface, std::string& error) {
+  const unsigned index = if_nametoindex(interface.c_str());
+  if (index == 0) {
+    error = "no interface " + interface;
+    return -1;
+  }
+  const int fd = socket(AF_PACKET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, htons(ETH_P_IP));
+  if (fd < 0) {
+    error =
+        errno == EPERM || errno == EACCES
+            ? "listening at link level needs the right to raw sockets (CAP_NET_RAW); run as root"
+            : std::string("cannot listen at link level: ") + std::strerror(errno);
+    return -1;
+  }
+  sockaddr_ll link{};
+  link.sll_family = AF_PACKET;
+  link.sll_protocol = htons(ETH_P_IP);
+  link.sll_ifindex = static_cast<int>(index);
+  if (bind(fd, reinterpret_cast<sockaddr*>(&link), sizeof link) != 0) {
+    error =
+        std::string("cannot listen at link level on ") + interface + ": " + std::strerror(errno);
+    close(fd);
+    return -1;
+  }
+  // Whatever other interfaces queued between socket() and bind() is not this interface's.
+  DrainTap(fd);
+  return fd;
+}
+
+std::vector<TappedDatagram> LinuxNetworkFacts::DrainTap(int fd) {
+  std::vector<TappedDatagram> datagrams;
+  unsigned char packet[65536];
+  for (;;) {
+    sockaddr_ll from{};
+    socklen_t length = sizeof from;
+    const ssize_t n = recvfrom(fd, packet, sizeof packet, MSG_DONTWAIT,
+                               reinterpret_cast<sockaddr*>(&from), &length);
+    if (n < 0) break;
+    // Own sends, and frames for other hosts a switch floods, are not arrivals at this PC.
+    if (from.sll_pkttype == PACKET_OUTGOING || from.sll_pkttype == PACKET_OTHERHOST) continue;
+    // IPv4 header, not a later fragment, UDP.
+    if (n < 20 || (packet[0] >> 4) != 4) continue;
+    const std::size_t header = (packet[0] & 0x0F) * 4u;
+    const bool laterFragment = ((packet[6] & 0x1F) << 8 | packet[7]) != 0;
+    if (packet[9] != IPPROTO_UDP || laterFragment || static_cast<std::size_t>(n) < header + 8) {
+      continue;
+    }
+    const unsigned char* udp = packet + header;
+    const std::uint16_t toPort = static_cast<std::uint16_t>(udp[2] << 8 | udp[3]);
+    if (toPort != 5000) continue;
+    TappedDatagram d;
+    std::memcpy(&d.fromIp, packet + 12, 4);
+    std::memcpy(&d.toIp, packet + 16, 4);
+    d.fromPort = static_cast<std::uint16_t>(udp[0] << 8 | udp[1]);
+    const std::size_t udpLength = static_cast<std::size_t>(udp[4] << 8 | udp[5]);
+    const std::size_t available = static_cast<std::size_t>(n) - header - 8;
+    const std::size_t payload = udpLength >= 8 ? std::min(udpLength - 8, available) : available;
+    d.payload.assign(reinterpret_cast<const char*>(udp + 8), payload);
+    datagrams.push_back(std::move(d));
+  }
+  return datagrams;
+}
+
+NetworkFacts& LinuxNetwork() {
+  static LinuxNetworkFacts facts;
+  return facts;
+}
+
+}  // namespace tovik

@@ -1,0 +1,277 @@
+// The diagnosis of the search road: the firewall readings and the forms of datagrams as tables,
+// and whole diagnoses on the virtual clock with the in-memory network and faked network facts.
+
+#include "discovery/Diagnostics.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/virtual/FakeHost.h"
+#include "platform/virtual/FakeNetwork.h"
+#include "platform/virtual/VirtualLoop.h"
+
+namespace tovik {
+namespace {
+
+struct FirewallCase {
+  const char* name;
+  bool nft;
+  std::string text;
+  std::vector<std::string> advice;  // one per issue found
+};
+
+TEST(FirewallReading, FindsWhatDropsUdpPort5000ComingIn) {
+  const std::string inputChain =
+      "table inet fw { # handle 1\n"
+      "\tchain input { # handle 1\n"
+      "\t\ttype filter hook input priority filter; policy accept;\n";
+  const std::vector<FirewallCase> cases = {
+      {"nft port rule",
+       true,
+       inputChain + "\t\tudp dport 5000 counter packets 3 bytes 99 drop # handle 4\n\t}\n}\n",
+       {"nft delete rule inet fw input handle 4"}},
+      {"nft port set",
+       true,
+       inputChain + "\t\tudp dport { 22, 5000 } reject # handle 5\n\t}\n}\n",
+       {"nft delete rule inet fw input handle 5"}},
+      {"nft range",
+       true,
+       inputChain + "\t\tudp dport 4000-6000 drop # handle 6\n\t}\n}\n",
+       {"nft delete rule inet fw input handle 6"}},
+      {"nft all of udp",
+       true,
+       inputChain + "\t\tmeta l4proto udp drop # handle 7\n\t}\n}\n",
+       {"nft delete rule inet fw input handle 7"}},
+      {"nft tcp only", true, inputChain + "\t\ttcp dport 5000 drop # handle 8\n\t}\n}\n", {}},
+      {"nft other port", true, inputChain + "\t\tudp dport 5001 drop # handle 8\n\t}\n}\n", {}},
+      {"nft other interface",
+       true,
+       inputChain + "\t\tiifname \"eth9\" udp dport 5000 drop # handle 9\n\t}\n}\n",
+       {}},
+      {"nft accepted before",
+       true,
+       inputChain +
+           "\t\tudp dport 5000 accept # handle 2\n\t\tudp dport 5000 drop # handle 3\n\t}\n}\n",
+       {}},
+      {"nft output chain",
+       true,
+       "table ip t {\n\tchain out {\n\t\ttype filter hook output priority 0; policy accept;\n"
+       "\t\tudp dport 5000 drop\n\t}\n}\n",
+       {}},
+      {"nft policy drop",
+       true,
+       "table inet fw {\n\tset ports {\n\t\ttype inet_service\n\t\telements = { 22,\n\t\t\t80 "
+       "}\n\t}\n"
+       "\tchain input {\n\t\ttype filter hook input priority filter; policy drop;\n"
+       "\t\ttcp dport @ports accept\n\t}\n}\n",
+       {"nft insert rule inet fw input udp dport 5000 accept"}},
+      {"nft policy drop, port accepted",
+       true,
+       "table inet fw {\n\tchain input {\n\t\ttype filter hook input priority filter; policy "
+       "drop;\n"
+       "\t\tudp dport 5000 accept\n\t}\n}\n",
+       {}},
+      {"iptables port rule",
+       false,
+       "*filter\n:INPUT ACCEPT [0:0]\n-A INPUT -p udp -m udp --dport 5000 -j DROP\nCOMMIT\n",
+       {"iptables -D INPUT -p udp -m udp --dport 5000 -j DROP"}},
+      {"iptables multiport in raw",
+       false,
+       "*raw\n:PREROUTING ACCEPT [0:0]\n-A PREROUTING -p udp -m multiport --dports 53,5000 -j "
+       "DROP\n",
+       {"iptables -t raw -D PREROUTING -p udp -m multiport --dports 53,5000 -j DROP"}},
+      {"iptables other interface",
+       false,
+       "*filter\n-A INPUT -i eth9 -p udp --dport 5000 -j DROP\n",
+       {}},
+      {"iptables negated port", false, "*filter\n-A INPUT -p udp ! --dport 5000 -j DROP\n", {}},
+      {"iptables policy drop",
+       false,
+       "*filter\n:INPUT DROP [0:0]\n-A INPUT -p tcp --dport 22 -j ACCEPT\n",
+       {"iptables -I INPUT -p udp --dport 5000 -j ACCEPT"}},
+      {"iptables policy drop, port accepted",
+       false,
+       "*filter\n:INPUT DROP [0:0]\n-A INPUT -p udp --dport 5000 -j ACCEPT\n",
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto reading = c.nft ? ReadNftRuleset(c.text, "pc0") : ReadIptablesSave(c.text, "pc0");
+    std::vector<std::string> advice;
+    for (const auto& issue : reading.issues) advice.push_back(issue.advice);
+    EXPECT_EQ(advice, c.advice);
+  }
+}
+
+TEST(DatagramForms, TellModuleRepliesSearchesAndForeignBytes) {
+  EXPECT_EQ(FormOf("<4E:17:00:00:00:0A>,OK\r\n"), DatagramForm::ModuleReply);
+  EXPECT_EQ(FormOf("<00:00:00:00:00:00>,<02:00:c6:12:00:01>,AT\r\n"), DatagramForm::SearchRequest);
+  for (const std::string& foreign :
+       std::vector<std::string>{"", "hello", "<4E:17:00:00:00:0A>OK\r\n", "<short>,OK",
+                                std::string("\0\xff<4E:17", 8)}) {
+    EXPECT_EQ(FormOf(foreign), DatagramForm::Foreign) << foreign;
+  }
+}
+
+// Network facts a test sets by hand; the tap is a pipe that never becomes readable, and what it
+// saw is handed out when the round ends.
+struct FakeNetworkFacts : NetworkFacts {
+  std::vector<InterfaceState> interfaces;
+  std::vector<PortHolder> holders;
+  std::optional<RpFilter> rpFilter = RpFilter{0, 1};
+  std::map<std::string, ToolOutput> tools;  // by program name
+  std::vector<TappedDatagram> tapped;
+  bool tapAllowed = true;
+  int pipe_[2] = {-1, -1};
+
+  ~FakeNetworkFacts() override {
+    for (int fd : pipe_) {
+      if (fd >= 0) close(fd);
+    }
+  }
+  std::vector<InterfaceState> Interfaces() override { return interfaces; }
+  std::vector<PortHolder> Port5000Holders() override { return holders; }
+  std::optional<RpFilter> ReversePathFilter(const std::string&) override { return rpFilter; }
+  ToolOutput RunTool(const std::vector<std::string>& argv) override {
+    auto it = tools.find(argv[0]);
+    return it == tools.end() ? ToolOutput{} : it->second;
+  }
+  int OpenTap(const std::string&, std::string& error) override {
+    if (!tapAllowed) {
+      error = "needs CAP_NET_RAW";
+      return -1;
+    }
+    if (pipe_[0] < 0 && pipe(pipe_) != 0) return -1;
+    return pipe_[0];
+  }
+  std::vector<TappedDatagram> DrainTap(int) override { return std::exchange(tapped, {}); }
+  void CloseTap(int) override {}
+};
+
+const std::uint32_t kPc = Ip(198, 18, 0, 1);
+
+struct Diagnosis : ::testing::Test {
+  VirtualLoop loop;
+  FakeNetwork net{loop};
+  FakeHost host;
+  FakeNetworkFacts facts;
+  std::vector<Finding> findings;
+  std::vector<AnsweringModule> modules;
+
+  void SetUp() override {
+    SetHost(&host);
+    host.names["bench-pc"] = {Ip(127, 0, 1, 1)};
+    host.firstLan = kPc;
+    host.interfaces[kPc] = "pc0";
+    host.macs[kPc] = {0x02, 0x00, 0xc6, 0x12, 0x00, 0x01};
+    net.AddLocalAddress(kPc);
+    facts.interfaces = {{"pc0", true, true, true, kPc, 24, Ip(198, 18, 0, 255)}};
+    facts.tools["nft"] = {true, 0, "", ""};
+  }
+  void TearDown() override { SetHost(nullptr); }
+
+  // Answers every search the PC sends with `payloads`, each from its address.
+  void AnswerSearch(std::vector<std::pair<std::uint32_t, std::string>> payloads) {
+    net.onSend = [this, payloads](const FakeNetwork::Datagram& d) {
+      if (d.payload.find(",AT\r\n") == std::string::npos) return;
+      for (const auto& [ip, bytes] : payloads) net.Deliver({ip, 5000}, 5000, bytes, 5);
+    };
+  }
+  void Run(DiagnosisOptions options = {}) {
+    SearchDiagnosis diagnosis(loop, net, host, facts, options);
+    bool done = false;
+    diagnosis.Start([&] { done = true; });
+    ASSERT_TRUE(loop.RunUntil([&] { return done; }, 60000));
+    findings = diagnosis.Findings();
+    modules = diagnosis.Modules();
+  }
+  const Finding* Find(const std::string& kind, const std::string& part) const {
+    for (const auto& f : findings) {
+      if (f.kind == kind && f.evidence.find(part) != std::string::npos) return &f;
+    }
+    return nullptr;
+  }
+  std::string All() const {
+    std::string text;
+    for (const auto& f : findings) {
+      text += (f.ok ? "ok   " : "FAIL ") + f.kind + " " + f.evidence + " | " + f.advice + "\n";
+    }
+    return text;
+  }
+};
+
+TEST_F(Diagnosis, ListsEveryDatagramAndTheModulesOutsideTheSubnet) {
+  AnswerSearch({{Ip(198, 18, 0, 10), "<4E:17:00:00:00:0A>,OK\r\n"},
+                {Ip(10, 1, 2, 3), "<4E:17:00:00:00:0B>,OK\r\n"},
+                {Ip(198, 18, 0, 77), std::string("junk\0\xff", 6)}});
+  Run();
+  ASSERT_EQ(modules.size(), 2u) << All();
+  EXPECT_TRUE(modules[0].inSubnet);
+  EXPECT_FALSE(modules[1].inSubnet);
+
+  const auto* send = Find("send", "own copy came back on the socket from 198.18.0.1");
+  ASSERT_NE(send, nullptr) << All();
+  EXPECT_TRUE(send->ok);
+  const auto* foreign = Find("datagram", "from 198.18.0.77:5000, 6 bytes \"junk\\x00\\xFF\"");
+  ASSERT_NE(foreign, nullptr) << All();
+  EXPECT_FALSE(foreign->ok);
+  const auto* subnet = Find("subnet",
+                            "module 4E:17:00:00:00:0B answers from 10.1.2.3, outside "
+                            "pc0's subnet 198.18.0.0/24");
+  ASSERT_NE(subnet, nullptr) << All();
+  // The address offered is free: the PC holds .1 and the module in the subnet .10.
+  EXPECT_NE(subnet->advice.find("--module-ip 198.18.0.2 --mask 255.255.255.0"), std::string::npos)
+      << subnet->advice;
+  EXPECT_NE(Find("rp_filter", "rp_filter of pc0 is 1 (all 0, pc0 1)"), nullptr) << All();
+  EXPECT_TRUE(findings.back().ok) << All();
+  EXPECT_EQ(findings.back().kind, "replies");
+}
+
+TEST_F(Diagnosis, DatagramsSeenOnTheLinkButNotByTheSocketAreDropped) {
+  // The reply reaches the adapter (the tap) but never the socket: a strict reverse-path filter.
+  facts.tapped = {{Ip(10, 1, 2, 3), 5000, kPc, "<4E:17:00:00:00:0B>,OK\r\n"}};
+  Run();
+  EXPECT_TRUE(modules.empty());
+  const auto* dropped = Find("dropped",
+                             "reached pc0 but not the program: from 10.1.2.3:5000 (a "
+                             "module's reply)");
+  ASSERT_NE(dropped, nullptr) << All();
+  EXPECT_FALSE(dropped->ok);
+  const auto* rp = Find("rp_filter", "rp_filter of pc0 is 1");
+  ASSERT_NE(rp, nullptr) << All();
+  EXPECT_FALSE(rp->ok);
+  EXPECT_FALSE(findings.back().ok) << All();
+}
+
+TEST_F(Diagnosis, PortHeldFirewallUnreadableAndUnknownAdapter) {
+  net.HoldPort(kPc, 5000);
+  facts.holders = {{"udp", "0.0.0.0:5000", 42, 4242, "tovik"}};
+  facts.tools["nft"] = {true, 1, "", "Operation not permitted (you must be root)\n"};
+  facts.tapAllowed = false;
+  Run();
+  const auto* holder = Find("port", "UDP port 5000 (0.0.0.0:5000) is held by process 4242 (tovik)");
+  ASSERT_NE(holder, nullptr) << All();
+  EXPECT_FALSE(holder->ok);
+  EXPECT_NE(Find("port", "failed: error 10048 (address in use); nothing was sent"), nullptr)
+      << All();
+  EXPECT_TRUE(net.sent.empty());
+  EXPECT_NE(Find("firewall",
+                 "nft: Operation not permitted (you must be root); iptables-save is "
+                 "not installed"),
+            nullptr)
+      << All();
+
+  DiagnosisOptions named;
+  named.adapter = "eth7";
+  Run(named);
+  const auto* choice = Find("choice", "no adapter with an IPv4 address is named 'eth7'");
+  ASSERT_NE(choice, nullptr) << All();
+  EXPECT_EQ(choice->advice, "name one of: pc0 198.18.0.1");
+}
+
+}  // namespace
+}  // namespace tovik
