@@ -9,6 +9,7 @@
 #include "app/Umain.h"
 #include "platform/Encoding.h"
 #include "platform/HostFacts.h"
+#include "platform/SerialAccess.h"
 #include "platform/qt/QtSerialDevice.h"
 
 namespace tovik::cli {
@@ -126,8 +127,11 @@ Outcome Session::OpenSerial(const std::string& device, int baudRate) {
   Dispatch([&] { form_->N8->Click(); });
   dialogs_.SetSwitching(false);
   if (!MyClass.SerialMode || !form_->ComPort->Connected()) {
+    // The window's box only says "in use or missing"; a command line says which, and what to do.
+    const std::string why = SerialOpenProblem(device);
     return {ExitStatus::SerialUnavailable,
-            "cannot open serial device " + device + " (missing, busy, or not a serial port)"};
+            "cannot open serial device " + device + ": " +
+                (why.empty() ? std::string("busy, or not a serial port") : why)};
   }
   return {};
 }

@@ -51,6 +51,7 @@ Global options:
                           (default: standard output, one line)
   --dump-on-change        also write the dump after every change
   -h, --help              this text
+  -V, --version           the version of the simulator
 
 Log lines: "<monotonic ms> <event> <channel> key=value... \"escaped bytes\"", events rx, tx, drop,
 note, info; the time is CLOCK_MONOTONIC in milliseconds with three decimals. The simulator ends on
@@ -106,7 +107,8 @@ class Parser {
       throw std::invalid_argument("at most 256 UDP modules");
     }
     if (!options_.modules.empty() || options_.serial) return options_;
-    if (!options_.help) throw std::invalid_argument("no module given (see --help)");
+    if (!options_.help && !options_.version)
+      throw std::invalid_argument("no module given (see --help)");
     return options_;
   }
 
@@ -129,6 +131,8 @@ class Parser {
 
     if (name == "-h" || name == "--help") {
       options_.help = true;
+    } else if (name == "-V" || name == "--version") {
+      options_.version = true;
     } else if (name == "--iface") {
       options_.iface = value();
     } else if (name == "--port") {

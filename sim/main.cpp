@@ -5,6 +5,7 @@
 
 #include "Options.h"
 #include "Simulator.h"
+#include "TovikVersion.h"
 
 int main(int argc, char** argv) {
   using namespace tovik::sim;
@@ -17,6 +18,10 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::fputs(UsageText(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::puts("tovik-sim " TOVIK_VERSION);
     return 0;
   }
   try {
