@@ -1,5 +1,6 @@
-// The parameter set kept in CFG.ini next to the executable: saved and restored only by the two
-// commands of the File menu.
+// The parameter set kept in CFG.ini next to the executable (or, where the program's folder cannot
+// be written, in the user's configuration folder): saved and restored only by the two commands of
+// the File menu.
 
 #include <array>
 #include <charconv>
@@ -19,10 +20,10 @@ namespace {
 constexpr const char* kSection = "CFG";
 constexpr const char* kFileName = "CFG.ini";
 
-// Looked up again for every key, so the file is always the one beside the running program,
-// whatever the current folder.
+// Looked up again for every key, so the file is always the one of the running program, whatever
+// the current folder; saving and restoring decide the place by the same rule.
 IniFile ConfigFile() {
-  return IniFile(Host().ExecutableFolder() + kFileName);
+  return IniFile(Host().ConfigFolder() + kFileName);
 }
 
 // The controls in the order of the keys; exactly one of the two is set in each row.
@@ -113,8 +114,8 @@ void TFrmMain::RestoreConfig() {
     if (!index) {
       // Ends the restore here; the layer's dispatch shows this to the operator, and the boxes
       // filled before keep their new values.
-      throw std::runtime_error("配置文件 " + Host().ExecutableFolder() + kFileName + " 中 " + key +
-                               " 的值 \"" + value + "\" 不是十进制整数，还原在此项停止。");
+      throw std::runtime_error("配置文件 " + ConfigFile().Path() + " 中 " + key + " 的值 \"" +
+                               value + "\" 不是十进制整数，还原在此项停止。");
     }
     // An index outside the list (a hand-edited 99, say) chooses nothing and leaves the box empty,
     // just as a stored -1 does: the operator sees at once that this value was not restored.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "TovikVersion.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
 #include "platform/SerialDevice.h"
@@ -21,7 +22,8 @@ namespace tovik {
 
 class TFrmMain {
  public:
-  static constexpr const char* kCaption = "Tovik   V1.19  ";
+  // The title bar carries the program's version, as the build defines it.
+  static constexpr const char* kCaption = "Tovik   V" TOVIK_VERSION "  ";
   static constexpr int kClientWidth = 710;
   static constexpr int kClientHeight = 597;
 

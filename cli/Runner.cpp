@@ -252,7 +252,7 @@ std::string ExitStatusHelp() {
          "  4  a module did not answer, or answered wrongly\n"
          "  5  UDP port 5000 is in use by another program\n"
          "  6  no network adapter has the name given to --adapter\n"
-         "  7  the serial device is missing or busy\n"
+         "  7  the serial device cannot be opened (missing, no permission, or busy)\n"
          "With several modules the status is that of the first module that did not end well.\n";
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/Encoding.h"
 #include "platform/HostFacts.h"
+#include "platform/SerialAccess.h"
 #include "platform/qt/QtSerialDevice.h"
 #include "protocol/StepTexts.h"
 
@@ -176,8 +177,12 @@ Outcome Workbench::OpenSerial(const std::string& device, int baudRate) {
   try {
     port_->Open();
   } catch (const std::exception&) {
+    // The port's own report, as the window gives it, then why and what to do about it.
+    std::fprintf(stderr, "tovik-cli: %s\n", PortUnavailableText(device).c_str());
+    const std::string why = SerialOpenProblem(device);
     return {ExitStatus::SerialUnavailable,
-            "cannot open serial device " + device + ": " + PortUnavailableText(device)};
+            "cannot open serial device " + device + ": " +
+                (why.empty() ? std::string("busy, or not a serial port") : why)};
   }
   serial_ = std::make_unique<SerialChannel>(loop_, *port_);
   return {};

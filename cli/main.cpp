@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "TovikVersion.h"
 #include "cli/Commands.h"
 #include "cli/DoctorCommand.h"
 
@@ -34,7 +35,10 @@ std::string Overview() {
     std::snprintf(line, sizeof line, "  %-9s %s\n", command->Name(), command->Summary());
     text += line;
   }
-  text += "\nRun 'tovik-cli COMMAND --help' for the options of a command.\n\n" + ExitStatusHelp();
+  text +=
+      "\nRun 'tovik-cli COMMAND --help' for the options of a command;\n"
+      "'tovik-cli --version' (or -V) prints the version.\n\n" +
+      ExitStatusHelp();
   return text;
 }
 
@@ -45,6 +49,10 @@ int Run(const std::vector<std::string>& args) {
   }
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     std::fputs(Overview().c_str(), stdout);
+    return 0;
+  }
+  if (args[0] == "--version" || args[0] == "-V") {
+    std::puts("tovik-cli " TOVIK_VERSION);
     return 0;
   }
   for (auto& command : AllCommands()) {

@@ -1,8 +1,8 @@
 #pragma once
 // What the program needs to know about the PC it runs on: its name and addresses, its network
 // adapters, the hardware address behind one of its addresses, whether port 5000 is listed in the
-// kernel's connection tables, and the folder of its executable. The real implementation reads
-// Linux; tests install a fake with SetHost().
+// kernel's connection tables, the folder of its executable and the folder of its configuration
+// file. The real implementation reads Linux; tests install a fake with SetHost().
 
 #include <array>
 #include <cstdint>
@@ -36,6 +36,9 @@ class HostFacts {
   virtual bool Port5000Listed() = 0;
   // Folder of the running executable, with a trailing "/".
   virtual std::string ExecutableFolder() = 0;
+  // Folder of CFG.ini, with a trailing "/": the executable's folder where this user may write it,
+  // else the user's configuration folder (created when missing).
+  virtual std::string ConfigFolder() = 0;
 };
 
 // The process's host facts: the real Linux ones unless a test installed others.

@@ -7,7 +7,9 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netpacket/packet.h>
+#include <pwd.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -193,6 +195,46 @@ std::string LinuxHostFacts::ExecutableFolder() {
   path[n] = '\0';
   std::string folder = path;
   return folder.substr(0, folder.rfind('/') + 1);
+}
+
+std::string LinuxHostFacts::ConfigFolder() {
+  return ConfigFolderFor(ExecutableFolder());
+}
+
+namespace {
+
+std::string HomeFolder() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
+  return "/";
+}
+
+// The user's configuration folder by the XDG base directory rules, without a trailing "/".
+std::string UserConfigHome() {
+  // A relative $XDG_CONFIG_HOME is to be ignored: it would put the file wherever the program
+  // happened to be started.
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') return xdg;
+  return HomeFolder() + "/.config";
+}
+
+// mkdir -p; folders it makes are the user's alone, as ~/.config is. Failures are left to the
+// write that follows, which names the file it could not write.
+void MakeFolders(const std::string& folder) {
+  for (std::string::size_type slash = folder.find('/', 1); slash != std::string::npos;
+       slash = folder.find('/', slash + 1)) {
+    ::mkdir(folder.substr(0, slash).c_str(), 0700);
+  }
+  ::mkdir(folder.c_str(), 0700);
+}
+
+}  // namespace
+
+std::string ConfigFolderFor(const std::string& exeFolder) {
+  // access() asks with the real user's rights and also says no on a read-only mount.
+  if (::access(exeFolder.c_str(), W_OK | X_OK) == 0) return exeFolder;
+  const std::string folder = UserConfigHome() + "/tovik";
+  MakeFolders(folder);
+  return folder + "/";
 }
 
 bool ConnectionTableListsPort5000(const std::string& table) {

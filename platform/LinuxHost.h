@@ -1,5 +1,6 @@
 #pragma once
-// The host facts of a Linux PC: getifaddrs, /sys/class/net, /proc/net and /proc/self/exe.
+// The host facts of a Linux PC: getifaddrs, /sys/class/net, /proc/net, /proc/self/exe and the
+// XDG base directories.
 
 #include "platform/HostFacts.h"
 
@@ -15,7 +16,14 @@ class LinuxHostFacts : public HostFacts {
   std::optional<std::array<std::uint8_t, 6>> MacOfAddress(std::uint32_t address) override;
   bool Port5000Listed() override;
   std::string ExecutableFolder() override;
+  std::string ConfigFolder() override;
 };
+
+// Where CFG.ini lives for a program in `exeFolder` (trailing "/"): that folder when this process
+// may write into it (a copy run from a USB stick or a build folder keeps its file beside it);
+// otherwise, as for an installed program, $XDG_CONFIG_HOME/tovik/ ($HOME/.config/tovik/ when that
+// is unset or not absolute), created with its missing parents. Returned with a trailing "/".
+std::string ConfigFolderFor(const std::string& exeFolder);
 
 // True when any line of a kernel connection table (the text of /proc/net/tcp and its kin) names
 // port 5000 as local or remote port.

@@ -55,6 +55,7 @@ Global options:
                           a symbolic link is followed and stays a link
   --dump-on-change        also write the dump after every change
   -h, --help              this text
+  -V, --version           the version of the simulator
 
 Log lines: "<monotonic ms> <event> <channel> key=value... \"escaped bytes\"", events rx, tx, drop,
 note, info; the time is CLOCK_MONOTONIC in milliseconds with three decimals. The simulator ends on
@@ -110,7 +111,8 @@ class Parser {
       throw std::invalid_argument("at most 256 UDP modules");
     }
     if (!options_.modules.empty() || options_.serial) return options_;
-    if (!options_.help) throw std::invalid_argument("no module given (see --help)");
+    if (!options_.help && !options_.version)
+      throw std::invalid_argument("no module given (see --help)");
     return options_;
   }
 
@@ -133,6 +135,8 @@ class Parser {
 
     if (name == "-h" || name == "--help") {
       options_.help = true;
+    } else if (name == "-V" || name == "--version") {
+      options_.version = true;
     } else if (name == "--iface") {
       options_.iface = value();
     } else if (name == "--port") {

@@ -23,6 +23,7 @@ struct Options {
   std::string serialAddress;           // the serial module's MAC text
   std::string serialLink;              // symlink made to the pseudo-terminal
   bool help = false;
+  bool version = false;
 };
 
 // Parses the command line; throws std::invalid_argument with a message for the user.

@@ -6,6 +6,7 @@
 #include "Options.h"
 #include "Paths.h"
 #include "Simulator.h"
+#include "TovikVersion.h"
 
 int main(int argc, char** argv) {
   using namespace tovik::sim;
@@ -22,6 +23,10 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::fputs(UsageText(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::puts("tovik-sim " TOVIK_VERSION);
     return 0;
   }
   try {

@@ -1,5 +1,6 @@
 #include "transport/ComPort.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -86,6 +87,12 @@ int TComPort::ReadStr(std::string& text, int count) {
 void TComPort::ShowSetupDialog() {
   const std::vector<std::string> ports = device_->AvailablePorts();
   SerialSettings chosen = settings_;
+  // The initial name "COM1" names no device here: until a port has been chosen the dialog offers
+  // one that exists. After that it offers the last one, listed or typed.
+  if (!portChosen_ && !ports.empty() &&
+      std::find(ports.begin(), ports.end(), chosen.port) == ports.end()) {
+    chosen.port = ports.front();
+  }
   const bool accepted = dialogs_.SerialSetup(chosen, ports);
   // The computer counts as having no serial port when the system lists none and the operator
   // named none either: a typed device path (a pseudo-terminal, a network serial bridge) accepted
@@ -100,6 +107,7 @@ void TComPort::ShowSetupDialog() {
 void TComPort::ApplySettings(const SerialSettings& chosen) {
   const bool reopen = device_->IsOpen() && chosen.port != settings_.port;
   settings_ = chosen;
+  portChosen_ = true;
   if (!device_->IsOpen()) return;
   if (reopen) {
     // Another port was chosen while open: the open one is let go and the new one taken.

@@ -52,16 +52,20 @@ class TComPort : public TComponent {
   TBaudRate BaudRate() const;
   void SetBaudRate(TBaudRate rate);
   const std::string& Port() const { return settings_.port; }
-  void SetPort(std::string port) { settings_.port = std::move(port); }
+  void SetPort(std::string port) {
+    settings_.port = std::move(port);
+    portChosen_ = true;
+  }
   SerialSettings& Settings() { return settings_; }
   // Writes the text; returns the count of bytes written.
   int WriteStr(const std::string& text);
   // Reads at once what has arrived, at most `count` bytes, possibly none.
   int ReadStr(std::string& text, int count);
-  // The modal setup dialog with the ports the system lists (a device path may be typed). OK applies
-  // the choices, also to an open port (another port name reopens it); Cancel keeps the settings.
-  // Throws when the system lists no port and the operator named none (cancelled or left it empty):
-  // the computer has no serial port.
+  // The modal setup dialog with the ports the system lists (a device path may be typed). It
+  // proposes the port last chosen, or the first listed port while none has been. OK applies the
+  // choices, also to an open port (another port name reopens it); Cancel keeps the settings. Throws
+  // when the system lists no port and the operator named none (cancelled or left it empty): the
+  // computer has no serial port.
   void ShowSetupDialog();
 
   // Bound to the receive event; the port is polled, so it is never raised.
@@ -73,6 +77,7 @@ class TComPort : public TComponent {
   Dialogs& dialogs_;
   std::unique_ptr<SerialDevice> device_;
   SerialSettings settings_;
+  bool portChosen_ = false;  // a port was named (by the dialog or SetPort) since the start
 };
 
 // One collection of a module's answer: whatever arrived since the command (several lines

@@ -1,15 +1,19 @@
 // The program entry: one copy per user, then the main window on Qt's loop.
 
 #include <QApplication>
+#include <QIcon>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 
+#include "TovikVersion.h"
 #include "app/Umain.h"
 #include "app/gui/MainWindow.h"
 #include "platform/LinuxHost.h"
-#include "platform/qt/widgets/QtDialogs.h"
 #include "platform/qt/QtLoop.h"
 #include "platform/qt/QtSerialDevice.h"
+#include "platform/qt/widgets/QtDialogs.h"
 
 using namespace tovik;
 
@@ -17,6 +21,25 @@ namespace {
 
 // The guard's name: a second copy finds it taken for as long as the first one runs.
 constexpr const char* kMutexName = "Vorlan设置软件";
+// The desktop entry's and the icon's name (data/); Wayland finds the entry by it.
+constexpr const char* kAppId = "org.tovik.Tovik";
+
+// --version is answered before Qt starts, so it works without a display.
+bool AskedForVersion(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--version") == 0) return true;
+  }
+  return false;
+}
+
+// The installed theme icon where there is one, else the PNGs built into the program.
+QIcon ProgramIcon() {
+  QIcon builtIn;
+  for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+    builtIn.addFile(QStringLiteral(":/icons/%1x%1.png").arg(size), QSize(size, size));
+  }
+  return QIcon::fromTheme(QString::fromLatin1(kAppId), builtIn);
+}
 
 int RunMainWindow(TApplication& application, QtLoop& loop) {
   auto form = CreateMainForm(application, std::make_unique<QtSerialDevice>());
@@ -31,7 +54,14 @@ int RunMainWindow(TApplication& application, QtLoop& loop) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (AskedForVersion(argc, argv)) {
+    std::puts("tovik " TOVIK_VERSION);
+    return 0;
+  }
   QApplication qtApplication(argc, argv);
+  QApplication::setApplicationVersion(QStringLiteral(TOVIK_VERSION));
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppId));
+  QApplication::setWindowIcon(ProgramIcon());
   QApplication::setFont(MainWindow::DesignFont());
   QtDialogs dialogs;
 

@@ -17,6 +17,7 @@ class FakeHost : public HostFacts {
   std::map<std::uint32_t, std::array<std::uint8_t, 6>> macs;  // address -> MAC
   bool port5000Listed = false;
   std::string exeFolder = "/tmp/";
+  std::string configFolder;  // empty: the executable's folder
 
   std::string HostName() override { return hostName; }
   std::vector<std::uint32_t> ResolveHost(const std::string& name) override {
@@ -36,6 +37,7 @@ class FakeHost : public HostFacts {
   }
   bool Port5000Listed() override { return port5000Listed; }
   std::string ExecutableFolder() override { return exeFolder; }
+  std::string ConfigFolder() override { return configFolder.empty() ? exeFolder : configFolder; }
 };
 
 // Builds a network-order address from its four dotted numbers.

@@ -1,8 +1,10 @@
 // tovik-cli as a user runs it: a real process in the PC namespace against tovik-sim in the module
 // namespace (real UDP broadcasts over veth), and over a pseudo-terminal for the serial channel.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,12 +55,16 @@ class TempDir {
   std::string path_;
 };
 
-// Starts tovik-cli inside `ns` with standard output and standard error kept apart.
+// Starts tovik-cli inside `ns` with standard output and standard error kept apart; `runner` goes
+// before the program (setpriv, to run it as another user).
 class CliProcess {
  public:
-  CliProcess(const std::string& ns, const std::vector<std::string>& args)
+  CliProcess(const std::string& ns, const std::vector<std::string>& args,
+             const std::vector<std::string>& runner = {})
       : outPath_(dir_.File("out")), errPath_(dir_.File("err")) {
-    std::vector<std::string> argv = {"ip", "netns", "exec", ns, CliPath()};
+    std::vector<std::string> argv = {"ip", "netns", "exec", ns};
+    argv.insert(argv.end(), runner.begin(), runner.end());
+    argv.push_back(CliPath());
     argv.insert(argv.end(), args.begin(), args.end());
     pid_ = fork();
     if (pid_ == 0) {
@@ -359,7 +365,7 @@ TEST_F(CliE2eTest, HelpOfEachCommandListsTheExitStatuses) {
     auto r = Cli({command, "--help"});
     EXPECT_EQ(r.status, 0) << Show(r);
     EXPECT_TRUE(Has(r.out, std::string("Usage: tovik-cli ") + command)) << r.out;
-    EXPECT_TRUE(Has(r.out, "7  the serial device is missing or busy")) << r.out;
+    EXPECT_TRUE(Has(r.out, "7  the serial device cannot be opened")) << r.out;
   }
 }
 
@@ -416,8 +422,31 @@ TEST_F(CliE2eTest, SerialDeviceMissingOrBusy) {
   auto busy = Cli({"read", "--serial", sim.SerialPath()});
   EXPECT_EQ(busy.status, 7) << Show(busy);
   EXPECT_TRUE(Has(busy.err, "已打开或不存在")) << busy.err;
+  EXPECT_TRUE(Has(busy.err, "cannot open serial device " + sim.SerialPath() + ": busy"))
+      << busy.err;
   auto held = first.Finish();
   EXPECT_EQ(held.status, 4) << Show(held);
+}
+
+TEST_F(CliE2eTest, SerialDeviceNotPermittedNamesTheGroupThatGivesAccess) {
+  // A port as Debian sets one up: root:dialout, mode 660; nobody is not in the group.
+  SimProcess sim("", {"--serial"});
+  const group* dialout = getgrnam("dialout");
+  ASSERT_NE(dialout, nullptr) << "Debian has the group dialout";
+  ASSERT_EQ(chown(sim.SerialPath().c_str(), 0, dialout->gr_gid), 0);
+  ASSERT_EQ(chmod(sim.SerialPath().c_str(), 0660), 0);
+
+  auto denied = CliProcess(lab_->PcNs(), {"read", "--serial", sim.SerialPath()},
+                           {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"})
+                    .Finish();
+  EXPECT_EQ(denied.status, 7) << Show(denied);
+  EXPECT_TRUE(Has(denied.err, "cannot open serial device " + sim.SerialPath() +
+                                  ": permission denied (it belongs to root:dialout, mode 660). "
+                                  "Serial ports are for the members of the group dialout: run "
+                                  "'sudo usermod -aG dialout nobody' and log in again"))
+      << denied.err;
+  EXPECT_EQ(denied.out, "");
+  EXPECT_TRUE(sim.Lines("rx", "serial").empty()) << "nothing reached the module";
 }
 
 }  // namespace

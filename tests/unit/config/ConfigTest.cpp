@@ -17,13 +17,13 @@ using test::ReadBytes;
 using test::ScratchFolder;
 using test::WriteBytes;
 
-// The host, with a hook that runs when the executable's folder is asked for the n-th time: the
+// The host, with a hook that runs when the configuration folder is asked for the n-th time: the
 // file is opened afresh for every key, so this is "just before key n".
 struct SteppingHost : FakeHost {
   int calls = 0;
   int hookAt = 0;
   std::function<void()> hook;
-  std::string ExecutableFolder() override {
+  std::string ConfigFolder() override {
     if (++calls == hookAt && hook) hook();
     return exeFolder;
   }

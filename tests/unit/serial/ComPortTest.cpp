@@ -90,8 +90,26 @@ TEST_F(ComPortTest, SetupDialogGetsTheListedPortsAndTheCurrentSettings) {
   };
   port->ShowSetupDialog();
   EXPECT_EQ(shown, device->ports);
-  EXPECT_EQ(offered.port, "COM1");
+  EXPECT_EQ(offered.port, "/dev/ttyS0") << "a port that exists, not the initial COM1";
   EXPECT_EQ(offered.baudRate, 115200);
+}
+
+TEST_F(ComPortTest, SetupDialogProposesThePortLastChosenListedOrTyped) {
+  device->ports = {"/dev/ttyS0", "/dev/ttyUSB0"};
+  std::vector<std::string> offered;
+  std::string answer;
+  dialogs.onSerialSetup = [&](SerialSettings& s, const std::vector<std::string>&) {
+    offered.push_back(s.port);
+    s.port = answer;
+    return !answer.empty();
+  };
+  for (const char* typed : {"", "/dev/ttyUSB0", "/dev/pts/7", ""}) {
+    answer = typed;
+    port->ShowSetupDialog();
+  }
+  port->ShowSetupDialog();
+  EXPECT_EQ(offered, (std::vector<std::string>{"/dev/ttyS0", "/dev/ttyS0", "/dev/ttyUSB0",
+                                               "/dev/pts/7", "/dev/pts/7"}));
 }
 
 TEST_F(ComPortTest, CancelKeepsEverySetting) {

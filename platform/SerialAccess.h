@@ -1,0 +1,15 @@
+#pragma once
+// Why a serial device cannot be opened, in words that tell a user what to do about it: the device
+// does not exist, the user may not open it (and which group would let them), or another program
+// holds it. Qt-free; asks the system directly, since the port layer only knows that the open
+// failed.
+
+#include <string>
+
+namespace tovik {
+
+// Empty when nothing is found in the way (the device opens and nobody holds it). Looks only after
+// an open has failed: opening a serial port switches its modem lines, so it is not done on a hunch.
+std::string SerialOpenProblem(const std::string& device);
+
+}  // namespace tovik
