@@ -7,6 +7,8 @@
 #include <filesystem>
 
 #include "app/Umain.h"
+#include "cli/Escape.h"
+#include "cli/FollowRate.h"
 #include "platform/Encoding.h"
 #include "platform/HostFacts.h"
 #include "platform/qt/QtSerialDevice.h"
@@ -52,9 +54,9 @@ Session::Session(int timeoutMs, bool verbose)
   form_->MemoInfo->Appended.Connect([this, verbose] {
     const std::string& line = form_->MemoInfo->Lines().back();
     log_.push_back(line);
-    if (verbose) std::fprintf(stderr, "tovik-cli: | %s\n", line.c_str());
+    if (verbose) std::fprintf(stderr, "tovik-cli: | %s\n", EscapeControls(line).c_str());
   });
-  dialogs_.SetFollowRate([this] { return std::stoi(form_->Cmb_Baud->Text()); });
+  dialogs_.SetFollowRate([this] { return FollowRate(*form_); });
   // The window lists the adapters when it is first shown.
   form_->FormShow();
 }
@@ -163,6 +165,13 @@ Outcome Session::RunChain(const std::function<void()>& click, const char* succes
   bool firstSeen = after == nullptr;
   std::size_t seen = logMark, boxesSeen = boxMark;
   auto check = [&] {
+    // A device that went away answers nothing more: said at once rather than at the timeout.
+    if (MyClass.SerialMode && form_->ComPort->DeviceGone()) {
+      outcome = {ExitStatus::SerialUnavailable, "serial device " + form_->ComPort->Port() +
+                                                    " is gone (its other end closed, or it was "
+                                                    "unplugged)"};
+      return finished = true;
+    }
     for (; boxesSeen < dialogs_.Boxes().size(); ++boxesSeen) {
       const std::string& box = dialogs_.Boxes()[boxesSeen];
       if (!EndsChain(box)) continue;

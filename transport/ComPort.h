@@ -57,6 +57,8 @@ class TComPort : public TComponent {
   int WriteStr(const std::string& text);
   // Reads at once what has arrived, at most `count` bytes, possibly none.
   int ReadStr(std::string& text, int count);
+  // The open device went away (its other end closed, or it was unplugged): nothing more will come.
+  bool DeviceGone() const;
   // The modal setup dialog with the ports the system lists (a device path may be typed). OK applies
   // the choices, also to an open port (another port name reopens it); Cancel keeps the settings.
   // Throws when the system lists no port and the operator named none (cancelled or left it empty):
