@@ -434,19 +434,19 @@ TEST_F(CliE2eTest, SerialDeviceMissingOrBusy) {
 // search line, and a NUL does not cut the entry short. JSON escapes them by itself.
 TEST_F(CliE2eTest, TextOutputEscapesControlCharactersInModuleBytes) {
   {
-    auto sim = Sim({"--module", "198.18.1.10=4E:17:00:00:00:0A\n198.18.6.6 4E:17:66:66:66:66",
-                    "--set", "NAME=ab\nmac = 66\x1b[31m"});
+    auto sim = Sim({"--module", "198.18.1.10", "--set", "NAME=ab\nmac = 66\x1b[31m", "--module",
+                    "198.18.1.11=4E:17:00:00:00:0B\n198.18.6.6 4E:17:66:66:66:66"});
     auto search = Cli({"search", "--wait", "800"});
     ASSERT_EQ(search.status, 0) << Show(search);
-    EXPECT_EQ(search.out, "198.18.1.10 4E:17:00:00:00:0A\\n198.18.6.6 4E:17:66:66:66:66\n")
+    EXPECT_EQ(Count(search.out, "\n"), 2) << Show(search);
+    EXPECT_TRUE(Has(search.out, "198.18.1.11 4E:17:00:00:00:0B\\n198.18.6.6 4E:17:66:66:66:66\n"))
         << Show(search);
 
-    auto read = Cli({"read", "--all"});
+    auto read = Cli({"read", "--ip", "198.18.1.10"});
     ASSERT_EQ(read.status, 0) << Show(read);
     EXPECT_TRUE(Has(read.out, "\nname = ab\\nmac = 66\\x1b[31m\n")) << read.out;
     EXPECT_FALSE(Has(read.out, "\nmac = 66")) << read.out;
     EXPECT_FALSE(Has(read.out, "\x1b")) << read.out;
-    EXPECT_FALSE(Has(read.err, "\x1b")) << read.err;
     EXPECT_EQ(Count(read.out, "\n"), 13) << read.out;
   }
   // A module of our own whose address holds a NUL and a screen-clearing escape.

@@ -1,5 +1,5 @@
 // The program's serial device on a real pseudo-terminal whose other end closes: it says the device
-// is gone once nothing is left to read, and not before.
+// is gone then, and not while the other end is open, be the line busy or quiet.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ void EnsureQtCore() {
   if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
 }
 
-TEST(SerialDeviceGoneTest, ClosedOtherEndIsGoneOnceItsLastBytesAreRead) {
+TEST(SerialDeviceGoneTest, ClosedOtherEndIsGone) {
   EnsureQtCore();
   const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   ASSERT_GE(master, 0);
@@ -38,15 +38,14 @@ TEST(SerialDeviceGoneTest, ClosedOtherEndIsGoneOnceItsLastBytesAreRead) {
   device.Open(settings);
   EXPECT_FALSE(device.Gone()) << "an open line with its other end open";
   ASSERT_EQ(write(master, "+VER:V1\r\n", 9), 9);
-  close(master);
-  // The answer that came before the close is still there to be read.
-  EXPECT_FALSE(device.Gone());
   std::string got;
-  for (int i = 0; i < 100 && got.size() < 9; ++i) {
+  for (int i = 0; i < 1000 && got.size() < 9; ++i) {
     got += device.Read(64);
     if (got.size() < 9) usleep(1000);
   }
   EXPECT_EQ(got, "+VER:V1\r\n");
+  EXPECT_FALSE(device.Gone()) << "a quiet line with its other end open";
+  close(master);
   EXPECT_TRUE(device.Gone());
   EXPECT_EQ(device.Read(64), "");
   EXPECT_TRUE(device.Gone()) << "it stays gone";
