@@ -11,7 +11,7 @@ enum class ExitStatus : int {
   NotAnswering = 4,       // a module did not answer, or answered wrongly
   PortInUse = 5,          // UDP port 5000 could not be opened
   AdapterUnknown = 6,     // --adapter names no adapter with an address
-  SerialUnavailable = 7,  // the serial device is missing, not permitted, or busy
+  SerialUnavailable = 7,  // the serial device is missing, not permitted, busy, or went away
 };
 
 inline int Code(ExitStatus status) {

@@ -9,12 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "cli/Escape.h"
+
 namespace tovik::cli {
 
-// A command line that cannot be used; the message says what to change.
+// A command line that cannot be used; the message says what to change. The values it quotes may
+// come from a file and hold any byte, so the message is kept escaped: a NUL cannot cut it short and
+// a line break cannot forge a line.
 class UsageError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit UsageError(const std::string& message) : std::runtime_error(EscapeControls(message)) {}
 };
 
 struct OptionSpec {

@@ -147,11 +147,37 @@ std::optional<std::string> ArgumentOf(Param param, const ModuleValues& values, s
   }
 }
 
-Settings ReadConfigFile(const std::string& path) {
+namespace {
+
+// Why `path` cannot serve as a configuration file, or nothing when it is a regular file (a link to
+// one counts as one).
+std::optional<std::string> NotAFile(const std::string& path) {
+  namespace fs = std::filesystem;
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) {
-    throw UsageError("--config: no such file: " + path);
+  const fs::file_status status = fs::status(path, error);
+  switch (status.type()) {
+    case fs::file_type::regular:
+      return std::nullopt;
+    case fs::file_type::not_found:
+      return "no such file";
+    case fs::file_type::directory:
+      return "a folder, not a file";
+    case fs::file_type::character:
+    case fs::file_type::block:
+      return "a device, not a file";
+    case fs::file_type::fifo:
+      return "a pipe, not a file";
+    case fs::file_type::socket:
+      return "a socket, not a file";
+    default:
+      return error ? error.message() : std::string("not a regular file");
   }
+}
+
+}  // namespace
+
+Settings ReadConfigFile(const std::string& path) {
+  if (auto why = NotAFile(path)) throw UsageError("--config: " + *why + ": " + path);
   IniFile file(path);
   Settings s;
   try {

@@ -7,6 +7,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "cli/Escape.h"
+
 namespace tovik::cli {
 
 namespace {
@@ -18,11 +20,12 @@ bool SameAddressText(const std::string& a, const std::string& b) {
          });
 }
 
+// The module as text output names it; its address is the module's own bytes, shown escaped.
 std::string Who(const ModuleResult& r, const std::string& serialDevice) {
-  if (r.module.index < 0 && !serialDevice.empty()) return "serial " + serialDevice;
-  if (r.module.ip.empty()) return r.module.mac;
+  if (r.module.index < 0 && !serialDevice.empty()) return "serial " + EscapeControls(serialDevice);
+  if (r.module.ip.empty()) return EscapeControls(r.module.mac);
   if (r.module.mac.empty()) return r.module.ip;
-  return r.module.ip + " " + r.module.mac;
+  return r.module.ip + " " + EscapeControls(r.module.mac);
 }
 
 void Progress(const std::string& text) {
@@ -76,7 +79,8 @@ void PrintText(const std::vector<ModuleResult>& results, const std::string& seri
       }
       for (const auto& d : r.differences) {
         std::printf("%s: %s: asked '%s', module holds '%s'\n", Who(r, serialDevice).c_str(),
-                    d.field.c_str(), d.asked.c_str(), d.module.c_str());
+                    d.field.c_str(), EscapeControls(d.asked).c_str(),
+                    EscapeControls(d.module).c_str());
       }
       continue;
     }
@@ -85,7 +89,7 @@ void PrintText(const std::vector<ModuleResult>& results, const std::string& seri
     first = false;
     std::printf("[%s]\n", Who(r, serialDevice).c_str());
     for (const auto& row : Catalogue()) {
-      std::printf("%s = %s\n", FieldName(row), (*r.params)[row.id].c_str());
+      std::printf("%s = %s\n", FieldName(row), EscapeControls((*r.params)[row.id]).c_str());
     }
   }
 }
@@ -252,7 +256,7 @@ std::string ExitStatusHelp() {
          "  4  a module did not answer, or answered wrongly\n"
          "  5  UDP port 5000 is in use by another program\n"
          "  6  no network adapter has the name given to --adapter\n"
-         "  7  the serial device cannot be opened (missing, no permission, or busy)\n"
+         "  7  the serial device cannot be opened (missing, no permission, or busy), or went away\n"
          "With several modules the status is that of the first module that did not end well.\n";
 }
 

@@ -5,6 +5,7 @@
 
 #include "cli/Commands.h"
 #include "cli/DoctorCommand.h"
+#include "cli/Escape.h"
 
 namespace tovik::cli {
 
@@ -57,7 +58,9 @@ int SearchCommand::Run() {
     }
     std::fputs(QJsonDocument(array).toJson(QJsonDocument::Indented).constData(), stdout);
   } else {
-    for (const auto& m : modules) std::printf("%s %s\n", m.ip.c_str(), m.mac.c_str());
+    for (const auto& m : modules) {
+      std::printf("%s %s\n", m.ip.c_str(), EscapeControls(m.mac).c_str());
+    }
   }
   if (modules.empty()) return Fail({ExitStatus::NoModule, "no module found"});
   return 0;

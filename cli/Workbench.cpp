@@ -3,9 +3,11 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 
+#include "cli/Escape.h"
 #include "platform/Encoding.h"
 #include "platform/HostFacts.h"
 #include "platform/SerialAccess.h"
@@ -102,7 +104,9 @@ class Workbench::Run : public SessionEvents {
 
  private:
   void Trace(const char* text) {
-    if (bench_.verbose_) std::fprintf(stderr, "tovik-cli: | %s\n", Trim(text).c_str());
+    if (bench_.verbose_) {
+      std::fprintf(stderr, "tovik-cli: | %s\n", EscapeControls(Trim(text)).c_str());
+    }
   }
 
   Workbench& bench_;
@@ -231,8 +235,15 @@ Outcome Workbench::RunChain(const FoundModule& module, ModuleValues* values,
   if (link) link->Attach(&run.Session());
   if (serial_) serial_->Attach(&run.Session());
   if (!start(run.Session(), run)) return run.Result();
-  const bool finished = WaitUntil([&] { return run.Done(); }, timeoutMs_);
+  // A serial device that went away answers nothing more: said at once rather than at the timeout.
+  bool gone = false;
+  const bool finished = WaitUntil(
+      [&] { return run.Done() || (gone = port_ && serial_ && port_->DeviceGone()); }, timeoutMs_);
   if (serial_) serial_->Attach(nullptr);
+  if (gone && !run.Done()) {
+    return {ExitStatus::SerialUnavailable,
+            "serial device " + port_->Port() + " is gone (its other end closed, or it was unplugged)"};
+  }
   if (!finished) {
     return {ExitStatus::NotAnswering,
             "no complete answer within " + std::to_string(timeoutMs_) + " ms"};
@@ -263,21 +274,34 @@ Outcome Workbench::WriteAll(const FoundModule& module, const ModuleValues& asked
     };
     run.onNext = setNext;
     // Over the serial line the PC's port follows the module's new rate.
-    run.onFollowBaudRate = [this, &asked] {
-      const auto& uart = asked[static_cast<std::size_t>(Param::UART)];
-      if (!uart || !port_) return;
-      try {
-        port_->Close();
-        port_->Settings().baudRate = std::stoi(uart->text);
-        port_->Open();
-      } catch (const std::exception&) {
-        // The next command finds the port closed and the chain ends as not answering.
-      }
-    };
+    run.onFollowBaudRate = [this, &asked] { FollowBaudRate(asked); };
     session.StartWriteAll();
     setNext(kFirstOneKey);
     return !run.Done();
   });
+}
+
+// A module may report (and so take back) a baud rate that is no number: its line cannot have moved
+// to such a rate, so the port stays at its own. The read-back compares the module's text anyway.
+void Workbench::FollowBaudRate(const ModuleValues& asked) {
+  const auto& uart = asked[static_cast<std::size_t>(Param::UART)];
+  if (!uart || !port_) return;
+  int rate = 0;
+  const char* first = uart->text.data();
+  const char* last = first + uart->text.size();
+  const auto [end, error] = std::from_chars(first, last, rate);
+  if (error != std::errc{} || end != last || rate <= 0) {
+    std::fprintf(stderr, "tovik-cli: the module's baud rate '%s' is no rate; the port stays at %d\n",
+                 EscapeControls(uart->text).c_str(), port_->Settings().baudRate);
+    return;
+  }
+  try {
+    port_->Close();
+    port_->Settings().baudRate = rate;
+    port_->Open();
+  } catch (const std::exception&) {
+    // The next collection finds nothing and the chain ends as not answering.
+  }
 }
 
 Outcome Workbench::Default(const FoundModule& module, ModuleValues& values) {

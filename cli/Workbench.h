@@ -64,6 +64,7 @@ class Workbench {
 
  private:
   class Run;
+  void FollowBaudRate(const ModuleValues& asked);
   // Runs the loop until `done` holds or `timeoutMs` has passed; returns `done()`.
   bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
   Outcome RunChain(const FoundModule& module, ModuleValues* values,

@@ -22,6 +22,9 @@ namespace {
 
 constexpr std::string_view kLineBreak = "\r\n";
 
+// A UTF-8 byte-order mark some editors put at the start of a file; it belongs to no line.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 // A CP936 lead byte: the byte after it belongs to the same character and may look like ASCII
 // ('[', ']', letters), so it is never taken as one.
 bool IsLeadByte(unsigned char c) {
@@ -82,7 +85,9 @@ Line ParseLine(std::string_view content, std::size_t begin) {
   std::size_t newline = content.find('\n', begin);
   line.next = newline == std::string_view::npos ? content.size() : newline + 1;
   line.end = newline == std::string_view::npos ? content.size() : newline;
-  if (line.end > begin && content[line.end - 1] == '\r') --line.end;
+  // CR LF ends a line; a stray CR before it (or at the very end of the file) is no part of the
+  // text either, so a value never reads back with a CR in it.
+  while (line.end > begin && content[line.end - 1] == '\r') --line.end;
 
   std::string_view text = Trim(content.substr(begin, line.end - begin));
   if (text.empty() || text.front() == ';') return line;
@@ -105,7 +110,8 @@ Line ParseLine(std::string_view content, std::size_t begin) {
 
 std::vector<Line> ParseLines(std::string_view content) {
   std::vector<Line> lines;
-  for (std::size_t at = 0; at < content.size();) {
+  const std::size_t first = content.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+  for (std::size_t at = first; at < content.size();) {
     lines.push_back(ParseLine(content, at));
     at = lines.back().next;
   }
@@ -136,8 +142,16 @@ std::optional<std::size_t> FindKey(const std::vector<Line>& lines, const Section
   return std::nullopt;
 }
 
-bool EndsWithLineBreak(std::string_view s) {
-  return !s.empty() && s.back() == '\n';
+// Ends the content's last line, if it is open, so that a line can follow. A last line that ends
+// in a lone CR only gets its LF: another CR before the CR LF would become part of that line's
+// value when the file is read back by a reader that ends lines at LF.
+void EndLastLine(std::string& s) {
+  if (s.empty() || s.back() == '\n') return;
+  if (s.back() == '\r') {
+    s += '\n';
+  } else {
+    s += kLineBreak;
+  }
 }
 
 std::string SystemReason(int error) {
@@ -152,7 +166,7 @@ std::string WithKey(const std::string& content, const std::string& section, cons
   const auto span = FindSection(lines, section);
   if (!span) {
     std::string result = content;
-    if (!result.empty() && !EndsWithLineBreak(result)) result += kLineBreak;
+    if (result != kByteOrderMark) EndLastLine(result);
     result += "[" + section + "]";
     result += kLineBreak;
     result += key + "=" + value;
@@ -173,7 +187,7 @@ std::string WithKey(const std::string& content, const std::string& section, cons
   }
   const std::size_t insertAt = lines[after].next;
   std::string result = content.substr(0, insertAt);
-  if (!EndsWithLineBreak(result)) result += kLineBreak;
+  EndLastLine(result);
   result += key + "=" + value;
   result += kLineBreak;
   result += content.substr(insertAt);

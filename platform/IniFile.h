@@ -3,11 +3,13 @@
 // "key=value" lines, ";" comments. Everything here works on the file's bytes (CP936); callers
 // convert text at this boundary.
 //
-// Reading accepts LF or CRLF endings and blanks around keys, values and section names; sections and
-// keys are matched without regard to ASCII case (the second byte of a double-byte character is
-// never folded). Writing one key changes only that key's line, or adds the line after the last key
-// of its section (the section is added at the end when missing); every other byte of the file is
-// kept. Lines the program writes end with CRLF.
+// Reading accepts LF or CRLF endings (stray CRs before the LF or at the end of the file are no part
+// of a line), blanks around keys, values and section names, and skips a UTF-8 byte-order mark at
+// the start; sections and keys are matched without regard to ASCII case (the second byte of a
+// double-byte character is never folded). Writing one key changes only that key's line, or adds
+// the line after the last key of its section (the section is added at the end when missing); every
+// other byte of the file is kept, except that an open last line is ended (a lone CR gets its LF) so
+// that the new line can follow. Lines the program writes end with CRLF.
 //
 // Each write replaces the file in one step: the new content goes to a temporary file in the same
 // folder, which is then renamed over the old one, so a crash or a full disk never leaves a

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "Frame.h"
 #include "Paths.h"
 #include "Text.h"
 
@@ -334,24 +335,14 @@ void Simulator::OnDatagram() {
   }
 }
 
-void Simulator::HandleFrame(std::string_view frame, const sockaddr_in& from) {
+void Simulator::HandleFrame(std::string_view bytes, const sockaddr_in& from) {
   auto drop = [&](const char* reason) {
     log_.Write("drop", "udp", "from=" + Endpoint(from) + " reason=" + JsonString(reason));
   };
-  // "<" target ">,<" pc address ">," command CR LF
-  if (frame.empty() || frame[0] != '<') return drop("frame does not begin with '<'");
-  size_t close1 = frame.find('>', 1);
-  if (close1 == std::string_view::npos) return drop("no '>' after the module address");
-  std::string_view target = frame.substr(1, close1 - 1);
-  if (frame.substr(close1 + 1, 2) != ",<") return drop("no \",<\" after the module address");
-  size_t close2 = frame.find('>', close1 + 3);
-  if (close2 == std::string_view::npos) return drop("no '>' after the PC address");
-  if (frame.substr(close2 + 1, 1) != ",") return drop("no ',' after the PC address");
-  std::string_view command = frame.substr(close2 + 2);
-  if (command.size() < 2 || command.substr(command.size() - 2) != "\r\n") {
-    return drop("frame does not end with CR LF");
-  }
-  command.remove_suffix(2);
+  const FrameParse parsed = ParseFrame(bytes);
+  if (!parsed.ok) return drop(parsed.reason);
+  const std::string_view target = parsed.frame.target;
+  const std::string_view command = parsed.frame.command;
 
   bool search = target == kSearchAddress;
   bool anyone = false;

@@ -54,7 +54,7 @@ class Simulator {
 
   void OnSignal();
   void OnDatagram();
-  void HandleFrame(std::string_view frame, const sockaddr_in& from);
+  void HandleFrame(std::string_view bytes, const sockaddr_in& from);
   void AnswerUdp(UdpModule& m, std::string_view command, const sockaddr_in& from);
   void SendUdp(const in_addr& source, const sockaddr_in& to, std::string_view bytes, size_t module,
                std::string_view what);

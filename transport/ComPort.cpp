@@ -84,6 +84,10 @@ int TComPort::ReadStr(std::string& text, int count) {
   return static_cast<int>(text.size());
 }
 
+bool TComPort::DeviceGone() const {
+  return device_->IsOpen() && device_->Gone();
+}
+
 void TComPort::ShowSetupDialog() {
   const std::vector<std::string> ports = device_->AvailablePorts();
   SerialSettings chosen = settings_;

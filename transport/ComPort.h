@@ -61,6 +61,8 @@ class TComPort : public TComponent {
   int WriteStr(const std::string& text);
   // Reads at once what has arrived, at most `count` bytes, possibly none.
   int ReadStr(std::string& text, int count);
+  // The open device went away (its other end closed, or it was unplugged): nothing more will come.
+  bool DeviceGone() const;
   // The modal setup dialog with the ports the system lists (a device path may be typed). It
   // proposes the port last chosen, or the first listed port while none has been. OK applies the
   // choices, also to an open port (another port name reopens it); Cancel keeps the settings. Throws

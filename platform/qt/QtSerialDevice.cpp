@@ -4,6 +4,9 @@
 #include <QSerialPortInfo>
 #include <stdexcept>
 
+#include <poll.h>
+#include <sys/ioctl.h>
+
 namespace tovik {
 
 namespace {
@@ -68,6 +71,7 @@ QtSerialDevice::~QtSerialDevice() {
 
 void QtSerialDevice::Open(const SerialSettings& settings) {
   Close();
+  readRefused_ = false;
   port_->setPortName(QString::fromStdString(settings.port));
   if (!port_->open(QIODevice::ReadWrite)) {
     const std::string why = port_->errorString().toStdString();
@@ -137,9 +141,25 @@ std::string QtSerialDevice::Read(std::size_t max) {
   // without blocking. It reports a timeout when nothing has arrived, which is no error here.
   while (port_->waitForReadyRead(0)) {
   }
+  // A device that is gone makes the read fail with a resource error (EIO on a hung-up line); any
+  // other error is not kept, as before.
+  if (port_->error() == QSerialPort::ResourceError) readRefused_ = true;
   port_->clearError();
   const QByteArray data = port_->read(static_cast<qint64>(max));
   return std::string(data.constData(), static_cast<std::size_t>(data.size()));
+}
+
+bool QtSerialDevice::Gone() {
+  if (!port_->isOpen()) return false;
+  // What has arrived before the line went away is still an answer: only an empty device is gone.
+  if (port_->bytesAvailable() > 0) return false;
+  const int fd = static_cast<int>(port_->handle());
+  int pending = 0;
+  if (::ioctl(fd, FIONREAD, &pending) == 0 && pending > 0) return false;
+  if (readRefused_) return true;
+  pollfd watch{fd, POLLIN, 0};
+  if (::poll(&watch, 1, 0) <= 0) return false;
+  return (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 std::vector<std::string> QtSerialDevice::AvailablePorts() {

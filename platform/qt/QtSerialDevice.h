@@ -26,12 +26,15 @@ class QtSerialDevice : public SerialDevice {
   std::string Read(std::size_t max) override;
   // The device paths (/dev/...) of the ports the system lists.
   std::vector<std::string> AvailablePorts() override;
+  // A hang-up or an error on the descriptor, or a read the system refused, with no byte left.
+  bool Gone() override;
 
  private:
   void Configure(const SerialSettings& settings);
   void DrainOutput();
 
   std::unique_ptr<QSerialPort> port_;
+  bool readRefused_ = false;  // a read failed for want of the device since it was opened
 };
 
 }  // namespace tovik

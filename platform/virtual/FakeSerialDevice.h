@@ -20,6 +20,7 @@ class FakeSerialDevice : public SerialDevice {
   std::size_t Write(std::string_view bytes) override;
   std::string Read(std::size_t max) override;
   std::vector<std::string> AvailablePorts() override { return ports; }
+  bool Gone() override { return gone; }
 
   // Ports that exist; opening any other name throws.
   std::set<std::string> existing = {"COM1", "/dev/ttyS0"};
@@ -29,6 +30,7 @@ class FakeSerialDevice : public SerialDevice {
   SerialSettings applied;                         // the settings of the last Open or Apply
   std::function<void(std::string_view)> onWrite;  // a module model answers here
   std::function<void()> onRead;                   // runs at every Read, before it takes anything
+  bool gone = false;                              // the device went away (see SerialDevice::Gone)
   int opens = 0;
   int reads = 0;
 

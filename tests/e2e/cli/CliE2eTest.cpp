@@ -327,6 +327,10 @@ TEST_F(CliE2eTest, BadOptionValuesAreRefusedBeforeAnythingIsSent) {
   auto sim = Sim({"--module", "198.18.1.10"});
   TempDir dir;
   std::ofstream(dir.File("bad.ini"), std::ios::binary) << "[CFG]\r\nModel=7\r\n";
+  // A byte-order mark is read past; a NUL in a value does not cut the message short.
+  std::ofstream(dir.File("bom.ini"), std::ios::binary) << "\xEF\xBB\xBF[CFG]\r\nModel=7\r\n";
+  std::ofstream(dir.File("nul.ini"), std::ios::binary)
+      << std::string("[CFG]\r\nGateWay=10.0\0.1\r\n", 24);
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"write", "--all", "--gateway", "300.1.1.1"}, "'300.1.1.1' is not an IPv4 address"},
       {{"write", "--all", "--mask", "255.255.0"}, "is not an IPv4 address"},
@@ -341,6 +345,11 @@ TEST_F(CliE2eTest, BadOptionValuesAreRefusedBeforeAnythingIsSent) {
       {{"write", "--all"}, "nothing to write"},
       {{"write", "--all", "--config", dir.File("none.ini")}, "no such file"},
       {{"write", "--all", "--config", dir.File("bad.ini")}, "Model takes a number from 0 to 3"},
+      {{"write", "--all", "--config", dir.File("bom.ini")}, "Model takes a number from 0 to 3"},
+      {{"write", "--all", "--config", dir.File("nul.ini")},
+       "GateWay: '10.0\\x00.1' is not an IPv4 address"},
+      {{"write", "--all", "--config", dir.File("")}, "--config: a folder, not a file"},
+      {{"write", "--all", "--config", "/dev/zero"}, "--config: a device, not a file: /dev/zero"},
       {{"read"}, "name the module"},
       {{"read", "--all", "--mac", "4E:17:C6:12:01:0A"}, "--all goes without --mac"},
       {{"read", "--serial", "/dev/null", "--all"}, "--mac, --ip and --all do not apply"},
@@ -447,6 +456,64 @@ TEST_F(CliE2eTest, SerialDeviceNotPermittedNamesTheGroupThatGivesAccess) {
       << denied.err;
   EXPECT_EQ(denied.out, "");
   EXPECT_TRUE(sim.Lines("rx", "serial").empty()) << "nothing reached the module";
+}
+
+// Module bytes reach the terminal escaped: a device name holding a line feed and an escape sequence
+// forges no "mac = ..." line and changes no colour, a module address with a line feed forges no
+// search line, and a NUL does not cut the entry short. JSON escapes them by itself.
+TEST_F(CliE2eTest, TextOutputEscapesControlCharactersInModuleBytes) {
+  {
+    auto sim = Sim({"--module", "198.18.1.10", "--set", "NAME=ab\nmac = 66\x1b[31m", "--module",
+                    "198.18.1.11=4E:17:00:00:00:0B\n198.18.6.6 4E:17:66:66:66:66"});
+    auto search = Cli({"search", "--wait", "800"});
+    ASSERT_EQ(search.status, 0) << Show(search);
+    EXPECT_EQ(Count(search.out, "\n"), 2) << Show(search);
+    EXPECT_TRUE(Has(search.out, "198.18.1.11 4E:17:00:00:00:0B\\n198.18.6.6 4E:17:66:66:66:66\n"))
+        << Show(search);
+
+    auto read = Cli({"read", "--ip", "198.18.1.10"});
+    ASSERT_EQ(read.status, 0) << Show(read);
+    EXPECT_TRUE(Has(read.out, "\nname = ab\\nmac = 66\\x1b[31m\n")) << read.out;
+    EXPECT_FALSE(Has(read.out, "\nmac = 66")) << read.out;
+    EXPECT_FALSE(Has(read.out, "\x1b")) << read.out;
+    EXPECT_EQ(Count(read.out, "\n"), 13) << read.out;
+  }
+  // A module of our own whose address holds a NUL and a screen-clearing escape.
+  NetnsUdp module(lab_->ModNs(), NetnsLab::kModIface, 5000);
+  CliProcess search(lab_->PcNs(), {"search", "--wait", "1500"});
+  ASSERT_TRUE(module.Receive(5000ms)) << "no search came";
+  module.Broadcast(std::string("<AB\0\x1b[2JCD>,OK\r\n", 16));
+  auto r = search.Finish();
+  ASSERT_EQ(r.status, 0) << Show(r);
+  EXPECT_EQ(r.out, module.OwnIp() + " AB\\x00\\x1b[2JCD\n") << Show(r);
+}
+
+// A module may report a baud rate that is no number; it is a value the module holds like any other:
+// the write goes through, the port stays at its rate, and the read-back is compared.
+TEST_F(CliE2eTest, SerialWriteTakesABaudRateThatIsNoNumber) {
+  SimProcess sim("", {"--serial", "--lenient", "--set", "UART=fast,8,1,0"});
+  const std::string pty = sim.SerialPath();
+  auto write = Cli({"write", "--serial", pty, "--gateway", "10.1.1.1"});
+  EXPECT_EQ(write.status, 0) << Show(write);
+  EXPECT_EQ(write.out, "serial " + pty + ": no difference\n") << Show(write);
+  EXPECT_TRUE(Has(write.err, "the module's baud rate 'fast' is no rate; the port stays at 115200"))
+      << write.err;
+  const auto params = sim.Dump().at(0).params;
+  EXPECT_EQ(params.at("GATEWAY"), "10.1.1.1");
+  EXPECT_EQ(params.at("UART"), "fast,8,1,0");
+}
+
+// The other end of the serial line closes in the middle of a read: the run ends at once with the
+// device gone (status 7), not after the chain's timeout as a module that did not answer (4).
+TEST_F(CliE2eTest, VanishedSerialDeviceIsReportedAsGone) {
+  auto sim = std::make_unique<SimProcess>("", std::vector<std::string>{"--serial", "--silent"});
+  const std::string pty = sim->SerialPath();
+  CliProcess run(lab_->PcNs(), {"read", "--serial", pty});
+  ASSERT_TRUE(sim->WaitForLine([](const SimLogLine& l) { return l.event == "rx"; }, 3000ms));
+  sim->Stop();
+  auto r = run.Finish();
+  EXPECT_EQ(r.status, 7) << Show(r);
+  EXPECT_TRUE(Has(r.err, "serial device " + pty + " is gone")) << r.err;
 }
 
 }  // namespace

@@ -52,6 +52,11 @@ TEST_F(IniFileTest, FindsKeysAsProfileFilesAreWritten) {
       {"[\x81\x5D]\r\nK=1\r\n", "\x81\x5D", "K", "1"},
       {"[S]\r\n\x81\x41=1\r\n", "S", "\x81\x61", std::nullopt},
       {"[S]\r\nK=\xD6\xD0\xCE\xC4\r\n", "S", "K", "\xD6\xD0\xCE\xC4"},
+      // A byte-order mark before the first section is read past.
+      {"\xEF\xBB\xBF[CFG]\r\nModel=2\r\n", "CFG", "Model", "2"},
+      // Stray CRs end a line's text: a value never reads back with a CR in it.
+      {"[CFG]\r\nParity=0\r", "CFG", "Parity", "0"},
+      {"[CFG]\r\nParity=0\r\r\nModel=1\r\n", "CFG", "Parity", "0"},
   };
   for (const auto& c : cases) {
     WriteBytes(path, c.content);
@@ -88,6 +93,13 @@ TEST_F(IniFileTest, WritingAKeyChangesOnlyItsLine) {
       {"[CFG]\r\nA=1", "A", "2", "[CFG]\r\nA=2\r\n"},
       // Missing section: added at the end.
       {"[B]\nX=1", "IP", "1", "[B]\nX=1\r\n[CFG]\r\nIP=1\r\n"},
+      // A last line ending in a lone CR gets only its LF: the line it does not own stays
+      // "Parity=0" (it once became "Parity=0\r\r\n", which read back as "0\r").
+      {"[CFG]\r\nParity=0\r", "Model", "1", "[CFG]\r\nParity=0\r\nModel=1\r\n"},
+      {"[B]\r\nX=1\r", "IP", "1", "[B]\r\nX=1\r\n[CFG]\r\nIP=1\r\n"},
+      // A byte-order mark stays where it is.
+      {"\xEF\xBB\xBF[CFG]\r\nA=1\r\n", "A", "2", "\xEF\xBB\xBF[CFG]\r\nA=2\r\n"},
+      {"\xEF\xBB\xBF", "A", "2", "\xEF\xBB\xBF[CFG]\r\nA=2\r\n"},
       // Double-byte value bytes go in as given.
       {"[CFG]\r\n", "N", "\xD6\xD0", "[CFG]\r\nN=\xD6\xD0\r\n"},
   };

@@ -1,0 +1,16 @@
+#pragma once
+// Text that came from a module (device names, module addresses, values) or from a file, made safe
+// for a terminal. A module can hold any bytes: a line feed would forge an output line, an escape
+// sequence would change the terminal, a NUL would cut the line short. Qt-free.
+
+#include <string>
+#include <string_view>
+
+namespace tovik::cli {
+
+// UTF-8 text as one printable line: the backslash becomes "\\", line feed, carriage return and tab
+// "\n", "\r" and "\t", and every other byte of a control character (C0, DEL, C1) or of a sequence
+// that is not UTF-8 "\xHH". Every other character stays as it is, so Chinese text reads as usual.
+std::string EscapeControls(std::string_view text);
+
+}  // namespace tovik::cli
