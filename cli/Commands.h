@@ -2,11 +2,13 @@
 // The subcommands of tovik-cli, one class each.
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "cli/Options.h"
 #include "cli/Params.h"
+#include "cli/Plan.h"
 #include "cli/Runner.h"
 
 namespace tovik::cli {
@@ -63,15 +65,26 @@ class WriteCommand : public ModuleCommand {
  public:
   const char* Name() const override { return "write"; }
   const char* Summary() const override {
-    return "write parameters with the one-key write, read back and compare";
+    return "set the parameters that differ, read back and compare";
   }
   std::string Help() const override;
   std::vector<OptionSpec> Specs() const override;
   void Configure(const ParsedOptions& options) override;
   int Run() override;
 
+  // What one write asks of the modules: shared values, a plan's values per module, the fields
+  // chosen, and how to write.
+  struct Job {
+    Settings shared;
+    std::vector<PlanRow> plan;
+    std::set<Param> fields;  // the fields that may be written
+    bool dryRun = false;
+    bool allFields = false;
+    Settings For(const FoundModule& module) const;
+  };
+
  private:
-  Settings settings_;
+  Job job_;
 };
 
 class DefaultCommand : public ModuleCommand {

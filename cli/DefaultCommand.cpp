@@ -1,3 +1,4 @@
+#include "cli/Batch.h"
 #include "cli/Commands.h"
 
 namespace tovik::cli {
@@ -14,17 +15,51 @@ std::string DefaultCommand::Help() const {
          CommonHelp(true) + "\n" + ExitStatusHelp();
 }
 
+namespace {
+
+class DefaultTask : public ModuleTask {
+ public:
+  using ModuleTask::ModuleTask;
+  void Begin() override {
+    // Over UDP the module is read first, as picking it in the window does.
+    if (module_.index < 0) {
+      Restore();
+      return;
+    }
+    Step([this](auto done) { return bench_.StartReadAll(module_, values_, std::move(done)); },
+         [this](const Outcome& outcome) {
+           result_.outcome = outcome;
+           if (!outcome.Ok() || interrupted_) return End();
+           Restore();
+         });
+  }
+  // Once the default is sent, it and its read-back run to their end.
+  void Interrupt() override {
+    interrupted_ = true;
+    if (!restoring_) EndInterrupted();
+  }
+
+ private:
+  void Restore() {
+    restoring_ = true;
+    Step([this](auto done) { return bench_.StartDefault(module_, values_, std::move(done)); },
+         [this](const Outcome& outcome) {
+           result_.outcome = outcome;
+           if (outcome.Ok()) result_.values = values_;
+           End();
+         });
+  }
+  ModuleValues values_;
+  bool restoring_ = false;
+};
+
+}  // namespace
+
 int DefaultCommand::Run() {
-  return RunOnModules("restoring factory defaults", common_, targets_,
-                      [](Workbench& bench, const FoundModule& m) {
-                        ModuleResult r;
-                        ModuleValues values;
-                        // Over UDP the module is read first, as picking it in the window does.
-                        if (m.index >= 0) r.outcome = bench.ReadAll(m, values);
-                        if (r.outcome.Ok()) r.outcome = bench.Default(m, values);
-                        if (r.outcome.Ok()) r.params = Format(values);
-                        return r;
-                      });
+  return RunBatch("restoring factory defaults", common_, targets_,
+                  [](Workbench& bench, const FoundModule& m) {
+                    return std::make_unique<DefaultTask>(bench, m);
+                  });
 }
 
 }  // namespace tovik::cli

@@ -12,6 +12,7 @@ enum class ExitStatus : int {
   PortInUse = 5,          // UDP port 5000 could not be opened
   AdapterUnknown = 6,     // --adapter names no adapter with an address
   SerialUnavailable = 7,  // the serial device is missing, not permitted, busy, or went away
+  Interrupted = 130,      // SIGINT or SIGTERM ended a run early
 };
 
 inline int Code(ExitStatus status) {

@@ -83,6 +83,49 @@ bool Settings::Empty() const {
          !baud && !dataBits && !stopIndex && !parityIndex;
 }
 
+bool Settings::Gives(Param param) const {
+  switch (param) {
+    case Param::Model:
+      return model.has_value();
+    case Param::Gateway:
+      return gateway.has_value();
+    case Param::Mask:
+      return mask.has_value();
+    case Param::IP:
+      return moduleIp.has_value();
+    case Param::DIP:
+      return dip.has_value();
+    case Param::Port:
+      return port.has_value();
+    case Param::DPort:
+      return dport.has_value();
+    case Param::DHCP:
+      return dhcp.has_value();
+    case Param::Name:
+      return name.has_value();
+    case Param::UART:
+      return baud || dataBits || stopIndex || parityIndex;
+    default:
+      return false;
+  }
+}
+
+void Settings::Filter(const std::function<bool(Param)>& keep) {
+  auto drop = [&](Param p, auto&... members) {
+    if (!keep(p)) (members.reset(), ...);
+  };
+  drop(Param::Model, model);
+  drop(Param::Gateway, gateway);
+  drop(Param::Mask, mask);
+  drop(Param::IP, moduleIp);
+  drop(Param::DIP, dip);
+  drop(Param::Port, port);
+  drop(Param::DPort, dport);
+  drop(Param::DHCP, dhcp);
+  drop(Param::Name, name);
+  drop(Param::UART, baud, dataBits, stopIndex, parityIndex);
+}
+
 ModuleValues Asked(const ModuleValues& held, const Settings& s) {
   ModuleValues asked = held;
   auto at = [&](Param p) -> ParamValue& {
@@ -230,10 +273,19 @@ std::vector<Difference> Compare(const ModuleParams& asked, const ModuleParams& m
   for (const auto& row : Catalogue()) {
     if (!row.oneKey) continue;
     if (asked[row.id] != module[row.id]) {
-      differences.push_back({row.option, asked[row.id], module[row.id]});
+      differences.push_back({FieldName(row), asked[row.id], module[row.id]});
     }
   }
   return differences;
+}
+
+std::vector<Param> Changed(const ModuleValues& held, const ModuleValues& asked) {
+  const ModuleParams now = Format(held), wanted = Format(asked);
+  std::vector<Param> changed;
+  for (const auto& row : Catalogue()) {
+    if (row.oneKey && now[row.id] != wanted[row.id]) changed.push_back(row.id);
+  }
+  return changed;
 }
 
 }  // namespace tovik::cli

@@ -4,6 +4,7 @@
 // names and their lists come from the parameter catalogue.
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,9 +24,9 @@ struct ModuleParams {
   const std::string& operator[](Param p) const { return text[static_cast<std::size_t>(p)]; }
 };
 ModuleParams Format(const ModuleValues& values);
-// A field's name in text output and differences: its option's name where it has one.
+// A field's name in text, JSON, CSV, plans and field lists.
 inline const char* FieldName(const ParamRow& row) {
-  return row.option ? row.option : row.jsonKey;
+  return row.jsonKey;
 }
 
 // Values to write; unset ones keep what the module holds.
@@ -40,6 +41,10 @@ struct Settings {
   // Every value `later` sets replaces this one's.
   void Overlay(const Settings& later);
   bool Empty() const;
+  // Whether a value for the parameter is given (the UART: any of its four parts).
+  bool Gives(Param param) const;
+  // Drops the values of the parameters `keep` refuses.
+  void Filter(const std::function<bool(Param)>& keep);
 };
 
 // What a module should hold after the write: what it holds, with the settings put over it.
@@ -59,5 +64,8 @@ struct Difference {
 };
 // The fields the one-key write stores whose value in `module` is not the one in `asked`.
 std::vector<Difference> Compare(const ModuleParams& asked, const ModuleParams& module);
+// The parameters the one-key write stores whose value in `asked` differs from `held`, in the
+// chain's order.
+std::vector<Param> Changed(const ModuleValues& held, const ModuleValues& asked);
 
 }  // namespace tovik::cli

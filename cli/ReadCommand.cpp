@@ -1,3 +1,4 @@
+#include "cli/Batch.h"
 #include "cli/Commands.h"
 
 namespace tovik::cli {
@@ -18,18 +19,35 @@ std::string ReadCommand::Help() const {
          "Reads every parameter of each module, as the window's 读参数 does: work mode, gateway,\n"
          "mask, module IP, destination IP, module port, destination port, DHCP mode, device name,\n"
          "UART settings, MAC address and firmware version. Text output is one block per module,\n"
-         "\"key = value\" lines; --json gives an array of objects (ip, mac, ok, error, params).\n"
+         "\"field = value\" lines; --json gives an array of objects (format, ip, mac, ok, error,\n"
+         "params), --json-lines one object per line; the fields are described in tovik-cli(1).\n"
          "\n" +
          CommonHelp(true) + "\n" + ExitStatusHelp();
 }
 
+namespace {
+
+class ReadTask : public ModuleTask {
+ public:
+  using ModuleTask::ModuleTask;
+  void Begin() override {
+    Step([this](auto done) { return bench_.StartReadAll(module_, values_, std::move(done)); },
+         [this](const Outcome& outcome) {
+           result_.outcome = outcome;
+           if (outcome.Ok()) result_.values = values_;
+           End();
+         });
+  }
+
+ private:
+  ModuleValues values_;
+};
+
+}  // namespace
+
 int ReadCommand::Run() {
-  return RunOnModules("reading", common_, targets_, [](Workbench& bench, const FoundModule& m) {
-    ModuleResult r;
-    ModuleValues values;
-    r.outcome = bench.ReadAll(m, values);
-    if (r.outcome.Ok()) r.params = Format(values);
-    return r;
+  return RunBatch("reading", common_, targets_, [](Workbench& bench, const FoundModule& m) {
+    return std::make_unique<ReadTask>(bench, m);
   });
 }
 

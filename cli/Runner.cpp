@@ -20,78 +20,19 @@ bool SameAddressText(const std::string& a, const std::string& b) {
          });
 }
 
+void Progress(const std::string& text) {
+  std::fprintf(stderr, "tovik-cli: %s\n", text.c_str());
+  std::fflush(stderr);
+}
+
+}  // namespace
+
 // The module as text output names it; its address is the module's own bytes, shown escaped.
 std::string Who(const ModuleResult& r, const std::string& serialDevice) {
   if (r.module.index < 0 && !serialDevice.empty()) return "serial " + EscapeControls(serialDevice);
   if (r.module.ip.empty()) return EscapeControls(r.module.mac);
   if (r.module.mac.empty()) return r.module.ip;
   return r.module.ip + " " + EscapeControls(r.module.mac);
-}
-
-void Progress(const std::string& text) {
-  std::fprintf(stderr, "tovik-cli: %s\n", text.c_str());
-  std::fflush(stderr);
-}
-
-QString Q(const std::string& text) {
-  return QString::fromUtf8(text.data(), text.size());
-}
-
-QJsonObject ParamsJson(const ModuleParams& params) {
-  QJsonObject object;
-  for (const auto& row : Catalogue()) object[row.jsonKey] = Q(params[row.id]);
-  return object;
-}
-
-void PrintJson(const std::vector<ModuleResult>& results, const std::string& serialDevice) {
-  QJsonArray array;
-  for (const auto& r : results) {
-    QJsonObject object;
-    if (r.module.index >= 0 || serialDevice.empty()) {
-      object["ip"] = r.module.ip.empty() ? QJsonValue() : QJsonValue(Q(r.module.ip));
-      object["mac"] = r.module.mac.empty() ? QJsonValue() : QJsonValue(Q(r.module.mac));
-    } else {
-      object["serial"] = Q(serialDevice);
-    }
-    object["ok"] = r.outcome.Ok() && r.differences.empty();
-    if (!r.outcome.Ok()) object["error"] = Q(r.outcome.message);
-    if (r.params) object["params"] = ParamsJson(*r.params);
-    if (r.wrote) {
-      QJsonArray differences;
-      for (const auto& d : r.differences) {
-        differences.append(
-            QJsonObject{{"field", Q(d.field)}, {"asked", Q(d.asked)}, {"module", Q(d.module)}});
-      }
-      object["differences"] = differences;
-    }
-    array.append(object);
-  }
-  std::fputs(QJsonDocument(array).toJson(QJsonDocument::Indented).constData(), stdout);
-}
-
-void PrintText(const std::vector<ModuleResult>& results, const std::string& serialDevice) {
-  bool first = true;
-  for (const auto& r : results) {
-    if (r.wrote) {
-      // One line per field that differs, so a script can grep them; a clean write says so.
-      if (r.outcome.Ok() && r.differences.empty()) {
-        std::printf("%s: no difference\n", Who(r, serialDevice).c_str());
-      }
-      for (const auto& d : r.differences) {
-        std::printf("%s: %s: asked '%s', module holds '%s'\n", Who(r, serialDevice).c_str(),
-                    d.field.c_str(), EscapeControls(d.asked).c_str(),
-                    EscapeControls(d.module).c_str());
-      }
-      continue;
-    }
-    if (!r.params) continue;
-    if (!first) std::printf("\n");
-    first = false;
-    std::printf("[%s]\n", Who(r, serialDevice).c_str());
-    for (const auto& row : Catalogue()) {
-      std::printf("%s = %s\n", FieldName(row), EscapeControls((*r.params)[row.id]).c_str());
-    }
-  }
 }
 
 // The modules the targets name, in the order given; a target nothing answered for stays as a
@@ -102,7 +43,9 @@ std::vector<ModuleResult> Resolve(const Targets& targets, const std::vector<Foun
   auto take = [&](const FoundModule& m) {
     if (std::find(taken.begin(), taken.end(), m.index) != taken.end()) return;
     taken.push_back(m.index);
-    results.push_back({m, {}, {}, {}, false});
+    ModuleResult r;
+    r.module = m;
+    results.push_back(std::move(r));
   };
   if (targets.all) {
     for (const auto& m : found) take(m);
@@ -118,11 +61,10 @@ std::vector<ModuleResult> Resolve(const Targets& targets, const std::vector<Foun
       if (!any && SameAddressText(m.mac, mac)) any = true, take(m);
     }
     if (!any) {
-      results.push_back({{-1, "", mac, ""},
-                         {ExitStatus::NoModule, "no module with address " + mac + " answered"},
-                         {},
-                         {},
-                         false});
+      ModuleResult r;
+      r.module = {-1, "", mac, ""};
+      r.outcome = {ExitStatus::NoModule, "no module with address " + mac + " answered"};
+      results.push_back(std::move(r));
     }
   }
   for (const auto& ip : targets.ips) {
@@ -131,11 +73,10 @@ std::vector<ModuleResult> Resolve(const Targets& targets, const std::vector<Foun
       if (m.ip == ip) any = true, take(m);
     }
     if (!any) {
-      results.push_back({{-1, ip, "", ""},
-                         {ExitStatus::NoModule, "no module at " + ip + " answered"},
-                         {},
-                         {},
-                         false});
+      ModuleResult r;
+      r.module = {-1, ip, "", ""};
+      r.outcome = {ExitStatus::NoModule, "no module at " + ip + " answered"};
+      results.push_back(std::move(r));
     }
   }
   return results;
@@ -158,8 +99,6 @@ bool AllNamedFound(const Targets& targets, const std::vector<FoundModule>& found
   return true;
 }
 
-}  // namespace
-
 std::vector<OptionSpec> CommonSpecs(bool withTargets) {
   std::vector<OptionSpec> specs = {
       {"--help", false, false},   {"--adapter", true, false}, {"--wait", true, false},
@@ -170,6 +109,9 @@ std::vector<OptionSpec> CommonSpecs(bool withTargets) {
     specs.push_back({"--mac", true, true});
     specs.push_back({"--ip", true, true});
     specs.push_back({"--all", false, false});
+    specs.push_back({"--jobs", true, false});
+    specs.push_back({"--quiet", false, false});
+    specs.push_back({"--json-lines", false, false});
   }
   return specs;
 }
@@ -182,6 +124,10 @@ CommonOptions ReadCommon(const ParsedOptions& options) {
     common.timeoutMs = CheckNumber("--timeout", *v, 1000, 3600000);
   }
   common.json = options.Has("--json");
+  if (auto v = options.Get("--jobs")) common.jobs = CheckNumber("--jobs", *v, 1, 256);
+  common.quiet = options.Has("--quiet");
+  common.jsonLines = options.Has("--json-lines");
+  if (common.json && common.jsonLines) throw UsageError("--json and --json-lines: choose one");
   common.verbose = options.Has("--verbose");
   if (auto v = options.Get("--serial")) {
     if (v->empty()) throw UsageError("--serial needs a device path");
@@ -228,7 +174,11 @@ std::string CommonHelp(bool withTargets) {
         "                      may be given several times\n"
         "  --ip ADDRESS        the module whose replies come from ADDRESS; may be given several "
         "times\n"
-        "  --all               every module the search finds\n";
+        "  --all               every module the search finds\n"
+        "  --jobs N            work on at most N modules at once (default 16; 1: one after "
+        "another)\n"
+        "  --quiet             no progress on standard error\n"
+        "  --json-lines        one JSON object per module on its own line, as each finishes\n";
   }
   help +=
       "Channel and run:\n"
@@ -257,66 +207,13 @@ std::string ExitStatusHelp() {
          "  5  UDP port 5000 is in use by another program\n"
          "  6  no network adapter has the name given to --adapter\n"
          "  7  the serial device cannot be opened (missing, no permission, or busy), or went away\n"
+         "  130 interrupted (SIGINT or SIGTERM); the report says what each module holds\n"
          "With several modules the status is that of the first module that did not end well.\n";
 }
 
 int Fail(const Outcome& outcome) {
   Progress(outcome.message);
   return Code(outcome.status);
-}
-
-int RunOnModules(const char* verb, const CommonOptions& common, const Targets& targets,
-                 const ModuleStep& step) {
-  Workbench session(common.timeoutMs, common.verbose);
-  std::vector<ModuleResult> results;
-  const std::string serialDevice = common.serial.value_or("");
-  if (common.serial) {
-    if (auto opened = session.OpenSerial(*common.serial, common.baudRate); !opened.Ok()) {
-      return Fail(opened);
-    }
-    results.push_back({{-1, "", "", ""}, {}, {}, {}, false});
-  } else {
-    if (auto opened = session.OpenUdp(common.adapter); !opened.Ok()) return Fail(opened);
-    auto searched =
-        session.Search(common.waitMs, [&] { return AllNamedFound(targets, session.Modules()); });
-    if (!searched.Ok()) return Fail(searched);
-    results = Resolve(targets, session.Modules());
-    if (results.empty()) return Fail({ExitStatus::NoModule, "no module answered the search"});
-  }
-
-  const std::size_t count = results.size();
-  std::size_t good = 0;
-  int status = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    auto& r = results[i];
-    const std::string head =
-        "[" + std::to_string(i + 1) + "/" + std::to_string(count) + "] " + Who(r, serialDevice);
-    if (r.outcome.Ok()) {
-      Progress(head + ": " + verb);
-      const FoundModule module = r.module;
-      r = step(session, module);
-      r.module = module;
-    }
-    if (!r.outcome.Ok()) {
-      Progress(head + ": failed: " + r.outcome.message);
-      if (status == 0) status = Code(r.outcome.status);
-    } else if (!r.differences.empty()) {
-      Progress(head + ": " + std::to_string(r.differences.size()) +
-               " field(s) differ from what was asked");
-      if (status == 0) status = Code(ExitStatus::Differs);
-    } else {
-      Progress(head + ": done");
-      ++good;
-    }
-  }
-  Progress(std::to_string(count) + (count == 1 ? " module: " : " modules: ") +
-           std::to_string(good) + " done, " + std::to_string(count - good) + " failed");
-  if (common.json) {
-    PrintJson(results, serialDevice);
-  } else {
-    PrintText(results, serialDevice);
-  }
-  return status;
 }
 
 }  // namespace tovik::cli

@@ -23,6 +23,9 @@ struct CommonOptions {
   bool verbose = false;
   std::optional<std::string> serial;
   int baudRate = 115200;
+  int jobs = 16;           // modules worked on at once
+  bool quiet = false;      // no progress on standard error
+  bool jsonLines = false;  // one JSON object per module as it finishes
 };
 
 struct Targets {
@@ -42,22 +45,36 @@ Targets ReadTargets(const ParsedOptions& options, bool serial);
 std::string CommonHelp(bool withTargets);
 std::string ExitStatusHelp();
 
+// What a write did to a module.
+enum class WriteState {
+  None,       // not a write
+  Written,    // every field that differed was set and read back
+  Unchanged,  // the module held every value already: no set command was sent
+  DryRun,     // the changes were only listed
+  Partly,     // some fields were set (listed), then the run was interrupted or a set failed
+  Untouched,  // no set command reached the module
+};
+
 // The result of one command on one module.
 struct ModuleResult {
   FoundModule module;  // index -1 on the serial line
   Outcome outcome;
-  std::optional<ModuleParams> params;   // what the module holds at the end
-  std::vector<Difference> differences;  // write only
+  std::optional<ModuleValues> values;   // what the module holds at the end
+  std::vector<Difference> differences;  // write: read back other than asked
   bool wrote = false;
+  WriteState state = WriteState::None;
+  std::vector<Param> set;             // write: fields whose set command the module acknowledged
+  std::optional<ModuleValues> held;   // write: what the module held before
+  std::optional<ModuleValues> asked;  // write: what it should hold
+  std::vector<Param> changes;         // write: the fields that differ(ed) before
+  double seconds = 0;                 // how long the module took
 };
 
-// Opens the channel, finds the targets and runs `step` on each one after another (one module's
-// failure does not stop the others), with a progress line per module on standard error and a
-// summary. Then prints the results and returns the exit status: that of the first module that did
-// not end well, else 0.
-using ModuleStep = std::function<ModuleResult(Workbench&, const FoundModule&)>;
-int RunOnModules(const char* verb, const CommonOptions& common, const Targets& targets,
-                 const ModuleStep& step);
+// The resolution of targets against the modules found (Runner.cpp).
+std::vector<ModuleResult> Resolve(const Targets& targets, const std::vector<FoundModule>& found);
+bool AllNamedFound(const Targets& targets, const std::vector<FoundModule>& found);
+// The module as text output names it.
+std::string Who(const ModuleResult& r, const std::string& serialDevice);
 
 // Writes a failure of the whole run on standard error and returns its status.
 int Fail(const Outcome& outcome);

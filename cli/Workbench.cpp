@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 
 #include "cli/Escape.h"
 #include "platform/Encoding.h"
@@ -57,11 +58,16 @@ class Workbench::Run : public SessionEvents {
   void Fail(ExitStatus status, std::string message) {
     outcome_ = {status, std::move(message)};
     done_ = true;
+    if (onFinished) onFinished();
   }
 
   // What happens when the write chain asks for its next parameter, and after a confirmed default.
   std::function<void(Param)> onNext;
   std::function<void()> onDefaultDone, onFollowBaudRate;
+  // The chain ended (called from within the session's events: the owner defers its own work).
+  std::function<void()> onFinished;
+  // Names the module in the copied operator log when several run at once.
+  std::string who;
 
   void Sent(Step step, SendPath path) override { Trace(SentText(step, path)); }
   void ValueRead(Param param, const ParamValue& value) override {
@@ -98,6 +104,7 @@ class Workbench::Run : public SessionEvents {
         outcome_ = {ExitStatus::NotAnswering, lastFailure_};
         break;
     }
+    if (onFinished) onFinished();
   }
   // A chain that goes on after its first part (a default's read-back) starts afresh.
   void Continue() { done_ = false; }
@@ -105,7 +112,8 @@ class Workbench::Run : public SessionEvents {
  private:
   void Trace(const char* text) {
     if (bench_.verbose_) {
-      std::fprintf(stderr, "tovik-cli: | %s\n", EscapeControls(Trim(text)).c_str());
+      std::fprintf(stderr, "tovik-cli: |%s %s\n", who.empty() ? "" : (" " + who + ":").c_str(),
+                   EscapeControls(Trim(text)).c_str());
     }
   }
 
@@ -223,62 +231,164 @@ std::vector<FoundModule> Workbench::Modules() const {
   return modules;
 }
 
-Outcome Workbench::RunChain(const FoundModule& module, ModuleValues* values,
-                            const std::function<bool(ModuleSession&, Run&)>& start) {
-  std::unique_ptr<UdpChannel::Link> link;
-  SessionChannel* channel = serial_.get();
-  if (!serial_) {
-    link = udp_->LinkTo(module.address);
-    channel = link.get();
+// A chain under way: the module's link (UDP) or the serial line, its Run, and the timers that
+// bound it. Its end is reported from the loop, so the owner may destroy it in its callback.
+class Workbench::Chain {
+ public:
+  Chain(Workbench& bench, const FoundModule& module, ModuleValues* values, ChainDone done)
+      : bench_(bench), done_(std::move(done)) {
+    SessionChannel* channel = bench.serial_.get();
+    if (!bench.serial_) {
+      link_ = bench.udp_->LinkTo(module.address);
+      channel = link_.get();
+    }
+    run_ = std::make_unique<Run>(bench, *channel, values);
+    run_->who = module.index >= 0 ? EscapeControls(module.mac) : std::string();
+    if (link_) link_->Attach(&run_->Session());
+    if (bench.serial_) bench.serial_->Attach(&run_->Session());
+    run_->onFinished = [this] { Finish(run_->Result()); };
+    deadline_ = bench.loop_.After(bench.timeoutMs_, [this] {
+      deadline_ = 0;
+      Finish({ExitStatus::NotAnswering,
+              "no complete answer within " + std::to_string(bench_.timeoutMs_) + " ms"});
+    });
+    if (bench.port_) WatchDevice();
   }
-  Run run(*this, *channel, values);
-  if (link) link->Attach(&run.Session());
-  if (serial_) serial_->Attach(&run.Session());
-  if (!start(run.Session(), run)) return run.Result();
+  ~Chain() {
+    for (auto handle : {deadline_, poll_, report_}) {
+      if (handle) bench_.loop_.Cancel(handle);
+    }
+    Stop();
+  }
+  Chain(const Chain&) = delete;
+  Chain& operator=(const Chain&) = delete;
+
+  Run& GetRun() { return *run_; }
+
+  // Ends the chain with `outcome` (the first one given counts) and reports it from the loop.
+  void Finish(Outcome outcome) {
+    if (finished_) return;
+    finished_ = true;
+    outcome_ = std::move(outcome);
+    report_ = bench_.loop_.After(0, [this] {
+      report_ = 0;
+      Stop();
+      auto done = std::move(done_);
+      const Outcome outcome = outcome_;
+      done(outcome);  // may destroy this chain
+    });
+  }
+
+ private:
   // A serial device that went away answers nothing more: said at once rather than at the timeout.
-  bool gone = false;
-  const bool finished = WaitUntil(
-      [&] { return run.Done() || (gone = port_ && serial_ && port_->DeviceGone()); }, timeoutMs_);
-  if (serial_) serial_->Attach(nullptr);
-  if (gone && !run.Done()) {
-    return {ExitStatus::SerialUnavailable,
-            "serial device " + port_->Port() + " is gone (its other end closed, or it was unplugged)"};
+  void WatchDevice() {
+    poll_ = bench_.loop_.After(20, [this] {
+      poll_ = 0;
+      if (bench_.port_ && bench_.serial_ && bench_.port_->DeviceGone() && !finished_) {
+        Finish({ExitStatus::SerialUnavailable,
+                "serial device " + bench_.port_->Port() +
+                    " is gone (its other end closed, or it was unplugged)"});
+        return;
+      }
+      if (!finished_) WatchDevice();
+    });
   }
-  if (!finished) {
-    return {ExitStatus::NotAnswering,
-            "no complete answer within " + std::to_string(timeoutMs_) + " ms"};
+  void Stop() {
+    for (auto handle : {deadline_, poll_}) {
+      if (handle) bench_.loop_.Cancel(handle);
+    }
+    deadline_ = poll_ = 0;
+    if (link_) link_->Attach(nullptr);
+    if (bench_.serial_ && run_) bench_.serial_->Attach(nullptr);
+    run_.reset();
   }
-  return run.Result();
+
+  Workbench& bench_;
+  ChainDone done_;
+  std::unique_ptr<UdpChannel::Link> link_;
+  std::unique_ptr<Run> run_;
+  EventLoop::Handle deadline_ = 0, poll_ = 0, report_ = 0;
+  bool finished_ = false;
+  Outcome outcome_;
+};
+
+void Workbench::ChainDeleter::operator()(Chain* chain) const {
+  delete chain;
+}
+
+Workbench::ChainPtr Workbench::StartChain(const FoundModule& module, ModuleValues* values,
+                                          const ChainStart& start, ChainDone done) {
+  ChainPtr chain(new Chain(*this, module, values, std::move(done)));
+  Run& run = chain->GetRun();
+  if (!start(run.Session(), run) && !run.Done()) {
+    chain->Finish({ExitStatus::NotAnswering, "the chain could not be started"});
+  }
+  return chain;
+}
+
+void Workbench::RunUntil(const std::function<bool()>& done) {
+  WaitUntil(done, std::numeric_limits<int>::max());
+}
+
+Outcome Workbench::Wait(const std::function<ChainPtr(ChainDone)>& start) {
+  std::optional<Outcome> result;
+  auto chain = start([&result](const Outcome& outcome) { result = outcome; });
+  WaitUntil([&] { return result.has_value(); }, std::numeric_limits<int>::max());
+  return *result;
+}
+
+Workbench::ChainPtr Workbench::StartReadAll(const FoundModule& module, ModuleValues& values,
+                                            ChainDone done) {
+  return StartChain(
+      module, &values,
+      [](ModuleSession& session, Run&) {
+        session.ReadAll();
+        return true;
+      },
+      std::move(done));
 }
 
 Outcome Workbench::ReadAll(const FoundModule& module, ModuleValues& values) {
-  return RunChain(module, &values, [](ModuleSession& session, Run&) {
-    session.ReadAll();
-    return true;
-  });
+  return Wait([&](ChainDone done) { return StartReadAll(module, values, std::move(done)); });
 }
 
-Outcome Workbench::WriteAll(const FoundModule& module, const ModuleValues& asked) {
-  return RunChain(module, nullptr, [this, &asked](ModuleSession& session, Run& run) {
-    auto setNext = [&session, &run, &asked](Param param) {
+Workbench::ChainStart Workbench::SetStart(Param param, const ModuleValues& asked, bool chain) {
+  return [this, param, &asked, chain](ModuleSession& session, Run& run) {
+    auto set = [&session, &run, &asked](Param p) {
       std::string why;
-      auto argument = ArgumentOf(param, asked, why);
+      auto argument = ArgumentOf(p, asked, why);
       if (!argument) {
         run.Fail(ExitStatus::NotAnswering, why);
         return;
       }
-      if (session.Set(param, *argument) != SetRefusal::None) {
+      if (session.Set(p, *argument) != SetRefusal::None) {
         run.Fail(ExitStatus::NotAnswering,
-                 std::string(RowOf(param).jsonKey) + ": the value is too long to send");
+                 std::string(RowOf(p).jsonKey) + ": the value is too long to send");
       }
     };
-    run.onNext = setNext;
     // Over the serial line the PC's port follows the module's new rate.
     run.onFollowBaudRate = [this, &asked] { FollowBaudRate(asked); };
-    session.StartWriteAll();
-    setNext(kFirstOneKey);
+    if (chain) {
+      run.onNext = set;
+      session.StartWriteAll();
+    }
+    set(param);
     return !run.Done();
-  });
+  };
+}
+
+Workbench::ChainPtr Workbench::StartWriteAll(const FoundModule& module, const ModuleValues& asked,
+                                             ChainDone done) {
+  return StartChain(module, nullptr, SetStart(kFirstOneKey, asked, true), std::move(done));
+}
+
+Workbench::ChainPtr Workbench::StartSet(const FoundModule& module, Param param,
+                                        const ModuleValues& asked, ChainDone done) {
+  return StartChain(module, nullptr, SetStart(param, asked, false), std::move(done));
+}
+
+Outcome Workbench::WriteAll(const FoundModule& module, const ModuleValues& asked) {
+  return Wait([&](ChainDone done) { return StartWriteAll(module, asked, std::move(done)); });
 }
 
 // A module may report (and so take back) a baud rate that is no number: its line cannot have moved
@@ -291,7 +401,8 @@ void Workbench::FollowBaudRate(const ModuleValues& asked) {
   const char* last = first + uart->text.size();
   const auto [end, error] = std::from_chars(first, last, rate);
   if (error != std::errc{} || end != last || rate <= 0) {
-    std::fprintf(stderr, "tovik-cli: the module's baud rate '%s' is no rate; the port stays at %d\n",
+    std::fprintf(stderr,
+                 "tovik-cli: the module's baud rate '%s' is no rate; the port stays at %d\n",
                  EscapeControls(uart->text).c_str(), port_->Settings().baudRate);
     return;
   }
@@ -304,18 +415,26 @@ void Workbench::FollowBaudRate(const ModuleValues& asked) {
   }
 }
 
+Workbench::ChainPtr Workbench::StartDefault(const FoundModule& module, ModuleValues& values,
+                                            ChainDone done) {
+  return StartChain(
+      module, &values,
+      [](ModuleSession& session, Run& run) {
+        run.onDefaultDone = [&session, &run] {
+          run.Continue();
+          session.ReadAll();
+        };
+        if (session.FactoryDefault() != SetRefusal::None) {
+          run.Fail(ExitStatus::NotAnswering, "the module address is too long to send to");
+          return false;
+        }
+        return true;
+      },
+      std::move(done));
+}
+
 Outcome Workbench::Default(const FoundModule& module, ModuleValues& values) {
-  return RunChain(module, &values, [](ModuleSession& session, Run& run) {
-    run.onDefaultDone = [&session, &run] {
-      run.Continue();
-      session.ReadAll();
-    };
-    if (session.FactoryDefault() != SetRefusal::None) {
-      run.Fail(ExitStatus::NotAnswering, "the module address is too long to send to");
-      return false;
-    }
-    return true;
-  });
+  return Wait([&](ChainDone done) { return StartDefault(module, values, std::move(done)); });
 }
 
 }  // namespace tovik::cli

@@ -62,13 +62,37 @@ class Workbench {
   // Restores the factory defaults; the module is read back afterwards, as the window does.
   Outcome Default(const FoundModule& module, ModuleValues& values);
 
+  // The same chains started without waiting, so that several modules are worked on at once, each
+  // by its own session on the one socket. `done` is called once, from the loop (never from within
+  // the call that starts the chain), when the chain ends, fails or runs out of time; the chain
+  // object may be destroyed there. Destroying it earlier abandons the chain. `values` and `asked`
+  // must outlive the chain.
+  class Chain;
+  struct ChainDeleter {
+    void operator()(Chain* chain) const;
+  };
+  using ChainPtr = std::unique_ptr<Chain, ChainDeleter>;
+  using ChainDone = std::function<void(const Outcome&)>;
+  ChainPtr StartReadAll(const FoundModule& module, ModuleValues& values, ChainDone done);
+  ChainPtr StartWriteAll(const FoundModule& module, const ModuleValues& asked, ChainDone done);
+  // One parameter's set command, its value taken from `asked`.
+  ChainPtr StartSet(const FoundModule& module, Param param, const ModuleValues& asked,
+                    ChainDone done);
+  ChainPtr StartDefault(const FoundModule& module, ModuleValues& values, ChainDone done);
+  // Runs the loop until `done` holds (it is checked after every event and every few ms).
+  void RunUntil(const std::function<bool()>& done);
+  EventLoop& Loop() { return loop_; }
+
  private:
   class Run;
+  using ChainStart = std::function<bool(ModuleSession&, Run&)>;
+  ChainPtr StartChain(const FoundModule& module, ModuleValues* values, const ChainStart& start,
+                      ChainDone done);
+  Outcome Wait(const std::function<ChainPtr(ChainDone)>& start);
+  ChainStart SetStart(Param param, const ModuleValues& asked, bool chain);
   void FollowBaudRate(const ModuleValues& asked);
   // Runs the loop until `done` holds or `timeoutMs` has passed; returns `done()`.
   bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
-  Outcome RunChain(const FoundModule& module, ModuleValues* values,
-                   const std::function<bool(ModuleSession&, Run&)>& start);
 
   int timeoutMs_;
   bool verbose_;

@@ -1,4 +1,5 @@
 #include "cli/Commands.h"
+#include "cli/WriteTask.h"
 
 namespace tovik::cli {
 
@@ -41,16 +42,19 @@ std::string WriteCommand::Help() const {
 
 std::vector<OptionSpec> WriteCommand::Specs() const {
   auto specs = ModuleCommand::Specs();
-  for (const char* name : {"--config", "--model", "--gateway", "--mask", "--module-ip", "--dip",
-                           "--port", "--dport", "--dhcp", "--name", "--uart"}) {
+  for (const char* name :
+       {"--config", "--model", "--gateway", "--mask", "--module-ip", "--dip", "--port", "--dport",
+        "--dhcp", "--name", "--uart", "--plan", "--only", "--except"}) {
     specs.push_back({name, true, false});
   }
+  specs.push_back({"--dry-run", false, false});
+  specs.push_back({"--all-fields", false, false});
   return specs;
 }
 
-void WriteCommand::Configure(const ParsedOptions& options) {
-  ModuleCommand::Configure(options);
-  if (auto path = options.Get("--config")) settings_ = ReadConfigFile(*path);
+namespace {
+
+Settings GivenByOptions(const ParsedOptions& options) {
   Settings given;
   if (auto v = options.Get("--model")) given.model = CheckModel("--model", *v);
   if (auto v = options.Get("--gateway")) given.gateway = CheckIPv4("--gateway", *v);
@@ -72,28 +76,77 @@ void WriteCommand::Configure(const ParsedOptions& options) {
     given.stopIndex = uart.stopIndex;
     given.parityIndex = uart.parityIndex;
   }
-  settings_.Overlay(given);
-  if (settings_.Empty()) {
-    throw UsageError("nothing to write: give --config FILE or values such as --gateway");
+  return given;
+}
+
+std::set<Param> ChosenFields(const ParsedOptions& options) {
+  std::set<Param> fields;
+  for (const auto& row : Catalogue()) {
+    if (row.oneKey) fields.insert(row.id);
+  }
+  if (options.Has("--only") && options.Has("--except")) {
+    throw UsageError("--only and --except: choose one");
+  }
+  if (auto v = options.Get("--only")) fields = ParseFieldList("--only", *v);
+  if (auto v = options.Get("--except")) {
+    for (Param p : ParseFieldList("--except", *v)) fields.erase(p);
+  }
+  return fields;
+}
+
+}  // namespace
+
+void WriteCommand::Configure(const ParsedOptions& options) {
+  common_ = ReadCommon(options);
+  if (auto path = options.Get("--plan")) {
+    if (common_.serial)
+      throw UsageError("--plan gives values per module over UDP; not with --serial");
+    job_.plan = ReadPlan(*path);
+  }
+  // A plan names its modules: without --mac, --ip or --all they are the targets.
+  const bool planTargets = !job_.plan.empty() && !options.Has("--all") &&
+                           options.All("--mac").empty() && options.All("--ip").empty();
+  if (planTargets) {
+    for (const auto& row : job_.plan) {
+      (row.mac.empty() ? targets_.ips : targets_.macs)
+          .push_back(row.mac.empty() ? row.ip : row.mac);
+    }
+  } else {
+    targets_ = ReadTargets(options, common_.serial.has_value());
+  }
+  if (auto path = options.Get("--config")) job_.shared = ReadConfigFile(*path);
+  job_.shared.Overlay(GivenByOptions(options));
+  job_.fields = ChosenFields(options);
+  job_.dryRun = options.Has("--dry-run");
+  job_.allFields = options.Has("--all-fields");
+  job_.shared.Filter([this](Param p) { return job_.fields.count(p) != 0; });
+
+  bool planGives = false;
+  for (auto row : job_.plan) {
+    row.settings.Filter([this](Param p) { return job_.fields.count(p) != 0; });
+    planGives = planGives || !row.settings.Empty();
+  }
+  if (job_.shared.Empty() && !planGives) {
+    throw UsageError(job_.plan.empty()
+                         ? "nothing to write: give --config FILE, --plan FILE or values such as "
+                           "--gateway"
+                         : "nothing to write: the plan gives no value for the fields chosen");
+  }
+  // One address in several modules is a conflict on the operator's network, whatever each write
+  // reports: refused before anything is sent.
+  const std::size_t named = targets_.macs.size() + targets_.ips.size();
+  if (job_.shared.moduleIp && (targets_.all || named > 1)) {
+    throw UsageError(
+        "module_ip " + *job_.shared.moduleIp + " would go to more than one module (from " +
+        (options.Has("--module-ip") ? std::string("--module-ip") : "the --config file") +
+        "): give each module its own in a plan (--plan FILE with a module_ip "
+        "column), or leave it out with --except module_ip");
   }
 }
 
 int WriteCommand::Run() {
-  return RunOnModules("writing", common_, targets_, [this](Workbench& bench, const FoundModule& m) {
-    ModuleResult r;
-    ModuleValues held;
-    r.outcome = bench.ReadAll(m, held);
-    if (!r.outcome.Ok()) return r;
-    const ModuleValues asked = Asked(held, settings_);
-    r.outcome = bench.WriteAll(m, asked);
-    if (!r.outcome.Ok()) return r;
-    ModuleValues after;
-    r.outcome = bench.ReadAll(m, after);
-    if (!r.outcome.Ok()) return r;
-    r.wrote = true;
-    r.params = Format(after);
-    r.differences = Compare(Format(asked), *r.params);
-    return r;
+  return RunBatch("writing", common_, targets_, [this](Workbench& bench, const FoundModule& m) {
+    return std::make_unique<WriteTask>(bench, m, job_);
   });
 }
 

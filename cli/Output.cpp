@@ -1,0 +1,194 @@
+#include "cli/Output.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <charconv>
+#include <cstdio>
+
+#include "cli/Escape.h"
+
+namespace tovik::cli {
+
+namespace {
+
+QString Q(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A number the module sent as text stays text when it is none (a module may send anything).
+QJsonValue NumberOrText(const std::string& text) {
+  int number = 0;
+  const char* first = text.data();
+  const char* last = first + text.size();
+  const auto [end, error] = std::from_chars(first, last, number);
+  if (!text.empty() && error == std::errc{} && end == last && number >= 0) return number;
+  return Q(text);
+}
+
+QJsonValue ListName(std::span<const char* const> list, int index) {
+  if (index < 0 || index >= static_cast<int>(list.size())) return QJsonValue();
+  return QString::fromUtf8(list[static_cast<std::size_t>(index)]);
+}
+
+QJsonValue UartJson(const ParamValue& v) {
+  QJsonValue stop;
+  if (v.stopBits >= 0 && v.stopBits < static_cast<int>(StopBitList().size())) {
+    stop = QString::fromUtf8(StopBitList()[static_cast<std::size_t>(v.stopBits)]).toDouble();
+  }
+  return QJsonObject{
+      {"baud", NumberOrText(v.text)},
+      {"data_bits", v.dataBits >= 0 && v.dataBits <= 9 ? QJsonValue(v.dataBits) : QJsonValue()},
+      {"stop_bits", stop},
+      {"parity", ListName(ParityList(), v.parity)},
+  };
+}
+
+const char* StateName(WriteState state) {
+  switch (state) {
+    case WriteState::Written:
+      return "written";
+    case WriteState::Unchanged:
+      return "unchanged";
+    case WriteState::DryRun:
+      return "dry-run";
+    case WriteState::Partly:
+      return "partly written";
+    case WriteState::Untouched:
+      return "untouched";
+    default:
+      return "";
+  }
+}
+
+QJsonArray FieldsJson(const std::vector<Param>& fields) {
+  QJsonArray array;
+  for (Param p : fields) array.append(QString::fromUtf8(RowOf(p).jsonKey));
+  return array;
+}
+
+}  // namespace
+
+std::string FieldList(const std::vector<Param>& fields) {
+  std::string text;
+  for (Param p : fields) text += (text.empty() ? "" : ", ") + std::string(RowOf(p).jsonKey);
+  return text;
+}
+
+QJsonValue FieldJson(Param param, const ModuleValues& values) {
+  const auto& v = values[static_cast<std::size_t>(param)];
+  if (!v) return QJsonValue();
+  const ParamRow& row = RowOf(param);
+  switch (row.kind) {
+    case ValueKind::Choice:
+      if (param == Param::DHCP) {
+        if (v->choice == 0 || v->choice == 1) return v->choice == 1;
+        return v->choice < 0 ? QJsonValue() : QJsonValue(v->choice);
+      }
+      return QJsonObject{{"name", ListName(row.choices, v->choice)},
+                         {"number", v->choice < 0 ? QJsonValue() : QJsonValue(v->choice)}};
+    case ValueKind::Number:
+      return NumberOrText(v->text);
+    case ValueKind::Uart:
+      return UartJson(*v);
+    default:
+      return Q(v->text);
+  }
+}
+
+QJsonObject ValuesJson(const ModuleValues& values) {
+  QJsonObject object;
+  for (const auto& row : Catalogue()) object[row.jsonKey] = FieldJson(row.id, values);
+  return object;
+}
+
+QJsonObject ResultJson(const ModuleResult& r, const std::string& serialDevice) {
+  QJsonObject object;
+  object["format"] = kFormatVersion;
+  if (r.module.index >= 0 || serialDevice.empty()) {
+    object["ip"] = r.module.ip.empty() ? QJsonValue() : QJsonValue(Q(r.module.ip));
+    object["mac"] = r.module.mac.empty() ? QJsonValue() : QJsonValue(Q(r.module.mac));
+  } else {
+    object["serial"] = Q(serialDevice);
+  }
+  object["ok"] = r.outcome.Ok() && r.differences.empty();
+  if (!r.outcome.Ok()) object["error"] = Q(r.outcome.message);
+  if (r.state != WriteState::None) {
+    object["state"] = StateName(r.state);
+    object["set"] = FieldsJson(r.set);
+    if (r.held && r.asked) {
+      QJsonArray changes;
+      for (Param p : r.changes) {
+        changes.append(QJsonObject{{"field", RowOf(p).jsonKey},
+                                   {"now", FieldJson(p, *r.held)},
+                                   {"asked", FieldJson(p, *r.asked)}});
+      }
+      object["changes"] = changes;
+    }
+  }
+  if (r.values) object["params"] = ValuesJson(*r.values);
+  if (r.wrote) {
+    QJsonArray differences;
+    for (const auto& d : r.differences) {
+      const ParamRow* row = RowOfJsonKey(d.field);
+      differences.append(QJsonObject{
+          {"field", Q(d.field)},
+          {"asked", row && r.asked ? FieldJson(row->id, *r.asked) : QJsonValue(Q(d.asked))},
+          {"module", row && r.values ? FieldJson(row->id, *r.values) : QJsonValue(Q(d.module))}});
+    }
+    object["differences"] = differences;
+  }
+  return object;
+}
+
+void PrintJson(const std::vector<ModuleResult>& results, const std::string& serialDevice) {
+  QJsonArray array;
+  for (const auto& r : results) array.append(ResultJson(r, serialDevice));
+  std::fputs(QJsonDocument(array).toJson(QJsonDocument::Indented).constData(), stdout);
+}
+
+void PrintResultText(const ModuleResult& r, const std::string& serialDevice, bool& first) {
+  const std::string who = Who(r, serialDevice);
+  if (r.state != WriteState::None) {
+    // One line per field, so that a script can grep them.
+    const ModuleParams held = r.held ? Format(*r.held) : ModuleParams{};
+    const ModuleParams asked = r.asked ? Format(*r.asked) : ModuleParams{};
+    switch (r.state) {
+      case WriteState::DryRun:
+        if (r.changes.empty()) std::printf("%s: nothing would change\n", who.c_str());
+        for (Param p : r.changes) {
+          std::printf("%s: %s: %s -> %s\n", who.c_str(), RowOf(p).jsonKey,
+                      EscapeControls(held[p]).c_str(), EscapeControls(asked[p]).c_str());
+        }
+        return;
+      case WriteState::Unchanged:
+        std::printf("%s: holds every value already; nothing set\n", who.c_str());
+        return;
+      case WriteState::Untouched:
+        std::printf("%s: untouched\n", who.c_str());
+        return;
+      case WriteState::Partly:
+        std::printf("%s: partly written: %s\n", who.c_str(), FieldList(r.set).c_str());
+        break;
+      default:
+        if (r.outcome.Ok() && r.differences.empty()) {
+          std::printf("%s: written: %s\n", who.c_str(), FieldList(r.set).c_str());
+        }
+        break;
+    }
+    for (const auto& d : r.differences) {
+      std::printf("%s: %s: asked '%s', module holds '%s'\n", who.c_str(), d.field.c_str(),
+                  EscapeControls(d.asked).c_str(), EscapeControls(d.module).c_str());
+    }
+    return;
+  }
+  if (!r.values) return;
+  if (!first) std::printf("\n");
+  first = false;
+  const ModuleParams params = Format(*r.values);
+  std::printf("[%s]\n", who.c_str());
+  for (const auto& row : Catalogue()) {
+    std::printf("%s = %s\n", FieldName(row), EscapeControls(params[row.id]).c_str());
+  }
+}
+
+}  // namespace tovik::cli

@@ -1,0 +1,27 @@
+#pragma once
+// What a command prints for a module: text (one "field = value" line per parameter, or one line
+// per change) and typed JSON (numbers as numbers, DHCP as a boolean, the UART settings and the work
+// mode as objects), with the same field names in both. kFormatVersion goes into every JSON object
+// so that a script can tell this shape from another.
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <string>
+#include <vector>
+
+#include "cli/Runner.h"
+
+namespace tovik::cli {
+
+inline constexpr int kFormatVersion = 2;
+
+// One parameter's value, typed; null when it was not read.
+QJsonValue FieldJson(Param param, const ModuleValues& values);
+QJsonObject ValuesJson(const ModuleValues& values);
+QJsonObject ResultJson(const ModuleResult& r, const std::string& serialDevice);
+void PrintJson(const std::vector<ModuleResult>& results, const std::string& serialDevice);
+// `first` tracks the blank line between read blocks.
+void PrintResultText(const ModuleResult& r, const std::string& serialDevice, bool& first);
+std::string FieldList(const std::vector<Param>& fields);
+
+}  // namespace tovik::cli

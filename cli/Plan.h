@@ -1,0 +1,38 @@
+#pragma once
+// What to write to whom: the fields a user chooses (--only, --except), and a plan file that gives
+// each module its own values, keyed by its module address or its current IP. Everything here is
+// checked before a socket is opened, like the options.
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cli/Params.h"
+
+namespace tovik::cli {
+
+// The fields a write stores (the one-key write's), by their names; "model,name" -> {Model, Name}.
+// Throws UsageError naming `option` for an unknown or read-only field.
+std::set<Param> ParseFieldList(const std::string& option, const std::string& text);
+std::string WritableFieldNames();
+
+// One module's values in a plan.
+struct PlanRow {
+  std::string mac;  // module address, as search lists it (matched in any case); or
+  std::string ip;   // the module's current IP
+  Settings settings;
+  std::string where;  // "fleet.csv line 3", for messages
+};
+
+// A plan: CSV with a header of field names and a mac or ip column, or JSON as `read --json` prints
+// it (an array of objects with mac or ip and params; typed or text values). Empty cells and nulls
+// leave the field untouched; read-only fields (version, and mac beside the key) are ignored.
+// Throws UsageError: unknown columns, bad values, a module listed twice, one module IP for two.
+std::vector<PlanRow> ReadPlan(const std::string& path);
+
+// The row for a module found at `ip` with address `mac`, if the plan has one.
+const PlanRow* RowFor(const std::vector<PlanRow>& plan, const std::string& mac,
+                      const std::string& ip);
+
+}  // namespace tovik::cli
