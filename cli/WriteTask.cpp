@@ -57,7 +57,10 @@ void WriteTask::OnHeld(const Outcome& outcome) {
   if (job_.allFields) {
     Step([this](auto done) { return bench_.StartWriteAll(module_, asked_, std::move(done)); },
          [this](const Outcome& outcome) {
-           if (outcome.Ok()) result_.set = AllOneKey();
+           if (outcome.Ok()) {
+             result_.set = AllOneKey();
+             pending_.clear();
+           }
            SetsOver(outcome);
          });
     return;

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -85,6 +87,8 @@ class CliProcess {
       waitpid(pid_, nullptr, 0);
     }
   }
+
+  void Signal(int signo) { kill(pid_, signo); }
 
   CliRun Finish(std::chrono::seconds timeout = 120s) {
     CliRun run;
@@ -196,7 +200,7 @@ TEST_F(CliE2eTest, ReadGivesEveryParameter) {
       "model = UDP_Server\n"
       "gateway = 10.1.2.254\n"
       "mask = 255.255.0.0\n"
-      "module-ip = 198.18.1.10\n"
+      "module_ip = 198.18.1.10\n"
       "dip = 10.1.2.3\n"
       "port = 4001\n"
       "dport = 5002\n"
@@ -210,10 +214,12 @@ TEST_F(CliE2eTest, ReadGivesEveryParameter) {
 
   auto json = Cli({"read", "--ip", "198.18.1.10", "--json"});
   ASSERT_EQ(json.status, 0) << Show(json);
+  // Typed: numbers as numbers, DHCP a boolean, the work mode and the UART settings objects.
   for (const char* pair :
-       {"\"model\": \"UDP_Server\"", "\"gateway\": \"10.1.2.254\"",
-        "\"module_ip\": \"198.18.1.10\"", "\"dhcp\": \"on\"", "\"name\": \"车间一号\"",
-        "\"uart\": \"57600,9,2,Odd\"", "\"version\": \"V9.9\"", "\"ok\": true",
+       {"\"format\": 2", "\"name\": \"UDP_Server\"", "\"number\": 3", "\"gateway\": \"10.1.2.254\"",
+        "\"module_ip\": \"198.18.1.10\"", "\"port\": 4001", "\"dport\": 5002", "\"dhcp\": true",
+        "\"name\": \"车间一号\"", "\"baud\": 57600", "\"data_bits\": 9", "\"stop_bits\": 2",
+        "\"parity\": \"Odd\"", "\"version\": \"V9.9\"", "\"ok\": true",
         "\"mac\": \"4E:17:00:00:00:0A\""}) {
     EXPECT_TRUE(Has(json.out, pair)) << pair << Show(json);
   }
@@ -231,7 +237,11 @@ TEST_F(CliE2eTest, WriteFromConfigFileAndOptionsStoresEveryValue) {
   auto r = Cli({"write", "--ip", "198.18.1.10", "--config", dir.File("CFG.ini"), "--port", "7001",
                 "--dhcp", "on", "--name", "车间一号"});
   ASSERT_EQ(r.status, 0) << Show(r);
-  EXPECT_EQ(r.out, "198.18.1.10 4E:17:C6:12:01:0A: no difference\n") << Show(r);
+  // Only what differs from the simulator's defaults is set (the module IP it holds already).
+  EXPECT_EQ(r.out,
+            "198.18.1.10 4E:17:C6:12:01:0A: written: model, gateway, mask, dip, port, dport, "
+            "dhcp, name, uart\n")
+      << Show(r);
 
   const auto dump = sim->Dump();
   const auto& params = ModuleAt(dump, "198.18.1.10").params;
@@ -253,7 +263,8 @@ TEST_F(CliE2eTest, WriteReportsTheFieldTheModuleSilentlyRefused) {
   EXPECT_TRUE(Has(r.out, "\"field\": \"gateway\"")) << r.out;
   EXPECT_TRUE(Has(r.out, "\"asked\": \"198.18.0.254\"")) << r.out;
   EXPECT_TRUE(Has(r.out, "\"module\": \"192.168.1.1\"")) << r.out;
-  EXPECT_EQ(Count(r.out, "\"field\":"), 1) << "only the refused field differs\n" << r.out;
+  EXPECT_EQ(Count(r.out, "\"module\":"), 1) << "only the refused field differs\n" << r.out;
+  EXPECT_TRUE(Has(r.out, "\"set\": [\n            \"gateway\",\n            \"port\"\n")) << r.out;
 
   auto text = Cli({"write", "--all", "--gateway", "198.18.0.254"});
   EXPECT_EQ(text.status, 1) << Show(text);
@@ -270,7 +281,7 @@ TEST_F(CliE2eTest, WriteAllConfiguresFiveModulesWithProgress) {
 
   auto r = Cli({"write", "--all", "--dip", "198.18.0.1", "--dport", "9000", "--model", "udp"});
   ASSERT_EQ(r.status, 0) << Show(r);
-  EXPECT_EQ(Count(r.out, ": no difference\n"), 5) << Show(r);
+  EXPECT_EQ(Count(r.out, ": written: model, dip, dport\n"), 5) << Show(r);
   for (int k = 1; k <= 5; ++k) {
     EXPECT_TRUE(
         Has(r.err, "[" + std::to_string(k) + "/5] 198.18.1." + std::to_string(19 + k) + " "))
@@ -316,7 +327,7 @@ TEST_F(CliE2eTest, SerialChannelOverAPseudoTerminal) {
   // A new rate for the module moves the PC's port along, and the read-back runs at it.
   auto write = Cli({"write", "--serial", pty, "--gateway", "10.1.1.1", "--uart", "9600,8,1,None"});
   ASSERT_EQ(write.status, 0) << Show(write);
-  EXPECT_EQ(write.out, "serial " + pty + ": no difference\n") << Show(write);
+  EXPECT_EQ(write.out, "serial " + pty + ": written: gateway, uart\n") << Show(write);
   const auto dump = sim.Dump();
   const auto& params = dump.at(0).params;
   EXPECT_EQ(params.at("GATEWAY"), "10.1.1.1");
@@ -493,9 +504,13 @@ TEST_F(CliE2eTest, TextOutputEscapesControlCharactersInModuleBytes) {
 TEST_F(CliE2eTest, SerialWriteTakesABaudRateThatIsNoNumber) {
   SimProcess sim("", {"--serial", "--lenient", "--set", "UART=fast,8,1,0"});
   const std::string pty = sim.SerialPath();
-  auto write = Cli({"write", "--serial", pty, "--gateway", "10.1.1.1"});
+  // --all-fields sends the one-key chain, the module's own UART settings among them.
+  auto write = Cli({"write", "--serial", pty, "--gateway", "10.1.1.1", "--all-fields"});
   EXPECT_EQ(write.status, 0) << Show(write);
-  EXPECT_EQ(write.out, "serial " + pty + ": no difference\n") << Show(write);
+  EXPECT_EQ(write.out,
+            "serial " + pty +
+                ": written: model, gateway, mask, module_ip, dip, port, dport, dhcp, name, uart\n")
+      << Show(write);
   EXPECT_TRUE(Has(write.err, "the module's baud rate 'fast' is no rate; the port stays at 115200"))
       << write.err;
   const auto params = sim.Dump().at(0).params;
@@ -514,6 +529,243 @@ TEST_F(CliE2eTest, VanishedSerialDeviceIsReportedAsGone) {
   auto r = run.Finish();
   EXPECT_EQ(r.status, 7) << Show(r);
   EXPECT_TRUE(Has(r.err, "serial device " + pty + " is gone")) << r.err;
+}
+
+// A frame the PC sent, as the simulator logged it.
+struct SentFrame {
+  double ms = 0;
+  std::string address, command;  // "<address>,<pc mac>,command\r\n"
+  bool IsSet() const {
+    return command.rfind("AT+", 0) == 0 && command.find('=') != std::string::npos &&
+           command.find("=?") == std::string::npos;
+  }
+};
+
+std::vector<SentFrame> Received(const SimProcess& sim) {
+  std::vector<SentFrame> frames;
+  for (const auto& line : sim.Lines("rx", "udp")) {
+    const std::string& b = line.bytes;
+    const auto close = b.find('>');
+    const auto second = b.find(">,", close + 1);
+    if (b.empty() || b[0] != '<' || close == std::string::npos || second == std::string::npos) {
+      continue;
+    }
+    std::string command = b.substr(second + 2);
+    while (!command.empty() && (command.back() == '\n' || command.back() == '\r')) {
+      command.pop_back();
+    }
+    frames.push_back({line.ms, b.substr(1, close - 1), command});
+  }
+  return frames;
+}
+
+int SetCount(const SimProcess& sim) {
+  int n = 0;
+  for (const auto& f : Received(sim)) n += f.IsSet() ? 1 : 0;
+  return n;
+}
+
+std::string Hex2(int n) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02X", n);
+  return text;
+}
+
+// Sixty-four modules written side by side from a CSV plan, each with its own name and port: every
+// set reaches the module it names, each module's sets keep their pause, and the modules' sets
+// interleave (the run is side by side, not one module after another).
+TEST_F(CliE2eTest, SixtyFourModulesWrittenSideBySideEachWithItsOwnPauses) {
+  auto sim = Sim({"--modules", "64@198.18.1.10"});
+  TempDir dir;
+  std::map<std::string, std::string> nameOf;  // module address -> the name the plan gives it
+  {
+    std::ofstream plan(dir.File("plan.csv"));
+    plan << "mac,name,port\n";
+    for (int k = 0; k < 64; ++k) {
+      const std::string mac = "4E:17:C6:12:01:" + Hex2(10 + k);
+      nameOf[mac] = "unit-" + std::to_string(k);
+      plan << mac << "," << nameOf[mac] << "," << 4000 + k << "\n";
+    }
+  }
+  auto r = Cli({"write", "--plan", dir.File("plan.csv"), "--jobs", "64", "--json-lines"});
+  ASSERT_EQ(r.status, 0) << Show(r);
+  EXPECT_EQ(Count(r.out, "\"state\":\"written\""), 64) << Show(r);
+  EXPECT_TRUE(Has(r.err, "64 modules: 64 done, 0 failed")) << r.err;
+
+  std::map<std::string, std::vector<SentFrame>> sets;
+  for (const auto& f : Received(*sim)) {
+    if (f.IsSet()) sets[f.address].push_back(f);
+  }
+  ASSERT_EQ(sets.size(), 64u);
+  double lastFirstSet = 0, firstLastSet = 1e18;
+  for (const auto& [address, frames] : sets) {
+    ASSERT_EQ(frames.size(), 2u) << address;
+    EXPECT_EQ(frames[0].command,
+              "AT+PORT=" + std::to_string(4000 + std::stoi(nameOf.at(address).substr(5))))
+        << address;
+    EXPECT_EQ(frames[1].command, "AT+NAME=" + nameOf.at(address)) << address;
+    EXPECT_GE(frames[1].ms - frames[0].ms, 300) << address << ": the pause after a set";
+    lastFirstSet = std::max(lastFirstSet, frames[0].ms);
+    firstLastSet = std::min(firstLastSet, frames[1].ms);
+  }
+  EXPECT_LT(lastFirstSet, firstLastSet) << "every module had its first set before any its last";
+  for (const auto& m : sim->Dump()) {
+    EXPECT_EQ(m.params.at("NAME"), nameOf.at(m.address)) << m.ip;
+    EXPECT_EQ(m.params.at("PORT"), std::to_string(4000 + std::stoi(m.params.at("NAME").substr(5))));
+  }
+}
+
+// read --json, edited, is a plan; so is a CSV keyed by IP with a quoted UART cell. A plan read back
+// unedited changes nothing.
+TEST_F(CliE2eTest, PlansFromReadJsonAndCsvRoundTrip) {
+  auto sim = Sim({"--modules", "3@198.18.1.10"});
+  TempDir dir;
+  auto read = Cli({"read", "--all", "--json", "--quiet"});
+  ASSERT_EQ(read.status, 0) << Show(read);
+  EXPECT_TRUE(read.err.empty()) << read.err;
+  std::ofstream(dir.File("fleet.json")) << read.out;
+
+  auto same = Cli({"write", "--plan", dir.File("fleet.json")});
+  ASSERT_EQ(same.status, 0) << Show(same);
+  EXPECT_EQ(Count(same.out, ": holds every value already; nothing set\n"), 3) << Show(same);
+  EXPECT_EQ(SetCount(*sim), 0);
+
+  // Each module's name from its own MAC, the way someone edits the file.
+  std::string edited = read.out;
+  for (auto at = edited.find("\"name\": \"TOVIK-SIM\""); at != std::string::npos;
+       at = edited.find("\"name\": \"TOVIK-SIM\"", at + 1)) {
+    const auto mac = edited.rfind("\"mac\": \"", at);
+    const std::string suffix = edited.substr(mac + 8 + 15, 2);
+    edited.replace(at, 19, "\"name\": \"line-" + suffix + "\"");
+  }
+  std::ofstream(dir.File("fleet.json")) << edited;
+  auto json = Cli({"write", "--plan", dir.File("fleet.json")});
+  ASSERT_EQ(json.status, 0) << Show(json);
+  EXPECT_EQ(Count(json.out, ": written: name\n"), 3) << Show(json);
+
+  std::ofstream(dir.File("plan.csv")) << "ip,dport,uart\r\n198.18.1.10,7010,\"9600,8,1,None\"\r\n"
+                                      << "198.18.1.11,7011,\r\n";
+  auto csv = Cli({"write", "--plan", dir.File("plan.csv")});
+  ASSERT_EQ(csv.status, 0) << Show(csv);
+  const auto dump = sim->Dump();
+  EXPECT_EQ(ModuleAt(dump, "198.18.1.10").params.at("NAME"), "line-0A");
+  EXPECT_EQ(ModuleAt(dump, "198.18.1.12").params.at("NAME"), "line-0C");
+  EXPECT_EQ(ModuleAt(dump, "198.18.1.10").params.at("DPORT"), "7010");
+  EXPECT_EQ(ModuleAt(dump, "198.18.1.10").params.at("UART"), "9600,8,1,0");
+  EXPECT_EQ(ModuleAt(dump, "198.18.1.11").params.at("DPORT"), "7011");
+  EXPECT_EQ(ModuleAt(dump, "198.18.1.11").params.at("UART"), "115200,8,1,0") << "empty: untouched";
+  EXPECT_EQ(ModuleAt(dump, "198.18.1.12").params.at("DPORT"), "8080") << "not in the CSV plan";
+}
+
+// One module IP for several modules is an address conflict: refused with nothing sent, whether it
+// comes from a window's CFG.ini, an option or a plan. --except module_ip takes the rest of the
+// file.
+TEST_F(CliE2eTest, OneModuleIpForSeveralModulesIsRefusedWithNothingSent) {
+  auto sim = Sim({"--modules", "2@198.18.1.10"});
+  TempDir dir;
+  std::ofstream(dir.File("CFG.ini")) << "[CFG]\r\nIP=198.18.1.50\r\nPort=4100\r\n";
+  std::ofstream(dir.File("twice.csv")) << "mac,module_ip\n4E:17:C6:12:01:0A,198.18.1.60\n"
+                                       << "4E:17:C6:12:01:0B,198.18.1.60\n";
+  std::ofstream(dir.File("same.csv")) << "mac,port\n4E:17:C6:12:01:0A,1\n4e:17:c6:12:01:0a,2\n";
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"write", "--all", "--config", dir.File("CFG.ini")}, "--except module_ip"},
+      {{"write", "--ip", "198.18.1.10", "--ip", "198.18.1.11", "--module-ip", "198.18.1.50"},
+       "give each module its own in a plan"},
+      {{"write", "--plan", dir.File("twice.csv")}, "give the same module_ip 198.18.1.60"},
+      {{"write", "--plan", dir.File("same.csv")}, "name the same module"},
+      {{"write", "--all", "--port", "1", "--only", "port,speed"}, "'speed' is no field"},
+      {{"write", "--all", "--port", "1", "--except", "version"}, "'version' is no field"},
+  };
+  for (const auto& [args, message] : cases) {
+    auto r = Cli(args);
+    EXPECT_EQ(r.status, 2) << message << "\n" << Show(r);
+    EXPECT_TRUE(Has(r.err, message)) << message << "\n" << Show(r);
+  }
+  EXPECT_TRUE(sim->Lines("rx", "udp").empty()) << "a refused command line sent something";
+
+  auto r = Cli({"write", "--all", "--config", dir.File("CFG.ini"), "--except", "module_ip"});
+  ASSERT_EQ(r.status, 0) << Show(r);
+  for (const auto& m : sim->Dump()) {
+    EXPECT_EQ(m.params.at("PORT"), "4100") << m.ip;
+    EXPECT_EQ(m.params.at("IP"), m.ip) << "the module IP stays";
+  }
+}
+
+// A module that holds every value gets no set command; --dry-run lists now -> asked and sends none.
+TEST_F(CliE2eTest, NothingToChangeAndDryRunSendNoSet) {
+  auto sim = Sim({"--modules", "2@198.18.1.10", "--module", "198.18.1.20", "--set", "PORT=4001"});
+  auto holds = Cli({"write", "--ip", "198.18.1.20", "--port", "4001"});
+  ASSERT_EQ(holds.status, 0) << Show(holds);
+  EXPECT_EQ(holds.out, "198.18.1.20 4E:17:C6:12:01:14: holds every value already; nothing set\n");
+
+  auto dry = Cli({"write", "--all", "--port", "4001", "--name", "车间", "--dry-run"});
+  ASSERT_EQ(dry.status, 0) << Show(dry);
+  EXPECT_TRUE(Has(dry.out, "198.18.1.10 4E:17:C6:12:01:0A: port: 8080 -> 4001\n")) << dry.out;
+  EXPECT_TRUE(Has(dry.out, "198.18.1.10 4E:17:C6:12:01:0A: name: TOVIK-SIM -> 车间\n")) << dry.out;
+  EXPECT_TRUE(Has(dry.out, "198.18.1.20 4E:17:C6:12:01:14: name: TOVIK-SIM -> 车间\n")) << dry.out;
+  EXPECT_FALSE(Has(dry.out, "198.18.1.20 4E:17:C6:12:01:14: port")) << dry.out;
+  EXPECT_EQ(SetCount(*sim), 0) << "no set command reached a module";
+  EXPECT_EQ(ModuleAt(sim->Dump(), "198.18.1.10").params.at("PORT"), "8080");
+}
+
+// A module that takes a set but does not store it is reported; the others are written.
+TEST_F(CliE2eTest, RefusingModuleAmongManyIsReportedAndTheRestAreDone) {
+  auto sim = Sim({"--modules", "6@198.18.1.10", "--module", "198.18.1.30", "--refuse", "NAME"});
+  auto r = Cli({"write", "--all", "--name", "press", "--dport", "6000"});
+  EXPECT_EQ(r.status, 1) << Show(r);
+  EXPECT_TRUE(Has(r.out,
+                  "198.18.1.30 4E:17:C6:12:01:1E: name: asked 'press', module holds "
+                  "'TOVIK-SIM'\n"))
+      << r.out;
+  EXPECT_EQ(Count(r.out, ": written: dport, name\n"), 6) << r.out;
+  EXPECT_TRUE(Has(r.err, "7 modules: 6 done, 1 failed")) << r.err;
+  for (const auto& m : sim->Dump()) {
+    EXPECT_EQ(m.params.at("DPORT"), "6000") << m.ip;
+    EXPECT_EQ(m.params.at("NAME"), m.ip == "198.18.1.30" ? "TOVIK-SIM" : "press") << m.ip;
+  }
+}
+
+// SIGINT in the middle of a batch: no new set starts, and the report says for every module what
+// the simulator holds: written, partly written (which fields) or untouched.
+TEST_F(CliE2eTest, InterruptedBatchReportsWhatEachModuleHolds) {
+  auto sim = Sim({"--modules", "12@198.18.1.10"});
+  CliProcess run(lab_->PcNs(), {"write", "--all", "--jobs", "4", "--port", "4001", "--dport",
+                                "4002", "--name", "cut"});
+  ASSERT_TRUE(sim->WaitForLine(
+      [n = 0](const SimLogLine& l) mutable {
+        return l.event == "rx" && l.bytes.find("AT+NAME=cut") != std::string::npos && ++n == 2;
+      },
+      60000ms));
+  run.Signal(SIGINT);
+  auto r = run.Finish();
+  EXPECT_EQ(r.status, 130) << Show(r);
+  const auto dump = sim->Dump();
+  int written = 0, partly = 0, untouched = 0;
+  for (const auto& m : dump) {
+    const std::string who = m.ip + " " + m.address + ": ";
+    const auto at = r.out.find(who);
+    ASSERT_NE(at, std::string::npos) << "every module is in the report\n" << Show(r);
+    const std::string line = r.out.substr(at + who.size(), r.out.find('\n', at) - at - who.size());
+    std::set<std::string> set;
+    if (line.rfind("written: ", 0) == 0) {
+      ++written;
+      set = {"port", "dport", "name"};
+    } else if (line.rfind("partly written: ", 0) == 0) {
+      ++partly;
+      std::stringstream fields(line.substr(16));
+      for (std::string f; std::getline(fields, f, ',');) set.insert(f.substr(f[0] == ' '));
+    } else {
+      EXPECT_EQ(line, "untouched") << m.ip;
+      ++untouched;
+    }
+    EXPECT_EQ(m.params.at("PORT"), set.count("port") ? "4001" : "8080") << m.ip << " " << line;
+    EXPECT_EQ(m.params.at("DPORT"), set.count("dport") ? "4002" : "8080") << m.ip << " " << line;
+    EXPECT_EQ(m.params.at("NAME"), set.count("name") ? "cut" : "TOVIK-SIM") << m.ip << " " << line;
+  }
+  EXPECT_GE(written, 1) << r.out;
+  EXPECT_GE(untouched, 1) << "modules not begun are left alone\n" << r.out;
+  EXPECT_TRUE(Has(r.err, "(interrupted)")) << r.err;
+  (void)partly;
 }
 
 }  // namespace
