@@ -768,5 +768,22 @@ TEST_F(CliE2eTest, InterruptedBatchReportsWhatEachModuleHolds) {
   (void)partly;
 }
 
+// scripts/bench is no test, but it must keep running: here on a tiny size, in a lab of its own.
+TEST(CliBench, RunsOnATinySize) {
+  const std::string command = std::string("TOVIK_BIN=") + TOVIK_BIN_DIR + " " + TOVIK_SOURCE_DIR +
+                              "/scripts/bench --tiny 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string out;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+  const int status = pclose(pipe);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+  for (const char* row : {"read, 1 module", "write, 4 modules side by side",
+                          "write, nothing differs", "8 of 8 listed"}) {
+    EXPECT_TRUE(Has(out, row)) << row << "\n" << out;
+  }
+}
+
 }  // namespace
 }  // namespace tovik::test
