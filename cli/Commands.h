@@ -84,6 +84,7 @@ class WriteCommand : public ModuleCommand {
   };
 
  private:
+  bool PlanAddressesEvery(const Targets& targets) const;
   Job job_;
 };
 

@@ -155,7 +155,7 @@ std::vector<std::vector<std::string>> CsvRecords(std::string data) {
       any = any || c != '\r';
     }
   }
-  if (quoted) throw UsageError("a quoted cell is not closed");
+  if (quoted) throw UsageError("--plan: a quoted cell is not closed");
   if (any || !cell.empty()) records.back().push_back(Trimmed(cell));
   return records;
 }

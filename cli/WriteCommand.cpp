@@ -4,28 +4,28 @@
 namespace tovik::cli {
 
 std::string WriteCommand::Help() const {
-  return "Usage: tovik-cli write (--mac TEXT... | --ip ADDRESS... | --all) [VALUES] [OPTIONS]\n"
+  return "Usage: tovik-cli write (--mac TEXT... | --ip ADDRESS... | --all | --plan FILE) [VALUES]\n"
+         "                       [--only FIELDS | --except FIELDS] [--dry-run] [OPTIONS]\n"
          "       tovik-cli write --serial DEVICE [--baud RATE] [VALUES]\n"
          "\n"
-         "For each module: reads all its parameters, puts the values of the configuration file "
-         "and\n"
-         "then those of the options into the fields (any other field keeps what the module "
-         "holds),\n"
-         "writes the ten parameters with the window's 一键写入, reads the module back and "
-         "compares.\n"
-         "Prints \"no difference\", or one line per field the module holds differently from what\n"
-         "was asked (status 1). --json adds the read-back parameters.\n"
+         "For each module (several side by side, see --jobs): reads all its parameters, puts the\n"
+         "values of the configuration file, then those of the options, then the plan's for that\n"
+         "module into the fields, and sets only the fields whose value differs, each by its own\n"
+         "set command with the module's 300 ms pause after it; then reads the module back and\n"
+         "compares. A module that already holds every value gets no set command. Prints per\n"
+         "module \"written: FIELDS\", \"holds every value already; nothing set\", or one line per\n"
+         "field the module holds differently from what was asked (status 1).\n"
          "\n"
-         "Values:\n"
+         "Values (shared by every module):\n"
          "  --config FILE       a CFG.ini as the window saves it ([CFG], keys Model, GateWay, "
          "Mask,\n"
          "                      IP, DIP, Port, DPort, BaudRate, DataBit, StopBit, Parity); only "
          "the\n"
-         "                      keys present are used; MAC is not written by the one-key write\n"
+         "                      keys present are used; MAC is not written\n"
          "  --model MODE        TCP_Server, TCP_Client, UDP or UDP_Server\n"
          "  --gateway ADDRESS   gateway IPv4 address\n"
          "  --mask ADDRESS      subnet mask\n"
-         "  --module-ip ADDRESS the module's own IPv4 address\n"
+         "  --module-ip ADDRESS the module's own IPv4 address (one module only)\n"
          "  --dip ADDRESS       destination IPv4 address\n"
          "  --port N            module port, 0-65535\n"
          "  --dport N           destination port, 0-65535\n"
@@ -35,6 +35,21 @@ std::string WriteCommand::Help() const {
          "  --uart B,D,S,P      UART: baud (110 ... 460800), data bits (8 or 9), stop bits (0.5, "
          "1,\n"
          "                      1.5 or 2), parity (None, Odd or Even); e.g. 115200,8,1,None\n"
+         "Values per module:\n"
+         "  --plan FILE         CSV with a header of field names and a mac or ip column, or JSON "
+         "as\n"
+         "                      read --json prints it; a plan's value overrides the shared one "
+         "for\n"
+         "                      its module, an empty one leaves the field alone. Without --mac,\n"
+         "                      --ip or --all the plan's modules are the targets\n"
+         "Which fields and how:\n"
+         "  --only FIELDS       write only these fields (comma-separated: model, gateway, mask,\n"
+         "                      module_ip, dip, port, dport, dhcp, name, uart)\n"
+         "  --except FIELDS     write every field but these (e.g. --except module_ip)\n"
+         "  --dry-run           read and print each field that would change (now -> asked); no "
+         "set\n"
+         "  --all-fields        send the whole one-key chain (the window's 一键写入) as it is\n"
+         "A module IP that would go to more than one module is refused before anything is sent.\n"
          "Over --serial, a new baud rate moves the PC's port to it as well.\n"
          "\n" +
          CommonHelp(true) + "\n" + ExitStatusHelp();
@@ -96,6 +111,19 @@ std::set<Param> ChosenFields(const ParsedOptions& options) {
 
 }  // namespace
 
+// Whether the plan gives each module named its own module IP, so that a shared one goes nowhere.
+bool WriteCommand::PlanAddressesEvery(const Targets& targets) const {
+  if (targets.all) return false;
+  auto addressed = [](const PlanRow* row) { return row && row->settings.moduleIp; };
+  for (const auto& mac : targets.macs) {
+    if (!addressed(RowFor(job_.plan, mac, ""))) return false;
+  }
+  for (const auto& ip : targets.ips) {
+    if (!addressed(RowFor(job_.plan, "", ip))) return false;
+  }
+  return true;
+}
+
 void WriteCommand::Configure(const ParsedOptions& options) {
   common_ = ReadCommon(options);
   if (auto path = options.Get("--plan")) {
@@ -135,7 +163,7 @@ void WriteCommand::Configure(const ParsedOptions& options) {
   // One address in several modules is a conflict on the operator's network, whatever each write
   // reports: refused before anything is sent.
   const std::size_t named = targets_.macs.size() + targets_.ips.size();
-  if (job_.shared.moduleIp && (targets_.all || named > 1)) {
+  if (job_.shared.moduleIp && (targets_.all || named > 1) && !PlanAddressesEvery(targets_)) {
     throw UsageError(
         "module_ip " + *job_.shared.moduleIp + " would go to more than one module (from " +
         (options.Has("--module-ip") ? std::string("--module-ip") : "the --config file") +

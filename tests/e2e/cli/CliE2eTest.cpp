@@ -689,6 +689,14 @@ TEST_F(CliE2eTest, OneModuleIpForSeveralModulesIsRefusedWithNothingSent) {
     EXPECT_EQ(m.params.at("PORT"), "4100") << m.ip;
     EXPECT_EQ(m.params.at("IP"), m.ip) << "the module IP stays";
   }
+  // A plan that gives each module its own address leaves the file's nowhere to go.
+  std::ofstream(dir.File("own.csv")) << "mac,module_ip\n4E:17:C6:12:01:0A,198.18.1.60\n"
+                                     << "4E:17:C6:12:01:0B,198.18.1.61\n";
+  auto own = Cli({"write", "--plan", dir.File("own.csv"), "--config", dir.File("CFG.ini")});
+  ASSERT_EQ(own.status, 0) << Show(own);
+  const auto dump = sim->Dump();
+  EXPECT_EQ(ModuleAt(dump, "198.18.1.10").params.at("IP"), "198.18.1.60");
+  EXPECT_EQ(ModuleAt(dump, "198.18.1.11").params.at("IP"), "198.18.1.61");
 }
 
 // A module that holds every value gets no set command; --dry-run lists now -> asked and sends none.
