@@ -54,10 +54,7 @@ class ProgressView {
     if (!r.outcome.Ok() || !r.differences.empty()) ++failed_;
     if (r.seconds > slowest_) slowest_ = r.seconds, slowestWho_ = who;
     if (quiet_) return;
-    if (terminal_) {
-      Update();
-      return;
-    }
+    if (terminal_) return;  // the batch draws the line once the result is out
     const std::string head =
         "[" + std::to_string(position + 1) + "/" + std::to_string(total_) + "] " + who + ": ";
     std::string text;
@@ -74,11 +71,24 @@ class ProgressView {
 
   void Update() {
     if (quiet_ || !terminal_) return;
+    char line[256];
     char slowest[64] = "";
     if (!slowestWho_.empty()) std::snprintf(slowest, sizeof slowest, ", slowest %.1f s", slowest_);
-    std::fprintf(stderr, "\r\033[Ktovik-cli: %s %zu/%zu, %zu failed%s%s%s", verb_, done_, total_,
-                 failed_, slowest, slowestWho_.empty() ? "" : " ", slowestWho_.c_str());
+    std::snprintf(line, sizeof line, "tovik-cli: %s %zu/%zu, %zu failed%s%s%s", verb_, done_,
+                  total_, failed_, slowest, slowestWho_.empty() ? "" : " ", slowestWho_.c_str());
+    // Drawn again only when it says something new.
+    if (line == shown_) return;
+    shown_ = line;
+    std::fprintf(stderr, "\r\033[K%s", line);
     std::fflush(stderr);
+  }
+
+  // Makes room for a result line on a terminal; the next Update draws the progress again.
+  void Clear() {
+    if (quiet_ || !terminal_ || shown_.empty()) return;
+    std::fputs("\r\033[K", stderr);
+    std::fflush(stderr);
+    shown_.clear();
   }
 
   void Summary(std::size_t good, bool interrupted) {
@@ -95,7 +105,7 @@ class ProgressView {
   std::size_t total_, done_ = 0, failed_ = 0;
   bool quiet_, terminal_;
   double slowest_ = 0;
-  std::string slowestWho_;
+  std::string slowestWho_, shown_;
 };
 
 }  // namespace
@@ -170,6 +180,7 @@ int RunBatch(const char* verb, const CommonOptions& common, const Targets& targe
   auto report = [&](std::size_t i) {
     reported[i] = true;
     progress.Finished(i, results[i], Who(results[i], serialDevice));
+    if (!common.json) progress.Clear();
     if (common.jsonLines) {
       const QJsonDocument line(ResultJson(results[i], serialDevice));
       std::printf("%s\n", line.toJson(QJsonDocument::Compact).constData());
