@@ -40,6 +40,8 @@ class ModuleTask {
   void End();
   // Abandons what runs and ends as interrupted.
   void EndInterrupted();
+  // The chain under way, if any.
+  Workbench::Chain* Running() { return chain_.get(); }
 
   Workbench& bench_;
   const FoundModule module_;

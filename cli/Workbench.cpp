@@ -68,6 +68,10 @@ class Workbench::Run : public SessionEvents {
   std::function<void()> onFinished;
   // Names the module in the copied operator log when several run at once.
   std::string who;
+  // Where the parameters whose set the module acknowledged are listed (may be null).
+  std::vector<Param>* acknowledged = nullptr;
+  // The write chain ends before its next set (the run was interrupted).
+  bool stopBeforeNextSet = false;
 
   void Sent(Step step, SendPath path) override { Trace(SentText(step, path)); }
   void ValueRead(Param param, const ParamValue& value) override {
@@ -76,6 +80,7 @@ class Workbench::Run : public SessionEvents {
   void StepDone(Step step, bool ok) override {
     Trace(ResultText(step, ok));
     if (!ok) lastFailure_ = Trim(ResultText(step, ok));
+    if (ok && step.kind == Step::Kind::Set && acknowledged) acknowledged->push_back(step.param);
   }
   void ChainNext(Param param) override {
     if (onNext) onNext(param);
@@ -264,6 +269,9 @@ class Workbench::Chain {
   Chain& operator=(const Chain&) = delete;
 
   Run& GetRun() { return *run_; }
+  void StopBeforeNextSet() {
+    if (run_) run_->stopBeforeNextSet = true;
+  }
 
   // Ends the chain with `outcome` (the first one given counts) and reports it from the loop.
   void Finish(Outcome outcome) {
@@ -317,9 +325,11 @@ void Workbench::ChainDeleter::operator()(Chain* chain) const {
 }
 
 Workbench::ChainPtr Workbench::StartChain(const FoundModule& module, ModuleValues* values,
-                                          const ChainStart& start, ChainDone done) {
+                                          const ChainStart& start, ChainDone done,
+                                          std::vector<Param>* acknowledged) {
   ChainPtr chain(new Chain(*this, module, values, std::move(done)));
   Run& run = chain->GetRun();
+  run.acknowledged = acknowledged;
   if (!start(run.Session(), run) && !run.Done()) {
     chain->Finish({ExitStatus::NotAnswering, "the chain could not be started"});
   }
@@ -369,7 +379,13 @@ Workbench::ChainStart Workbench::SetStart(Param param, const ModuleValues& asked
     // Over the serial line the PC's port follows the module's new rate.
     run.onFollowBaudRate = [this, &asked] { FollowBaudRate(asked); };
     if (chain) {
-      run.onNext = set;
+      run.onNext = [set, &run](Param p) {
+        if (run.stopBeforeNextSet) {
+          run.ChainDone(Failure::None);
+          return;
+        }
+        set(p);
+      };
       session.StartWriteAll();
     }
     set(param);
@@ -378,8 +394,13 @@ Workbench::ChainStart Workbench::SetStart(Param param, const ModuleValues& asked
 }
 
 Workbench::ChainPtr Workbench::StartWriteAll(const FoundModule& module, const ModuleValues& asked,
-                                             ChainDone done) {
-  return StartChain(module, nullptr, SetStart(kFirstOneKey, asked, true), std::move(done));
+                                             ChainDone done, std::vector<Param>* acknowledged) {
+  return StartChain(module, nullptr, SetStart(kFirstOneKey, asked, true), std::move(done),
+                    acknowledged);
+}
+
+void Workbench::StopBeforeNextSet(Chain& chain) {
+  chain.StopBeforeNextSet();
 }
 
 Workbench::ChainPtr Workbench::StartSet(const FoundModule& module, Param param,

@@ -74,7 +74,11 @@ class Workbench {
   using ChainPtr = std::unique_ptr<Chain, ChainDeleter>;
   using ChainDone = std::function<void(const Outcome&)>;
   ChainPtr StartReadAll(const FoundModule& module, ModuleValues& values, ChainDone done);
-  ChainPtr StartWriteAll(const FoundModule& module, const ModuleValues& asked, ChainDone done);
+  // `acknowledged` (optional) lists the parameters whose set the module acknowledged.
+  ChainPtr StartWriteAll(const FoundModule& module, const ModuleValues& asked, ChainDone done,
+                         std::vector<Param>* acknowledged = nullptr);
+  // The write chain ends before its next set command (the one in flight is waited for).
+  static void StopBeforeNextSet(Chain& chain);
   // One parameter's set command, its value taken from `asked`.
   ChainPtr StartSet(const FoundModule& module, Param param, const ModuleValues& asked,
                     ChainDone done);
@@ -87,7 +91,7 @@ class Workbench {
   class Run;
   using ChainStart = std::function<bool(ModuleSession&, Run&)>;
   ChainPtr StartChain(const FoundModule& module, ModuleValues* values, const ChainStart& start,
-                      ChainDone done);
+                      ChainDone done, std::vector<Param>* acknowledged = nullptr);
   Outcome Wait(const std::function<ChainPtr(ChainDone)>& start);
   ChainStart SetStart(Param param, const ModuleValues& asked, bool chain);
   void FollowBaudRate(const ModuleValues& asked);

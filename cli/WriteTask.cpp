@@ -23,7 +23,11 @@ void WriteTask::Interrupt() {
   interrupted_ = true;
   // A module that has had a set command is read back, so that the report says what it holds;
   // one that has had none is left as it was.
-  if (!writing_) EndInterrupted();
+  if (!writing_) {
+    EndInterrupted();
+  } else if (job_.allFields && Running()) {
+    Workbench::StopBeforeNextSet(*Running());
+  }
 }
 
 void WriteTask::OnHeld(const Outcome& outcome) {
@@ -55,14 +59,15 @@ void WriteTask::OnHeld(const Outcome& outcome) {
   }
   writing_ = true;
   if (job_.allFields) {
-    Step([this](auto done) { return bench_.StartWriteAll(module_, asked_, std::move(done)); },
-         [this](const Outcome& outcome) {
-           if (outcome.Ok()) {
-             result_.set = AllOneKey();
-             pending_.clear();
-           }
-           SetsOver(outcome);
-         });
+    pending_ = AllOneKey();
+    Step(
+        [this](auto done) {
+          return bench_.StartWriteAll(module_, asked_, std::move(done), &result_.set);
+        },
+        [this](const Outcome& outcome) {
+          if (result_.set == AllOneKey()) pending_.clear();
+          SetsOver(outcome);
+        });
     return;
   }
   SetNext();

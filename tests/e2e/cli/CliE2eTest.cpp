@@ -734,46 +734,55 @@ TEST_F(CliE2eTest, RefusingModuleAmongManyIsReportedAndTheRestAreDone) {
 }
 
 // SIGINT in the middle of a batch: no new set starts, and the report says for every module what
-// the simulator holds: written, partly written (which fields) or untouched.
+// the simulator holds: written, partly written (which fields) or untouched. The same for the
+// one-key chain of --all-fields, which stops before its next set.
 TEST_F(CliE2eTest, InterruptedBatchReportsWhatEachModuleHolds) {
-  auto sim = Sim({"--modules", "12@198.18.1.10"});
-  CliProcess run(lab_->PcNs(), {"write", "--all", "--jobs", "4", "--port", "4001", "--dport",
-                                "4002", "--name", "cut"});
-  ASSERT_TRUE(sim->WaitForLine(
-      [n = 0](const SimLogLine& l) mutable {
-        return l.event == "rx" && l.bytes.find("AT+NAME=cut") != std::string::npos && ++n == 2;
-      },
-      60000ms));
-  run.Signal(SIGINT);
-  auto r = run.Finish();
-  EXPECT_EQ(r.status, 130) << Show(r);
-  const auto dump = sim->Dump();
-  int written = 0, partly = 0, untouched = 0;
-  for (const auto& m : dump) {
-    const std::string who = m.ip + " " + m.address + ": ";
-    const auto at = r.out.find(who);
-    ASSERT_NE(at, std::string::npos) << "every module is in the report\n" << Show(r);
-    const std::string line = r.out.substr(at + who.size(), r.out.find('\n', at) - at - who.size());
-    std::set<std::string> set;
-    if (line.rfind("written: ", 0) == 0) {
-      ++written;
-      set = {"port", "dport", "name"};
-    } else if (line.rfind("partly written: ", 0) == 0) {
-      ++partly;
-      std::stringstream fields(line.substr(16));
-      for (std::string f; std::getline(fields, f, ',');) set.insert(f.substr(f[0] == ' '));
-    } else {
-      EXPECT_EQ(line, "untouched") << m.ip;
-      ++untouched;
+  for (const std::vector<std::string>& extra :
+       {std::vector<std::string>{}, std::vector<std::string>{"--all-fields"}}) {
+    SCOPED_TRACE(extra.empty() ? "only what differs" : "--all-fields");
+    auto sim = Sim({"--modules", "12@198.18.1.10"});
+    std::vector<std::string> args = {"write", "--all",   "--jobs", "4",      "--port",
+                                     "4001",  "--dport", "4002",   "--name", "cut"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    CliProcess run(lab_->PcNs(), args);
+    // Interrupted once the third set command of the run arrives.
+    ASSERT_TRUE(sim->WaitForLine(
+        [n = 0](const SimLogLine& l) mutable {
+          return l.event == "rx" && l.bytes.find(",AT+") != std::string::npos &&
+                 l.bytes.find("=?") == std::string::npos && ++n == 3;
+        },
+        60000ms));
+    run.Signal(SIGINT);
+    auto r = run.Finish();
+    EXPECT_EQ(r.status, 130) << Show(r);
+    int written = 0, untouched = 0;
+    for (const auto& m : sim->Dump()) {
+      const std::string who = m.ip + " " + m.address + ": ";
+      const auto at = r.out.find(who);
+      ASSERT_NE(at, std::string::npos) << "every module is in the report\n" << Show(r);
+      const std::string line =
+          r.out.substr(at + who.size(), r.out.find('\n', at) - at - who.size());
+      std::set<std::string> set;
+      if (line.rfind("written: ", 0) == 0) {
+        ++written;
+        set = {"port", "dport", "name"};
+      } else if (line.rfind("partly written: ", 0) == 0) {
+        std::stringstream fields(line.substr(16));
+        for (std::string f; std::getline(fields, f, ',');) set.insert(f.substr(f[0] == ' '));
+      } else {
+        EXPECT_EQ(line, "untouched") << m.ip;
+        ++untouched;
+      }
+      EXPECT_EQ(m.params.at("PORT"), set.count("port") ? "4001" : "8080") << m.ip << " " << line;
+      EXPECT_EQ(m.params.at("DPORT"), set.count("dport") ? "4002" : "8080") << m.ip << " " << line;
+      EXPECT_EQ(m.params.at("NAME"), set.count("name") ? "cut" : "TOVIK-SIM")
+          << m.ip << " " << line;
     }
-    EXPECT_EQ(m.params.at("PORT"), set.count("port") ? "4001" : "8080") << m.ip << " " << line;
-    EXPECT_EQ(m.params.at("DPORT"), set.count("dport") ? "4002" : "8080") << m.ip << " " << line;
-    EXPECT_EQ(m.params.at("NAME"), set.count("name") ? "cut" : "TOVIK-SIM") << m.ip << " " << line;
+    EXPECT_EQ(written, 0) << "no module got all its sets before the signal\n" << r.out;
+    EXPECT_GE(untouched, 8) << "modules not begun are left alone\n" << r.out;
+    EXPECT_TRUE(Has(r.err, "(interrupted)")) << r.err;
+    sim.reset();
   }
-  EXPECT_GE(written, 1) << r.out;
-  EXPECT_GE(untouched, 1) << "modules not begun are left alone\n" << r.out;
-  EXPECT_TRUE(Has(r.err, "(interrupted)")) << r.err;
-  (void)partly;
 }
 
 // scripts/bench is no test, but it must keep running: here on a tiny size, in a lab of its own.
