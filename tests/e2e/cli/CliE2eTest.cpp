@@ -667,6 +667,13 @@ TEST_F(CliE2eTest, OneModuleIpForSeveralModulesIsRefusedWithNothingSent) {
   std::ofstream(dir.File("twice.csv")) << "mac,module_ip\n4E:17:C6:12:01:0A,198.18.1.60\n"
                                        << "4E:17:C6:12:01:0B,198.18.1.60\n";
   std::ofstream(dir.File("same.csv")) << "mac,port\n4E:17:C6:12:01:0A,1\n4e:17:c6:12:01:0a,2\n";
+  std::ofstream(dir.File("column.csv")) << "mac,speed\n4E:17:C6:12:01:0A,1\n";
+  std::ofstream(dir.File("nokey.csv")) << "name,port\nx,1\n";
+  std::ofstream(dir.File("value.csv")) << "ip,uart\n198.18.1.10,\"9600,7,1,None\"\n";
+  std::ofstream(dir.File("quote.csv")) << "ip,name\n198.18.1.10,\"open\n";
+  std::ofstream(dir.File("bad.json"))
+      << "[{\"mac\": \"4E:17:C6:12:01:0A\", \"params\": {\"port\": 70000}}]";
+  std::ofstream(dir.File("broken.json")) << "[{\"mac\": ";
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"write", "--all", "--config", dir.File("CFG.ini")}, "--except module_ip"},
       {{"write", "--ip", "198.18.1.10", "--ip", "198.18.1.11", "--module-ip", "198.18.1.50"},
@@ -675,6 +682,13 @@ TEST_F(CliE2eTest, OneModuleIpForSeveralModulesIsRefusedWithNothingSent) {
       {{"write", "--plan", dir.File("same.csv")}, "name the same module"},
       {{"write", "--all", "--port", "1", "--only", "port,speed"}, "'speed' is no field"},
       {{"write", "--all", "--port", "1", "--except", "version"}, "'version' is no field"},
+      {{"write", "--plan", dir.File("column.csv")}, "'speed' is no field"},
+      {{"write", "--plan", dir.File("nokey.csv")}, "a column mac or ip names the module"},
+      {{"write", "--plan", dir.File("value.csv")}, "line 2: uart: data bits are 8 or 9"},
+      {{"write", "--plan", dir.File("quote.csv")}, "a quoted cell is not closed"},
+      {{"write", "--plan", dir.File("bad.json")}, "entry 1: port takes a number from 0 to 65535"},
+      {{"write", "--plan", dir.File("broken.json")}, "not JSON"},
+      {{"write", "--plan", dir.File("none.csv")}, "--plan: no such file"},
   };
   for (const auto& [args, message] : cases) {
     auto r = Cli(args);
