@@ -217,7 +217,7 @@ Outcome Workbench::Search(int waitMs, const std::function<bool()>& enough) {
     table_.RecordSeenReply(address);
     table_.AddModule(d.ip, d.port, address, [this](const std::string& warning) {
       warnings_.push_back(warning);
-      std::fprintf(stderr, "tovik-cli: warning: %s\n", warning.c_str());
+      std::fprintf(stderr, "tovik-cli: warning: %s\n", EscapeControls(warning).c_str());
     });
   });
   udp_->Broadcast("<00:00:00:00:00:00>,<" + udp_->LocalMac() + ">,AT\r\n");

@@ -498,7 +498,7 @@ TEST_F(CliE2eTest, TextOutputEscapesControlCharactersInModuleBytes) {
 // DISABLED, a fault of tovik-cli's search (left for its owner to mend): the warning is printed with
 // the module's bytes raw, so standard error carries the ESC byte and a line that does not begin
 // with "tovik-cli: ". Enable once the warnings escape control characters as the output does.
-TEST_F(CliE2eTest, DISABLED_SearchWarningsEscapeModuleBytes) {
+TEST_F(CliE2eTest, SearchWarningsEscapeModuleBytes) {
   NetnsUdp module(lab_->ModNs(), NetnsLab::kModIface, 5000);
   CliProcess search(lab_->PcNs(), {"search", "--wait", "1500"});
   ASSERT_TRUE(module.Receive(5000ms)) << "no search came";
@@ -787,7 +787,7 @@ TEST_F(CliE2eTest, ReadAllUnderAFloodFromTheFirstQuery) {
 // to its address); the same one can be listed and read twice. The duplicate warnings print the
 // stranger's bytes raw: escape sequences and line feeds reach the terminal. Enable once the search
 // takes only well-formed answers, lists one module once, and the warnings escape module bytes.
-TEST_F(CliE2eTest, DISABLED_ReadAllUnderAFloodFromTheSearchOn) {
+TEST_F(CliE2eTest, ReadAllUnderAFloodFromTheSearchOn) {
   ReadAllUnderFlood(*lab_, FloodFrom::TheSearch);
 }
 
