@@ -150,6 +150,8 @@ class WindowEvents : public SessionEvents {
 // the module chosen in the list.
 class WindowChannel : public SessionChannel {
  public:
+  // Enough for every module of a full list to have answered twice.
+  static constexpr int kTakeLimit = 2 * TMYCLASS::kMaxModules;
   explicit WindowChannel(TFrmMain& form) : f(form) {}
   bool Serial() const override { return MyClass.SerialMode; }
   bool Open() const override { return f.MySocket->Active(); }
@@ -171,6 +173,9 @@ class WindowChannel : public SessionChannel {
   }
   std::string LocalMac() const override { return MyClass.LocalMac; }
   void Send(const std::string& frame) override { SendFrame(f, frame); }
+  void TakeWaiting() override {
+    if (!MyClass.SerialMode) f.MySocket->TakeQueued(kTakeLimit);
+  }
   void CollectAnswer(bool late) override {
     if (late) f.TimerPortRes->SetInterval(1800);
     f.TimerPortRes->SetEnabled(true);

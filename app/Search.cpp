@@ -1,4 +1,5 @@
 #include "app/Umain.h"
+#include "platform/Encoding.h"
 
 // The search for modules, the intake of their replies into the module list, and the choice of the
 // module every later frame is addressed to.
@@ -31,6 +32,22 @@ std::string ReplyTextOf(const char* data, int length) {
 
 }  // namespace
 
+// While a module is chosen and no search runs, only that module's answers reach the interpreter:
+// another module's (a second PC at work, a late answer) would fill this module's fields, and a
+// later one-key write would store them in it. While its MAC set is answered, its new address
+// counts too.
+bool TFrmMain::FromWorkedModule(const std::string& address) const {
+  if (MyClass.SelectedModule < 0 || MyClass.PendingCommand == pcSearch || MyClass.SerialMode) {
+    return true;
+  }
+  if (address == MyClass.GetSelectedMac()) return true;
+  if (MyClass.PendingCommand == pcWaitSetMAC) {
+    const std::string typed = Edt_MAC->Text();
+    return address == Utf8ToCp936(typed).value_or(typed);
+  }
+  return false;
+}
+
 void TFrmMain::But_UDPFindClick() {
   ListBoxIP->Clear();
   MyClass.ClearModules();
@@ -49,6 +66,7 @@ void TFrmMain::MySocketReceive(TcmSocket*, int, std::uint16_t PeerPort, std::uin
   const std::string address = ModuleAddressOf(pBuf, DataLen);
   // The PC's own broadcast comes back from its own address.
   if (PeerIP == MyClass.LocalIP) return;
+  if (!FromWorkedModule(address)) return;
   // Copied now: a warning box below keeps the loop running, and the socket's one receive buffer
   // then holds the datagrams that arrive meanwhile.
   const std::string reply = ReplyTextOf(pBuf, DataLen);

@@ -206,6 +206,7 @@ class TFrmMain {
   void MySocketReceive(TcmSocket* Sender, int PeerSocket, std::uint16_t PeerPort,
                        std::uint32_t PeerIP, const char* pBuf, int DataLen);
   void ListBoxIPClick();
+  bool FromWorkedModule(const std::string& address) const;
 
   // Adapters (app/Adapters.cpp).
   void ListAdapters();

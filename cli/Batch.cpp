@@ -173,7 +173,7 @@ int RunBatch(const char* verb, const CommonOptions& common, const Targets& targe
   std::vector<std::unique_ptr<ModuleTask>> tasks(results.size());
   std::vector<std::int64_t> started(results.size(), 0);
   std::vector<bool> reported(results.size(), false);
-  std::size_t next = 0, active = 0;
+  std::size_t next = 0, active = 0, printed = 0;
   bool interrupted = false;
   bool firstText = true;
 
@@ -186,7 +186,11 @@ int RunBatch(const char* verb, const CommonOptions& common, const Targets& targe
       std::printf("%s\n", line.toJson(QJsonDocument::Compact).constData());
       std::fflush(stdout);
     } else if (!common.json) {
-      PrintResultText(results[i], serialDevice, firstText);
+      // Text keeps the targets' order, so that two runs print alike: a module's result goes out
+      // once every module before it has finished.
+      for (; printed < results.size() && reported[printed]; ++printed) {
+        PrintResultText(results[printed], serialDevice, firstText);
+      }
       std::fflush(stdout);
     }
   };

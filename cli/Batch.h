@@ -31,6 +31,9 @@ class ModuleTask {
   std::function<void()> onFinished;
 
  protected:
+  // The pace of a module between one chain's last answer and the next chain's first frame, as
+  // within the read-all chain.
+  static constexpr int kSettleMs = 30;
   using Starter = std::function<Workbench::ChainPtr(Workbench::ChainDone)>;
   // Starts a chain; `then` gets its outcome.
   void Step(const Starter& start, std::function<void(const Outcome&)> then);

@@ -30,7 +30,7 @@ class DefaultTask : public ModuleTask {
          [this](const Outcome& outcome) {
            result_.outcome = outcome;
            if (!outcome.Ok() || interrupted_) return End();
-           Restore();
+           PauseThen(kSettleMs, [this] { Restore(); });
          });
   }
   // Once the default is sent, it and its read-back run to their end.

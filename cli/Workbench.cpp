@@ -43,6 +43,7 @@ std::string AdapterLine(const AdapterInfo& adapter) {
 // said.
 class Workbench::Run : public SessionEvents {
  public:
+  static constexpr int kSilentTicks = 7;  // of 150 ms
   Run(Workbench& bench, SessionChannel& channel, ModuleValues* values)
       : bench_(bench),
         values_(values),
@@ -50,6 +51,9 @@ class Workbench::Run : public SessionEvents {
         pauses_(bench.loop_),
         session_(SessionStateRef::Of(state_), channel, tick_, pauses_, *this) {
     tick_.OnTimer = [this] { session_.Tick(); };
+    // Nobody sits at a command line to press a button again: a query whose answer was lost is
+    // asked again after about a second of silence.
+    session_.ResendAfterSilence(kSilentTicks);
   }
 
   ModuleSession& Session() { return session_; }
@@ -211,19 +215,47 @@ Outcome Workbench::Search(int waitMs, const std::function<bool()>& enough) {
   }
   table_.ClearModules();
   table_.ClearSeenReplies();
+  ignored_ = 0;
   udp_->SetSearchSink([this](const Datagram& d) {
+    // Only a module's answer to the search lists a module: "<address>,OK". Anything else on the
+    // port (junk, another program, another module's late answers) is counted, not listed; and an
+    // answer repeated is the one module it was the first time.
+    if (!IsSearchAnswer(d)) {
+      ++ignored_;
+      return;
+    }
     const std::string address = d.ModuleAddress();
+    if (Listed(d.ip, address)) return;
     if (table_.CheckSeenReply(address)) return;
     table_.RecordSeenReply(address);
     table_.AddModule(d.ip, d.port, address, [this](const std::string& warning) {
       warnings_.push_back(warning);
-      std::fprintf(stderr, "tovik-cli: warning: %s\n", warning.c_str());
+      std::fprintf(stderr, "tovik-cli: warning: %s\n", EscapeControls(warning).c_str());
     });
   });
   udp_->Broadcast("<00:00:00:00:00:00>,<" + udp_->LocalMac() + ">,AT\r\n");
   WaitUntil(enough, waitMs);
   udp_->SetSearchSink(nullptr);
+  if (ignored_ > 0) {
+    std::fprintf(stderr, "tovik-cli: ignored %llu datagram(s) that were no module's answer\n",
+                 static_cast<unsigned long long>(ignored_));
+  }
   return {};
+}
+
+bool Workbench::IsSearchAnswer(const Datagram& d) {
+  if (!d.WellFormed()) return false;
+  const std::string& bytes = d.bytes;
+  const auto reply = bytes.find(">,") + 2;
+  return bytes.compare(reply, 2, "OK") == 0;
+}
+
+bool Workbench::Listed(std::uint32_t ip, const std::string& address) const {
+  for (int i = 0; i < table_.ModuleCount; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    if (table_.ModuleIPs[at] == ip && table_.ModuleMacs[at] == address) return true;
+  }
+  return false;
 }
 
 std::vector<FoundModule> Workbench::Modules() const {

@@ -57,6 +57,12 @@ void WriteTask::OnHeld(const Outcome& outcome) {
     result_.values = held_;
     return End();
   }
+  // The module's last answer may come more than once; the first set goes at the module's pace
+  // after it, so that a late repeat is not taken for the set's answer.
+  PauseThen(kSettleMs, [this] { StartSets(); });
+}
+
+void WriteTask::StartSets() {
   writing_ = true;
   if (job_.allFields) {
     pending_ = AllOneKey();

@@ -17,6 +17,7 @@ class WriteTask : public ModuleTask {
 
  private:
   void OnHeld(const Outcome& outcome);
+  void StartSets();
   void SetNext();
   // The sets are over (all sent, one failed, or interrupted): read back.
   void SetsOver(const Outcome& failure);

@@ -64,6 +64,11 @@ void UdpChannel::Broadcast(const std::string& bytes) {
                   static_cast<int>(bytes.size()));
 }
 
+void UdpChannel::TakeQueued() {
+  // Enough for every module of a full list to have answered twice.
+  socket_->TakeQueued(512);
+}
+
 std::unique_ptr<UdpChannel::Link> UdpChannel::LinkTo(const std::string& moduleAddress) {
   return std::make_unique<Link>(*this, moduleAddress);
 }

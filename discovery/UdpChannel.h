@@ -45,6 +45,8 @@ class UdpChannel {
   const std::string& LocalIPText() const { return localIPText_; }
   const std::string& LocalMac() const { return localMac_; }
 
+  // Delivers now what already arrived (see TcmSocket::TakeQueued).
+  void TakeQueued();
   // Sends bytes to 255.255.255.255:5000.
   void Broadcast(const std::string& bytes);
 
@@ -88,6 +90,7 @@ class UdpChannel::Link : public SessionChannel {
   std::string LocalMac() const override { return channel_.LocalMac(); }
   void Send(const std::string& frame) override { channel_.Broadcast(frame); }
   void CollectAnswer(bool) override {}
+  void TakeWaiting() override { channel_.TakeQueued(); }
 
  private:
   UdpChannel& channel_;

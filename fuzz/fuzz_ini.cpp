@@ -8,7 +8,7 @@
 #include <fstream>
 #include <optional>
 
-#include "app/IniFile.h"
+#include "platform/IniFile.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {

@@ -28,11 +28,9 @@ namespace {
 using fuzz::Input;
 using fuzz::Require;
 
-// The hook for the reply routing: once a datagram whose envelope names another module than the
-// selected one is dropped before the interpreter (while no search runs), set this to true and the
-// target checks that such a datagram fills no field. Today the interpreter takes any envelope, so
-// the check would fail by design.
-constexpr bool kRepliesOnlyFromTheSelectedModule = false;
+// A datagram whose envelope names another module than the selected one is dropped before the
+// interpreter (while no search runs): such a datagram must fill no field.
+constexpr bool kRepliesOnlyFromTheSelectedModule = true;
 
 constexpr std::uint32_t kPcIp = Ip(198, 18, 0, 1);
 constexpr const char* kSelected = "4E:17:00:00:00:0A";
@@ -163,6 +161,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     const std::vector<std::string> before = Fields(*b.form);
     const bool fromOther = (how & 0x03) == 1;
     const bool searching = MyClass.PendingCommand == pcSearch;
+    // While a MAC set is answered the module's new address counts as its own too.
+    const bool macSet = MyClass.PendingCommand == pcWaitSetMAC;
     if (serialChannel) {
       b.serial->incoming += bytes;
       b.form->TimerPortResTimer();
@@ -175,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     b.loop.AdvanceBy(((how >> 2) & 0x0F) * 20);
     CheckWhole(b);
     if (kRepliesOnlyFromTheSelectedModule && !serialChannel && fromOther && !searching &&
-        MyClass.SelectedModule >= 0) {
+        !macSet && MyClass.SelectedModule >= 0) {
       Require(Fields(*b.form) == before, "no field filled for a module that did not answer");
     }
   }

@@ -44,6 +44,12 @@ std::optional<TickStep> TickStepOf(std::uint16_t code) {
       code, QueryWaitCode(*row), {Step::Kind::Query, row->id}, QueryCommand(*row), false};
 }
 
+bool IsWaitCode(std::uint16_t code) {
+  if (code == LinkTest().waitCode || code == FactoryDefault().waitCode) return true;
+  const ParamRow* row = RowOfCode(code);
+  return row && code != row->sendCode;
+}
+
 }  // namespace
 
 ParamValue ValueOf(const ParamRow& row, const ReplyText& reply) {
@@ -151,9 +157,10 @@ SetRefusal ModuleSession::FactoryDefault() {
 
 // Stores the wait code, reports and sends: the common end of every set and the factory default.
 void ModuleSession::SendSet(Step step, std::uint16_t wait, const std::string& frame) {
+  channel_.TakeWaiting();
   *state_.PendingCommand = wait;
   events_.Sent(step, SendPath::Direct);
-  channel_.Send(frame);
+  Transmit(frame);
   // The MAC set makes the module store and restart its network side: its answer comes late.
   if (channel_.Serial()) channel_.CollectAnswer(step == Step{Step::Kind::Set, Param::MAC});
   if (step == Step{Step::Kind::Set, Param::DIP} && destinationTimer_) {
@@ -161,12 +168,18 @@ void ModuleSession::SendSet(Step step, std::uint16_t wait, const std::string& fr
   }
 }
 
+void ModuleSession::Transmit(const std::string& frame) {
+  answered_ = false;
+  silentTicks_ = 0;
+  channel_.Send(frame);
+}
+
 void ModuleSession::SendCommand(const std::string& command) {
   // Every caller sends catalogue texts or values already checked; a text that still cannot be
   // encoded is not sent at all rather than sent garbled.
   auto frame = BuildFrame(command, channel_.Serial(),
                           channel_.ModuleAddress(SessionChannel::Use::Query), channel_.LocalMac());
-  if (frame) channel_.Send(*frame);
+  if (frame) Transmit(*frame);
 }
 
 void ModuleSession::Tick() {
@@ -183,7 +196,9 @@ void ModuleSession::Tick() {
     events_.ChainDone(Failure::ChannelDown);
     return;
   }
+  if (silenceTicks_ > 0 && !ResendOrGiveUpAfterSilence()) return;
   if (auto step = TickStepOf(*state_.PendingCommand)) {
+    channel_.TakeWaiting();
     SendCommand(step->command);
     *state_.PendingCommand = step->wait;
     events_.Sent(step->step, SendPath::Tick);
@@ -196,10 +211,29 @@ void ModuleSession::Tick() {
   }
 }
 
+// A query that waits on and on: resent (counted with the bad answers), or given up. False when the
+// chain ended.
+bool ModuleSession::ResendOrGiveUpAfterSilence() {
+  const ParamRow* row = RowOfCode(*state_.PendingCommand);
+  if (!row || *state_.PendingCommand != QueryWaitCode(*row) || answered_) return true;
+  if (++silentTicks_ < silenceTicks_) return true;
+  silentTicks_ = 0;
+  if (*state_.ReplyErrorCount < 3) {
+    ++*state_.ReplyErrorCount;
+    *state_.PendingCommand = row->sendCode;
+    return true;
+  }
+  *state_.ReplyErrorCount = 0;
+  tick_.SetEnabled(false);
+  events_.StepDone({Step::Kind::Query, row->id}, false);
+  events_.ChainDone(Failure::NoAnswer);
+  return false;
+}
+
 void ModuleSession::Receive(const std::string& text) {
   // Any answer at all means the module is there: the next tick does not report silence.
   NoteAnswer();
-  if (Pausing()) return;
+  if (Pausing() || answered_) return;
   // On UDP the next tick comes 30 ms after any answer, so a read-all runs at the module's pace.
   if (tick_.Enabled() && !channel_.Serial()) {
     tick_.SetEnabled(false);
@@ -208,6 +242,7 @@ void ModuleSession::Receive(const std::string& text) {
   }
   const ReplyText reply(text);
   const std::uint16_t code = *state_.PendingCommand;
+  if (IsWaitCode(code)) answered_ = true;
   if (code == LinkTest().waitCode) {
     InterpretQuery({Step::Kind::LinkTest}, RowOf(Param::Model).sendCode, LinkTest().sendCode, "OK",
                    reply);

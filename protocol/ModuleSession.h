@@ -61,6 +61,9 @@ class SessionChannel {
   // Serial: collect the answer after the collection interval (`late`: the module restarts its
   // network side first, so give it longer). UDP answers arrive by themselves.
   virtual void CollectAnswer(bool late) = 0;
+  // Called before each frame is sent: the channel delivers now whatever already arrived, so that
+  // an answer that came before the frame is never taken for the frame's answer.
+  virtual void TakeWaiting() {}
 };
 
 // The designed pauses between commands (300 ms between writes, 1000 and 3000 ms around a factory
@@ -174,6 +177,12 @@ class ModuleSession {
   std::optional<std::string> SetFrame(const std::string& command, SessionChannel::Use use,
                                       bool emptyArgument, SetRefusal& refusal) const;
 
+  // A caller that cannot wait for an operator may have a query resent when its answer is lost:
+  // after `ticks` transmit ticks of silence, counted with the bad answers (three resends at most);
+  // after the last one the chain ends with NoAnswer. 0 (the window's way) waits as long as it
+  // takes.
+  void ResendAfterSilence(int ticks) { silenceTicks_ = ticks; }
+
   std::uint16_t PendingCommand() const { return *state_.PendingCommand; }
   bool Pausing() const { return pausing_ > 0; }
 
@@ -193,7 +202,15 @@ class ModuleSession {
   PausePolicy& pauses_;
   SessionEvents& events_;
   LoopTimer* destinationTimer_;
+  void Transmit(const std::string& frame);
+  bool ResendOrGiveUpAfterSilence();
+
   int pausing_ = 0;
+  // The answer to the last frame sent has been taken; whatever else comes before the next frame is
+  // a repeat or a stray and counts for nothing.
+  bool answered_ = false;
+  int silenceTicks_ = 0;
+  int silentTicks_ = 0;
 };
 
 // The value a query answer carries, as the row's reply form reads it.

@@ -430,11 +430,23 @@ void TcmSocket::ReceiveLoop(int socket) {
     if (n > 0) {
       bufOffset_ += n;
       buffer_[bufOffset_] = 0;
+      ++received_;
       OnReceive(this, socket, address_.port, address_.ip, buffer_.get() + bufOffset_ - n, n);
       // A handler may have closed the component or dropped its buffer: then nothing more is read.
       if (!buffer_ || !watches_.count(socket)) return;
     }
   } while (n > 0 && n == room);
+}
+
+void TcmSocket::TakeQueued(int limit) {
+  if (!active_ || IsStream() || !OnReceive || !buffer_ || socket_ < 0) return;
+  auto alive = alive_;
+  const std::uint64_t generation = generation_;
+  for (int i = 0; i < limit; ++i) {
+    const std::uint64_t before = received_;
+    ReceiveLoop(socket_);
+    if (!*alive || generation != generation_ || received_ == before) return;
+  }
 }
 
 void TcmSocket::reg_connections(long socket, bool add) {

@@ -103,6 +103,9 @@ class TcmSocket : public TComponent {
   bool SendTo(int socket, const char* data, int length);
   bool Send(const char* data, int length);
   int Receive(char* buffer, int size, int socket, SockAddr* from);
+  // Delivers now, one by one, the datagrams already queued on a datagram socket (at most `limit`),
+  // as the loop's notices would; so that a sender can take what arrived before its next frame.
+  void TakeQueued(int limit);
   // Handles one notification: `socket` is the socket it concerns, `event` the event bit with any
   // error code in the high word.
   void OnSocketMessage(int socket, std::uint32_t event);
@@ -148,6 +151,7 @@ class TcmSocket : public TComponent {
   std::map<int, EventLoop::Handle> watches_;
   std::map<int, bool> readDisarmed_;
   bool connectPending_ = false;
+  std::uint64_t received_ = 0;    // datagrams or reads delivered to OnReceive
   std::uint64_t generation_ = 0;  // counts closes, so writability probes of a closed socket end
   // Set while alive; pending probes check it so none runs after destruction.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

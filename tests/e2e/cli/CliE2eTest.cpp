@@ -8,11 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
+
+#include <random>
 #include <sstream>
 #include <thread>
 
@@ -276,6 +279,21 @@ TEST_F(CliE2eTest, WriteReportsTheFieldTheModuleSilentlyRefused) {
   EXPECT_EQ(ModuleAt(sim->Dump(), "198.18.1.10").params.at("PORT"), "4001");
 }
 
+// A module that sends every answer twice: listed once, and its repeats never count as the answer to
+// the next command, so a refused gateway is reported as the gateway, not blamed on the mask.
+TEST_F(CliE2eTest, RepeatedAnswersCountOnce) {
+  auto sim = Sim({"--module", "198.18.1.10", "--dup", "--refuse", "GATEWAY"});
+  auto search = Cli({"search", "--wait", "800"});
+  ASSERT_EQ(search.status, 0) << Show(search);
+  EXPECT_EQ(search.out, "198.18.1.10 4E:17:C6:12:01:0A\n") << Show(search);
+
+  auto r = Cli({"write", "--all", "--gateway", "198.18.0.254", "--mask", "255.255.0.0"});
+  EXPECT_EQ(r.status, 1) << Show(r);
+  EXPECT_TRUE(Has(r.out, "gateway")) << Show(r);
+  EXPECT_FALSE(Has(r.out, "mask")) << Show(r);
+  EXPECT_EQ(ModuleAt(sim->Dump(), "198.18.1.10").params.at("MASK"), "255.255.0.0");
+}
+
 TEST_F(CliE2eTest, WriteAllConfiguresFiveModulesWithProgress) {
   auto sim = Sim({"--modules", "5@198.18.1.20"});
 
@@ -497,6 +515,29 @@ TEST_F(CliE2eTest, TextOutputEscapesControlCharactersInModuleBytes) {
   auto r = search.Finish();
   ASSERT_EQ(r.status, 0) << Show(r);
   EXPECT_EQ(r.out, module.OwnIp() + " AB\\x00\\x1b[2JCD\n") << Show(r);
+}
+
+// The warnings of a search name module addresses too: two answers from one IP under two addresses
+// holding an escape sequence and a line feed give the warning that the IP repeats, and it must
+// neither change the terminal nor forge a line.
+//
+// DISABLED, a fault of tovik-cli's search (left for its owner to mend): the warning is printed with
+// the module's bytes raw, so standard error carries the ESC byte and a line that does not begin
+// with "tovik-cli: ". Enable once the warnings escape control characters as the output does.
+TEST_F(CliE2eTest, SearchWarningsEscapeModuleBytes) {
+  NetnsUdp module(lab_->ModNs(), NetnsLab::kModIface, 5000);
+  CliProcess search(lab_->PcNs(), {"search", "--wait", "1500"});
+  ASSERT_TRUE(module.Receive(5000ms)) << "no search came";
+  module.Broadcast("<AB\x1b[2J\nCD>,OK\r\n");
+  module.Broadcast("<EF\x1b[31m\nGH>,OK\r\n");
+  auto r = search.Finish();
+  ASSERT_EQ(r.status, 0) << Show(r);
+  EXPECT_EQ(Count(r.out, "\n"), 2) << Show(r);
+  EXPECT_FALSE(Has(r.err, "\x1b")) << Show(r);
+  std::istringstream lines(r.err);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_EQ(line.rfind("tovik-cli: ", 0), 0u) << line;
+  }
 }
 
 // A module may report a baud rate that is no number; it is a value the module holds like any other:
@@ -814,6 +855,258 @@ TEST(CliBench, RunsOnATinySize) {
                           "write, nothing differs", "8 of 8 listed"}) {
     EXPECT_TRUE(Has(out, row)) << row << "\n" << out;
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// A hostile segment during read --all
+
+// A stranger in the module namespace sending datagrams to the PC's port 5000 (unicast: the
+// simulator never sees them), spread evenly over `span`, from a thread of the test process.
+class Flooder {
+ public:
+  Flooder(const std::string& ns, std::vector<std::string> datagrams, std::chrono::milliseconds span)
+      : socket_(ns, NetnsLab::kModIface, 0),
+        datagrams_(std::move(datagrams)),
+        thread_([this, span] { Run(span); }) {}
+  ~Flooder() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  Flooder(const Flooder&) = delete;
+  Flooder& operator=(const Flooder&) = delete;
+
+  // Waits until every datagram has gone out; returns how many the kernel took.
+  std::size_t Finish() {
+    if (thread_.joinable()) thread_.join();
+    return sent_;
+  }
+
+ private:
+  void Run(std::chrono::milliseconds span) {
+    const auto start = std::chrono::steady_clock::now();
+    const std::size_t total = datagrams_.size();
+    for (std::size_t i = 0; i < total && !stop_; ++i) {
+      if (i % 50 == 0) std::this_thread::sleep_until(start + span * i / total);
+      try {
+        socket_.SendTo(NetnsLab::kPcIp, 5000, datagrams_[i]);
+        ++sent_;
+      } catch (const NetnsError&) {
+        // A full queue drops a datagram of the flood, as a busy segment does.
+      }
+    }
+  }
+
+  NetnsUdp socket_;
+  std::vector<std::string> datagrams_;
+  std::atomic<bool> stop_{false};
+  std::atomic<std::size_t> sent_{0};
+  std::thread thread_;
+};
+
+// The module addresses of the three modules the flood test reads (198.18.1.10, .11 and .12).
+const std::vector<std::string> kFloodedModules = {"4E:17:C6:12:01:0A", "4E:17:C6:12:01:0B",
+                                                  "4E:17:C6:12:01:0C"};
+
+// The flood, the same every run: random bytes, and near misses of a module answer. Near misses
+// are answers in the proper envelope under module addresses that are not the three (other
+// modules, the three in lower case, cut short or with a blank), the three modules' envelopes cut
+// before their comma or bent out of shape, and every form a query answer takes ("+IP=...", "OK",
+// "ERROR").
+std::vector<std::string> FloodDatagrams(std::size_t count) {
+  const std::vector<std::string> foreign = {
+      "4E:17:C6:12:01:0D",  "4E:17:C6:12:01:1A", "4e:17:c6:12:01:0a", "4e:17:c6:12:01:0b",
+      "4E:17:C6:12:01:0C ", "4E:17:C6:12:01:0",  "00:00:00:00:00:00"};
+  const std::vector<std::string> answers = {"OK\r\n",
+                                            "ERROR\r\n",
+                                            "+MODEL=2\r\nOK\r\n",
+                                            "+GATEWAY=198.18.6.6\r\nOK\r\n",
+                                            "+MASK=255.0.0.0\r\nOK\r\n",
+                                            "+IP=198.18.6.6\r\nOK\r\n",
+                                            "+DIP=198.18.6.7\r\nOK\r\n",
+                                            "+PORT=6666\r\nOK\r\n",
+                                            "+DPORT=6667\r\nOK\r\n",
+                                            "+DCHP=1\r\nOK\r\n",
+                                            "+NAME=Forged\r\nOK\r\n",
+                                            "+UART=9600,8,1,0\r\nOK\r\n",
+                                            "+MAC=4E:17:C6:12:01:0A\r\nOK\r\n",
+                                            "+VER=V6.66\r\nOK\r\n",
+                                            ""};
+  std::mt19937 random(12);
+  auto pick = [&random](const std::vector<std::string>& from) -> const std::string& {
+    return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random)];
+  };
+  std::uniform_int_distribution<int> kind(0, 9), byte(0, 255), length(0, 300), cut(1, 19);
+  std::vector<std::string> datagrams;
+  datagrams.reserve(count);
+  while (datagrams.size() < count) {
+    const std::string& own = pick(kFloodedModules);
+    switch (kind(random)) {
+      case 0:
+      case 1:
+      case 2: {
+        std::string junk(static_cast<std::size_t>(length(random)), '\0');
+        for (char& c : junk) c = static_cast<char>(byte(random));
+        datagrams.push_back(std::move(junk));
+        break;
+      }
+      case 3:
+      case 4:
+      case 5:
+      case 6:
+        datagrams.push_back("<" + pick(foreign) + ">," + pick(answers));
+        break;
+      case 7:  // "<4E:17:C6:12:01:0A>," is 20 bytes: cut at 19 or less, the comma never comes
+        datagrams.push_back(("<" + own + ">," + pick(answers)).substr(0, cut(random)));
+        break;
+      case 8:
+        datagrams.push_back("<" + own + ">" + pick(answers));
+        break;
+      default: {
+        const std::vector<std::string> bent = {"<" + own + ">>,", "<" + own + ";,", own + ">,",
+                                               std::string("<") + own + '\0' + ">,"};
+        datagrams.push_back(pick(bent) + pick(answers));
+        break;
+      }
+    }
+  }
+  return datagrams;
+}
+
+// One "[ip mac]" block of text output per module read, keyed by its heading.
+std::map<std::string, std::map<std::string, std::string>> Blocks(const std::string& out) {
+  std::map<std::string, std::map<std::string, std::string>> blocks;
+  std::map<std::string, std::string>* block = nullptr;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.front() == '[') {
+      block = &blocks[line];
+    } else if (auto eq = line.find(" = "); block && eq != std::string::npos) {
+      (*block)[line.substr(0, eq)] = line.substr(eq + 3);
+    }
+  }
+  return blocks;
+}
+
+// UDP datagrams the kernel of namespace `ns` handed to a socket so far (InDatagrams).
+std::uint64_t UdpDatagramsTaken(const std::string& ns) {
+  const auto snmp = NetnsLab::Run(ns, {"cat", "/proc/net/snmp"}).output;
+  // "Udp: InDatagrams ..." names the columns, the next "Udp: " line holds the numbers.
+  const auto names = snmp.find("Udp: ");
+  const auto values = names == std::string::npos ? names : snmp.find("Udp: ", names + 1);
+  if (values == std::string::npos) return 0;
+  return std::stoull(snmp.substr(values + 5));
+}
+
+// A run for a failure message when a flood may have filled standard error: its first lines only.
+std::string ShowHead(const CliRun& r) {
+  std::size_t end = 0;
+  for (int lines = 0; lines < 40; ++lines) {
+    end = r.err.find('\n', end);
+    if (end == std::string::npos) return Show(r);
+    ++end;
+  }
+  return "status " + std::to_string(r.status) + "\n--- stdout\n" + r.out + "--- stderr (head)\n" +
+         r.err.substr(0, end) + "...\n";
+}
+
+std::chrono::milliseconds Since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                               start);
+}
+
+enum class FloodFrom { TheSearch, TheFirstQuery };
+
+// Three modules read by read --all, first on a quiet segment (the run's usual time), then while a
+// stranger sends 100,000 random and near-miss datagrams to port 5000 over about that time: the
+// three are read as on the quiet segment, nothing else is reported as read, and the run ends
+// within three times its usual time and five seconds (a bound for a hang, not a measure of
+// speed).
+void ReadAllUnderFlood(NetnsLab& lab, FloodFrom from) {
+  SimProcess sim(
+      lab.ModNs(),
+      {"--iface",  NetnsLab::kModIface, "--module", "198.18.1.10", "--set",    "GATEWAY=10.1.0.254",
+       "--set",    "DIP=10.1.0.5",      "--set",    "PORT=4001",   "--name",   "泵站一号",
+       "--module", "198.18.1.11",       "--set",    "MODEL=3",     "--set",    "MASK=255.255.0.0",
+       "--set",    "DPORT=4102",        "--set",    "DCHP=1",      "--module", "198.18.1.12",
+       "--set",    "UART=57600,9,3,1",  "--set",    "VER=V9.9",    "--name",   "ValveC"});
+
+  const auto quietStart = std::chrono::steady_clock::now();
+  const CliRun quiet = RunCli(lab.PcNs(), {"read", "--all"});
+  const auto usual = Since(quietStart);
+  ASSERT_EQ(quiet.status, 0) << Show(quiet);
+  const auto blocks = Blocks(quiet.out);
+  ASSERT_EQ(blocks.size(), 3u) << Show(quiet);
+  // On the quiet segment, every value shown is the simulator's.
+  const std::map<std::string, std::string> keyOf = {
+      {"gateway", "GATEWAY"}, {"mask", "MASK"},   {"module_ip", "IP"}, {"dip", "DIP"},
+      {"port", "PORT"},       {"dport", "DPORT"}, {"name", "NAME"},    {"version", "VER"}};
+  for (const auto& module : sim.Dump()) {
+    const auto block = blocks.find("[" + module.ip + " " + module.address + "]");
+    ASSERT_NE(block, blocks.end()) << module.ip << Show(quiet);
+    for (const auto& [field, key] : keyOf) {
+      EXPECT_EQ(block->second.at(field), module.params.at(key)) << module.ip << " " << field;
+    }
+    EXPECT_EQ(block->second.at("mac"), module.params.at("MAC")) << module.ip;
+  }
+
+  const std::uint64_t takenBefore = UdpDatagramsTaken(lab.PcNs());
+  const auto floodStart = std::chrono::steady_clock::now();
+  CliProcess flooded(lab.PcNs(), {"read", "--all"});
+  if (from == FloodFrom::TheFirstQuery) {
+    // The search is over once a module gets a frame addressed to it.
+    const double startMs =
+        std::chrono::duration<double, std::milli>(floodStart.time_since_epoch()).count();
+    ASSERT_TRUE(sim.WaitForLine(
+        [startMs](const SimLogLine& l) {
+          return l.ms > startMs && l.event == "rx" && l.bytes.rfind("<4E:17:C6:12:01:0", 0) == 0;
+        },
+        10000ms))
+        << "no module was asked anything";
+  }
+  constexpr std::size_t kFlood = 100000;
+  Flooder flooder(lab.ModNs(), FloodDatagrams(kFlood), usual);
+  const auto bound = 3 * usual + 5000ms;
+  const CliRun run = flooded.Finish(std::chrono::duration_cast<std::chrono::seconds>(bound) + 1s);
+  const auto took = Since(floodStart);
+  EXPECT_GT(flooder.Finish(), kFlood * 9 / 10) << "the flood did not go out";
+  // The program's socket is the only one in the PC namespace: what it took in while it ran.
+  EXPECT_GE(UdpDatagramsTaken(lab.PcNs()) - takenBefore, 10000u) << "the flood missed the run";
+
+  EXPECT_LE(took, bound) << "usual " << usual.count() << " ms\n" << ShowHead(run);
+  EXPECT_EQ(run.out, quiet.out) << ShowHead(run);
+  EXPECT_EQ(Count(run.err, ": done\n"), 3) << ShowHead(run);
+  EXPECT_FALSE(Has(run.err, "\x1b")) << "flood bytes reached the terminal raw";
+  for (std::size_t i = 0; i < kFloodedModules.size(); ++i) {
+    const std::string who = "198.18.1.1" + std::to_string(i) + " " + kFloodedModules[i];
+    EXPECT_TRUE(Has(run.err, "] " + who + ": done\n")) << who << ShowHead(run);
+  }
+  if (from == FloodFrom::TheFirstQuery) {
+    EXPECT_EQ(run.status, 0) << ShowHead(run);
+    EXPECT_TRUE(Has(run.err, "3 modules: 3 done, 0 failed")) << ShowHead(run);
+  }
+}
+
+// The flood runs from the first query on: the modules are found on a quiet segment, and every
+// answer to the read reaches the PC among the stranger's datagrams.
+TEST_F(CliE2eTest, ReadAllUnderAFloodFromTheFirstQuery) {
+  ReadAllUnderFlood(*lab_, FloodFrom::TheFirstQuery);
+}
+
+// The flood runs through the search as well. Answers under other module addresses found by the
+// search may be listed and fail; none may be reported as read, and the run must not hang on them.
+//
+// DISABLED, a fault of tovik-cli's search (left for its owner to mend): every datagram the search
+// takes in becomes a module, well-formed or not, up to the table's 256. The run is killed at the
+// bound (about 12 s against 2.3 s quiet) while it reads phantom 48 of 256 at the stranger's
+// address, each one failing with "应答超时". Worse, a bent datagram naming a real module
+// ("<4E:17:C6:12:01:0A>+IP=...", no comma) is listed as a module at the stranger's address, and
+// its read is reported "done" with the real module's values (the real module answers the queries
+// sent to its address); the same one can be listed and read twice. The duplicate warnings print
+// the stranger's bytes raw: escape sequences and line feeds reach the terminal. Enable once the
+// search takes only well-formed answers, lists one module once, and the warnings escape module
+// bytes.
+TEST_F(CliE2eTest, ReadAllUnderAFloodFromTheSearchOn) {
+  ReadAllUnderFlood(*lab_, FloodFrom::TheSearch);
 }
 
 }  // namespace

@@ -19,8 +19,9 @@ void EnsureQtCore() {
   static int argc = 1;
   static char name[] = "e2e_serial";
   static char* argv[] = {name, nullptr};
-  static std::unique_ptr<QCoreApplication> app;
-  if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
+  // Kept to the end of the process on purpose: destroyed among the statics at exit, after Qt's own
+  // globals, the application object crashes the test on its way out.
+  if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
 }
 
 TEST(SerialDeviceGoneTest, ClosedOtherEndIsGone) {

@@ -77,12 +77,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ProtocolFixture, OkAnywhereAcknowledgesASet) {
   ChooseModule();
+  // Each answer answers a set command of its own: one answer is taken per command sent.
   for (const char* text : {"ERROR BUT OK", "BOOKED", "OK"}) {
-    MyClass.PendingCommand = pcWaitSetPort;
+    form->But_Port->Click();
     form->InterpretReply(text);
     EXPECT_EQ(Log().end()[-2], "          设置模块端口成功") << text;
   }
-  MyClass.PendingCommand = pcWaitSetPort;
+  form->But_Port->Click();
   form->InterpretReply("ok");
   EXPECT_EQ(Log().end()[-2], "          设置模块端口失败");
 }
@@ -123,8 +124,9 @@ TEST_F(ProtocolFixture, JunkFloodKeepsBoxNestingBoundedAndLosesNothing) {
   EXPECT_EQ(app.OpenBoxes(), 0);
 }
 
-// The same flood while a query waits: the fourth bad answer gives up with one box, and since the
-// give-up stops the tick, the junk arriving inside it cannot open another.
+// The same flood while a query waits, forged with the chosen module's address: the fourth bad
+// answer gives up with one box, and since the give-up stops the tick, the junk arriving inside it
+// cannot open another.
 TEST_F(ProtocolFixture, JunkWhileAQueryWaitsGivesUpOnceAndStaysQuiet) {
   ChooseModule();
   module->Script(ModuleModel::Answer::Silent, 100);
@@ -136,13 +138,43 @@ TEST_F(ProtocolFixture, JunkWhileAQueryWaitsGivesUpOnceAndStaysQuiet) {
   form->But_IPCheck->Click();
   // Slower than the 30 ms re-arm, so each resend goes out before the next junk arrives.
   for (int i = 0; i < 100; ++i) {
-    net.Deliver(SockAddr{Ip(198, 18, 0, 99), 5000}, 5000, "<FF:FF:FF:FF:FF:FF>,+JUNK\r\n",
+    net.Deliver(SockAddr{Ip(198, 18, 0, 99), 5000}, 5000, "<" + module->address + ">,+JUNK\r\n",
                 60 + 40 * i);
   }
   loop.AdvanceBy(5000);
   EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"连续3次应答错误"});
   EXPECT_EQ(depthSeen, 1);
   EXPECT_EQ(SentCommands(), std::vector<std::string>(4, "AT+IP=?"));
+}
+
+// While a module is chosen, a datagram that names another module (a second PC's module, a late
+// answer, a flood) reaches no field and moves no timer: the chosen module's read goes on at its own
+// pace.
+TEST_F(ProtocolFixture, OnlyTheChosenModulesAnswersCount) {
+  ChooseModule();
+  const auto sendsAlone = [&] {
+    form->But_Read->Click();
+    loop.AdvanceBy(3000);
+    return module->commandTimes;
+  }();
+  const std::string before = form->Edt_GATEWAY->Text();
+  module->commands.clear();
+  module->commandTimes.clear();
+  const std::int64_t start = loop.NowMs();
+  form->But_Read->Click();
+  // Every 10 ms, another module's answers to whatever might be asked, and junk.
+  for (int i = 0; i < 300; ++i) {
+    net.Deliver(SockAddr{Ip(198, 18, 0, 77), 5000}, 5000,
+                "<AC:12:34:56:78:FF>,+GATEWAY:6.6.6.6\r\n+IP:6.6.6.6\r\nOK\r\n", 10 * i);
+    net.Deliver(SockAddr{Ip(198, 18, 0, 78), 5000}, 5000, "OK\r\n", 10 * i + 5);
+  }
+  loop.AdvanceBy(3000);
+  EXPECT_EQ(form->Edt_GATEWAY->Text(), before);
+  EXPECT_EQ(form->LaVersion->Text(), "V2.07");
+  ASSERT_EQ(module->commandTimes.size(), sendsAlone.size());
+  for (std::size_t i = 0; i < sendsAlone.size(); ++i) {
+    EXPECT_EQ(module->commandTimes[i] - start, sendsAlone[i] - sendsAlone[0] + 30) << i;
+  }
 }
 
 }  // namespace

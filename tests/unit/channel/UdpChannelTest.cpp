@@ -1,0 +1,294 @@
+// Two module sessions on one UDP channel in one process, on the virtual clock and the in-memory
+// network, each answered by its own module: both read all at the same time, their answers arrive
+// interleaved on the one socket, and each session must end with its own module's values at the
+// pace it has alone. A stranger flooding port 5000 with answers under a third module address,
+// near-miss envelopes of the two modules and junk must reach neither session: no value, no resend,
+// and not one frame moved in time.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+// First: the catalogue's StopBits() list hides the serial settings' StopBits type when it comes
+// before their header.
+#include "support/ModuleModel.h"
+
+#include "discovery/UdpChannel.h"
+#include "platform/HostFacts.h"
+#include "platform/LoopTimer.h"
+#include "platform/virtual/FakeHost.h"
+#include "platform/virtual/FakeNetwork.h"
+#include "platform/virtual/VirtualLoop.h"
+#include "protocol/ModuleSession.h"
+#include "support/FormFixture.h"
+#include "transport/SocketApi.h"
+
+namespace tovik {
+namespace {
+
+constexpr std::uint32_t kIpA = Ip(198, 18, 0, 20);
+constexpr std::uint32_t kIpB = Ip(198, 18, 0, 21);
+constexpr std::uint32_t kStrangerIp = Ip(198, 18, 0, 99);
+constexpr const char* kAddressA = "AC:12:34:56:78:9A";
+constexpr const char* kAddressB = "AC:12:34:56:78:9B";
+constexpr const char* kAddressC = "AC:12:34:56:78:9C";  // a module no session works on
+
+const std::vector<std::string> kReadAllCommands = {
+    "AT",         "AT+MODEL=?", "AT+GATEWAY=?", "AT+MASK=?", "AT+IP=?",  "AT+DIP=?", "AT+PORT=?",
+    "AT+DPORT=?", "AT+DCHP=?",  "AT+NAME=?",    "AT+UART=?", "AT+MAC=?", "AT+VER=?"};
+
+std::string TextOf(const ParamValue& v) {
+  std::string text = v.choice >= 0 ? std::to_string(v.choice) : v.text;
+  if (v.dataBits >= 0) {
+    text += "," + std::to_string(v.dataBits) + "," + std::to_string(v.stopBits) + "," +
+            std::to_string(v.parity);
+  }
+  return text;
+}
+
+// The values a read-all of this module must report (its names are ASCII: CP936 and UTF-8 agree).
+std::map<Param, std::string> ValuesOf(const ModuleModel::Params& p) {
+  return {{Param::Model, p.model}, {Param::Gateway, p.gateway}, {Param::Mask, p.mask},
+          {Param::IP, p.ip},       {Param::DIP, p.dip},         {Param::Port, p.port},
+          {Param::DPort, p.dport}, {Param::DHCP, p.dchp},       {Param::Name, p.name},
+          {Param::UART, p.uart},   {Param::MAC, p.mac},         {Param::Version, p.version}};
+}
+
+// What one session reported.
+class Report : public SessionEvents {
+ public:
+  void ValueRead(Param param, const ParamValue& value) override {
+    // A value read twice would be a misrouted answer as well.
+    if (!values.emplace(param, TextOf(value)).second) ++valuesReadAgain;
+  }
+  void StepDone(Step, bool ok) override {
+    if (!ok) ++failedSteps;
+  }
+  void ChainDone(Failure failure) override { chains.push_back(failure); }
+
+  std::map<Param, std::string> values;
+  int valuesReadAgain = 0;
+  int failedSteps = 0;
+  std::vector<Failure> chains;
+};
+
+// One module's session on the channel, owned the way the command line owns it: its own state,
+// transmit tick and timed pauses, and a link that takes the replies naming its module.
+struct SessionOnChannel {
+  SessionOnChannel(VirtualLoop& loop, UdpChannel& channel, const std::string& address)
+      : tick(loop, 1000),
+        pauses(loop),
+        link(channel.LinkTo(address)),
+        session(SessionStateRef::Of(state), *link, tick, pauses, report) {
+    tick.OnTimer = [this] { session.Tick(); };
+    link->Attach(&session);
+  }
+
+  SessionState state;
+  LoopTimer tick;
+  TimedPause pauses;
+  Report report;
+  std::unique_ptr<UdpChannel::Link> link;
+  ModuleSession session;
+};
+
+// The bench PC with its channel open on 198.18.0.1:5000, and two modules on the segment. Module B
+// answers more slowly than A, so the two read-alls drift apart and their answers interleave in
+// every order. The socket layer and host facts are the process's: one bench at a time.
+struct Bench {
+  Bench() {
+    FormFixture::SetUpBenchPc(host, net);
+    SetHost(&host);
+    SetSockets(&net);
+    moduleA.replyDelayMs = 5;
+    moduleA.params.mac = kAddressA;
+    moduleA.params.model = "1";
+    moduleA.params.ip = "198.18.0.20";
+    moduleA.params.port = "4001";
+    moduleA.params.name = "PumpA";
+    moduleA.params.uart = "9600,8,1,0";
+    moduleB.replyDelayMs = 12;
+    moduleB.params.mac = kAddressB;
+    moduleB.params.model = "3";
+    moduleB.params.ip = "198.18.0.21";
+    moduleB.params.dchp = "1";
+    moduleB.params.name = "ValveB";
+    moduleB.params.uart = "57600,9,2,1";
+    moduleB.params.version = "V3.01";
+    moduleA.AttachUdp(net);
+    moduleB.AttachUdp(net);
+    channel = std::make_unique<UdpChannel>(loop);
+    opened = channel->Open(0);
+  }
+  ~Bench() {
+    sessions.clear();
+    channel.reset();
+    SetHost(nullptr);
+    SetSockets(nullptr);
+  }
+  Bench(const Bench&) = delete;
+  Bench& operator=(const Bench&) = delete;
+
+  SessionOnChannel& Open(const std::string& address) {
+    sessions.push_back(std::make_unique<SessionOnChannel>(loop, *channel, address));
+    return *sessions.back();
+  }
+
+  VirtualLoop loop;
+  FakeHost host;
+  FakeNetwork net{loop};
+  ModuleModel moduleA{loop, kIpA, kAddressA};
+  ModuleModel moduleB{loop, kIpB, kAddressB};
+  std::unique_ptr<UdpChannel> channel;
+  bool opened = false;
+  std::vector<std::unique_ptr<SessionOnChannel>> sessions;
+};
+
+// What a stranger at 198.18.0.99 sends: answers under a third module address (some in the very
+// form the sessions wait for), envelopes that come close to A's or B's and are not theirs (another
+// case, cut short, no comma, a doubled bracket, a NUL in the address), and bytes of no form.
+std::vector<std::string> FloodPayloads() {
+  std::vector<std::string> payloads = {
+      std::string("<") + kAddressC + ">,OK\r\n",
+      std::string("<") + kAddressC + ">,+MODEL=2\r\nOK\r\n",
+      std::string("<") + kAddressC + ">,+GATEWAY=6.6.6.6\r\nOK\r\n",
+      std::string("<") + kAddressC + ">,+IP=6.6.6.6\r\nOK\r\n",
+      std::string("<") + kAddressC + ">,+NAME=Forged\r\nOK\r\n",
+      std::string("<") + kAddressC + ">,+VER=V6.66\r\nOK\r\n",
+      std::string("<") + kAddressC + ">,ERROR\r\n",
+      "<ac:12:34:56:78:9a>,+IP=6.6.6.6\r\nOK\r\n",
+      "<AC:12:34:56:78:9B0>,+MASK=255.0.0.0\r\nOK\r\n",
+      "<AC:12:34:56:78:9A",
+      "<AC:12:34:56:78:9B>",
+      "<AC:12:34:56:78:9A>>,+PORT=6666\r\nOK\r\n",
+      "<AC:12:34:56:78:9B;,+DPORT=6666\r\nOK\r\n",
+      std::string("<AC:12:34:56:78:9A\0>,OK\r\n", 24),
+      "AC:12:34:56:78:9B>,OK\r\n",
+      "<>,OK\r\n",
+      "",
+      std::string("\0\xff<\r\n>,", 7),
+  };
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> length(1, 120), byte(0, 255);
+  for (int i = 0; i < 32; ++i) {
+    std::string junk(static_cast<std::size_t>(length(random)), '\0');
+    for (char& c : junk) c = static_cast<char>(byte(random));
+    payloads.push_back(std::move(junk));
+  }
+  return payloads;
+}
+
+// Three datagrams every virtual ms from the stranger over [0, untilMs): nearly a hundred times the
+// traffic that used to keep a chain from ever sending its next query. Returns how many carry bytes
+// (the socket reads nothing from an empty datagram, so the channel never sees one).
+int Flood(Bench& bench, int untilMs) {
+  const auto payloads = FloodPayloads();
+  int sent = 0, withBytes = 0;
+  for (int ms = 0; ms < untilMs; ++ms) {
+    for (int i = 0; i < 3; ++i) {
+      const std::string& payload = payloads[static_cast<std::size_t>(sent++) % payloads.size()];
+      bench.net.Deliver(SockAddr{kStrangerIp, 5000}, 5000, payload, ms);
+      if (!payload.empty()) ++withBytes;
+    }
+  }
+  return withBytes;
+}
+
+// When each module received each of its commands, in virtual ms.
+struct Timings {
+  std::vector<std::int64_t> a, b;
+};
+
+void ExpectReadOwnModule(const SessionOnChannel& s, const ModuleModel& module) {
+  EXPECT_EQ(s.report.chains, std::vector<Failure>{Failure::None}) << module.address;
+  EXPECT_EQ(s.report.failedSteps, 0) << module.address;
+  EXPECT_EQ(s.report.valuesReadAgain, 0) << module.address;
+  EXPECT_EQ(s.report.values, ValuesOf(module.params)) << module.address;
+  // No resend, nothing extra: every answer it took was its module's, and the right one.
+  EXPECT_EQ(module.commands, kReadAllCommands) << module.address;
+  EXPECT_FALSE(s.tick.Enabled()) << module.address;
+}
+
+// Each module read alone on the channel: the pace every shared run must keep.
+Timings AloneTimings() {
+  Timings t;
+  for (const char* address : {kAddressA, kAddressB}) {
+    Bench bench;
+    EXPECT_TRUE(bench.opened);
+    const bool isA = std::string(address) == kAddressA;
+    auto& s = bench.Open(address);
+    s.session.ReadAll();
+    bench.loop.AdvanceBy(20000);
+    ExpectReadOwnModule(s, isA ? bench.moduleA : bench.moduleB);
+    (isA ? t.a : t.b) = (isA ? bench.moduleA : bench.moduleB).commandTimes;
+  }
+  return t;
+}
+
+class TwoSessionsOneChannel : public ::testing::TestWithParam<bool /*flood*/> {};
+
+TEST_P(TwoSessionsOneChannel, EachReadsItsOwnModuleAtItsOwnPace) {
+  const bool flood = GetParam();
+  const Timings alone = AloneTimings();
+  ASSERT_EQ(alone.a.size(), kReadAllCommands.size());
+  ASSERT_EQ(alone.b.size(), kReadAllCommands.size());
+
+  Bench bench;
+  ASSERT_TRUE(bench.opened);
+  auto& a = bench.Open(kAddressA);
+  auto& b = bench.Open(kAddressB);
+  const int flooded = flood ? Flood(bench, 2000) : 0;
+  a.session.ReadAll();
+  b.session.ReadAll();
+  bench.loop.AdvanceBy(20000);
+
+  ExpectReadOwnModule(a, bench.moduleA);
+  ExpectReadOwnModule(b, bench.moduleB);
+  // The two conversations overlapped on the one socket (B's first query goes out before A's last,
+  // and A's last after B's first answer).
+  EXPECT_LT(bench.moduleB.commandTimes.front(), bench.moduleA.commandTimes.back());
+  EXPECT_LT(bench.moduleA.commandTimes.front(), bench.moduleB.commandTimes.back());
+  // Not one frame moved: neither the other module's answers nor the flood touched a timer.
+  EXPECT_EQ(bench.moduleA.commandTimes, alone.a);
+  EXPECT_EQ(bench.moduleB.commandTimes, alone.b);
+  // The flood outlasted both read-alls, and every datagram of it reached no session.
+  if (flood) {
+    EXPECT_LT(bench.moduleA.commandTimes.back(), 2000);
+    EXPECT_LT(bench.moduleB.commandTimes.back(), 2000);
+  }
+  EXPECT_EQ(bench.channel->Unrouted(), static_cast<std::uint64_t>(flooded));
+}
+
+INSTANTIATE_TEST_SUITE_P(Traffic, TwoSessionsOneChannel, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Flooded" : "Quiet"; });
+
+// The PC's own broadcast comes back to its socket from its own address (the in-memory network
+// loops it as a segment does). Were it taken in, a search would list the PC, and a session would
+// take its own query "<module>,<pc>,AT+MODEL=?" for the module's answer: the read-all test above
+// would read garbage.
+TEST(OwnBroadcast, IsDroppedBeforeTheSearchSeesIt) {
+  Bench bench;
+  ASSERT_TRUE(bench.opened);
+  ASSERT_TRUE(bench.net.loopBroadcasts);
+  std::vector<Datagram> seen;
+  bench.channel->SetSearchSink([&seen](const Datagram& d) { seen.push_back(d); });
+  bench.channel->Broadcast("<00:00:00:00:00:00>,<" + bench.channel->LocalMac() + ">,AT\r\n");
+  bench.loop.AdvanceBy(100);
+
+  ASSERT_EQ(bench.net.sent.size(), 1u);
+  std::map<std::uint32_t, std::string> answers;
+  for (const auto& d : seen) answers[d.ip] = d.bytes;
+  EXPECT_EQ(seen.size(), 2u);
+  EXPECT_EQ(answers, (std::map<std::uint32_t, std::string>{
+                         {kIpA, std::string("<") + kAddressA + ">,OK\r\n"},
+                         {kIpB, std::string("<") + kAddressB + ">,OK\r\n"}}));
+}
+
+}  // namespace
+}  // namespace tovik
