@@ -150,7 +150,7 @@ void ModuleTask::EndInterrupted() {
 }
 
 int RunBatch(const char* verb, const CommonOptions& common, const Targets& targets,
-             const TaskFactory& make) {
+             const TaskFactory& make, WriteState notBegun) {
   Workbench bench(common.timeoutMs, common.verbose);
   std::vector<ModuleResult> results;
   const std::string serialDevice = common.serial.value_or("");
@@ -222,9 +222,7 @@ int RunBatch(const char* verb, const CommonOptions& common, const Targets& targe
       }
       if (interrupted) {
         results[i].outcome = {ExitStatus::Interrupted, "interrupted before it was worked on"};
-        if (results[i].state == WriteState::None && verb == std::string("writing")) {
-          results[i].state = WriteState::Untouched;
-        }
+        results[i].state = notBegun;
         report(i);
         continue;
       }

@@ -63,7 +63,8 @@ using TaskFactory = std::function<std::unique_ptr<ModuleTask>(Workbench&, const 
 // (one module's failure does not stop the others), with progress on standard error and a summary.
 // Prints the results and returns the exit status: 130 when interrupted, else that of the first
 // module (in the targets' order) that did not end well, else 0.
+// `notBegun` is the state of a module an interruption kept from being begun.
 int RunBatch(const char* verb, const CommonOptions& common, const Targets& targets,
-             const TaskFactory& make);
+             const TaskFactory& make, WriteState notBegun = WriteState::None);
 
 }  // namespace tovik::cli

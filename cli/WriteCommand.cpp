@@ -173,9 +173,12 @@ void WriteCommand::Configure(const ParsedOptions& options) {
 }
 
 int WriteCommand::Run() {
-  return RunBatch("writing", common_, targets_, [this](Workbench& bench, const FoundModule& m) {
-    return std::make_unique<WriteTask>(bench, m, job_);
-  });
+  return RunBatch(
+      "writing", common_, targets_,
+      [this](Workbench& bench, const FoundModule& m) {
+        return std::make_unique<WriteTask>(bench, m, job_);
+      },
+      WriteState::Untouched);
 }
 
 }  // namespace tovik::cli
