@@ -268,6 +268,21 @@ TEST_F(CliE2eTest, WriteReportsTheFieldTheModuleSilentlyRefused) {
   EXPECT_EQ(ModuleAt(sim->Dump(), "198.18.1.10").params.at("PORT"), "4001");
 }
 
+// A module that sends every answer twice: listed once, and its repeats never count as the answer to
+// the next command, so a refused gateway is reported as the gateway, not blamed on the mask.
+TEST_F(CliE2eTest, RepeatedAnswersCountOnce) {
+  auto sim = Sim({"--module", "198.18.1.10", "--dup", "--refuse", "GATEWAY"});
+  auto search = Cli({"search", "--wait", "800"});
+  ASSERT_EQ(search.status, 0) << Show(search);
+  EXPECT_EQ(search.out, "198.18.1.10 4E:17:C6:12:01:0A\n") << Show(search);
+
+  auto r = Cli({"write", "--all", "--gateway", "198.18.0.254", "--mask", "255.255.0.0"});
+  EXPECT_EQ(r.status, 1) << Show(r);
+  EXPECT_TRUE(Has(r.out, "gateway")) << Show(r);
+  EXPECT_FALSE(Has(r.out, "mask")) << Show(r);
+  EXPECT_EQ(ModuleAt(sim->Dump(), "198.18.1.10").params.at("MASK"), "255.255.0.0");
+}
+
 TEST_F(CliE2eTest, WriteAllConfiguresFiveModulesWithProgress) {
   auto sim = Sim({"--modules", "5@198.18.1.20"});
 
