@@ -174,8 +174,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     }
     b.loop.AdvanceBy(((how >> 2) & 0x0F) * 20);
     CheckWhole(b);
-    if (kRepliesOnlyFromTheSelectedModule && !serialChannel && fromOther && !searching &&
-        !macSet && MyClass.SelectedModule >= 0) {
+    if (kRepliesOnlyFromTheSelectedModule && !serialChannel && fromOther && !searching && !macSet &&
+        MyClass.SelectedModule >= 0) {
       Require(Fields(*b.form) == before, "no field filled for a module that did not answer");
     }
   }

@@ -20,22 +20,11 @@
 #include <memory>
 #include <sstream>
 
+#include "platform/IfAddrs.h"
+
 namespace tovik {
 
 namespace {
-
-// The interface list of getifaddrs, freed when it goes out of scope.
-struct IfAddrs {
-  ifaddrs* head = nullptr;
-  IfAddrs() {
-    if (getifaddrs(&head) != 0) head = nullptr;
-  }
-  ~IfAddrs() {
-    if (head) freeifaddrs(head);
-  }
-  IfAddrs(const IfAddrs&) = delete;
-  IfAddrs& operator=(const IfAddrs&) = delete;
-};
 
 bool IsIPv4(const ifaddrs* ifa) {
   return ifa->ifa_addr && ifa->ifa_addr->sa_family == AF_INET;

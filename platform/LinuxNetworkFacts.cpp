@@ -27,21 +27,11 @@
 // Network facts of a Linux PC: getifaddrs, /proc/net, /proc/<pid>/fd, /proc/sys, the firewall's
 // own tools and an AF_PACKET socket.
 
+#include "platform/IfAddrs.h"
+
 namespace tovik {
 
 namespace {
-
-struct IfAddrs {
-  ifaddrs* head = nullptr;
-  IfAddrs() {
-    if (getifaddrs(&head) != 0) head = nullptr;
-  }
-  ~IfAddrs() {
-    if (head) freeifaddrs(head);
-  }
-  IfAddrs(const IfAddrs&) = delete;
-  IfAddrs& operator=(const IfAddrs&) = delete;
-};
 
 std::uint32_t AddressIn(const sockaddr* sa) {
   return reinterpret_cast<const sockaddr_in*>(sa)->sin_addr.s_addr;

@@ -56,7 +56,8 @@ class TMYCLASS {
   // The list line of entry i: dotted address, ":", module address.
   std::string ModuleLine(int index) const;
 
-  // CFG.ini next to the executable.
+  // CFG.ini: next to the executable where that folder may be written, else the user's
+  // configuration folder (app/Config.cpp).
   std::string ReadConfigValue(const std::string& key) const;
   void WriteConfigValue(const std::string& key, const std::string& value) const;
 };

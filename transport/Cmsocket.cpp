@@ -13,7 +13,6 @@ namespace {
 
 constexpr std::uint32_t kAllOnes = 0xFFFFFFFFu;
 constexpr int kWouldBlock = 10035;
-constexpr int kNotSocket = 10038;
 // A pending connect is checked for completion this often (the loop watches readability only).
 constexpr int kConnectProbeMs = 10;
 // 200 s: beyond the kernel's own connect timeout (about 127 s with the default SYN retries), so a

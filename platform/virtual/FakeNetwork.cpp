@@ -162,9 +162,36 @@ int FakeNetwork::Send(int fd, const void* data, int length) {
 
 void FakeNetwork::Deliver(SockAddr from, std::uint16_t toPort, std::string payload, int delayMs) {
   auto alive = alive_;
-  loop_.After(delayMs, [this, alive, from, toPort, payload = std::move(payload)] {
-    if (*alive) Enqueue(toPort, from, payload);
+  const std::uint64_t id = nextFlight_++;
+  inFlight_.push_back({loop_.NowMs() + std::max(delayMs, 0), toPort, from, std::move(payload), id});
+  loop_.After(delayMs, [this, alive, id] {
+    if (*alive) Arrive(id);
   });
+}
+
+void FakeNetwork::Arrive(std::uint64_t id) {
+  // Everything due before it arrives first, in order.
+  ArriveDue();
+  for (auto it = inFlight_.begin(); it != inFlight_.end(); ++it) {
+    if (it->id != id) continue;
+    InFlight d = std::move(*it);
+    inFlight_.erase(it);
+    Enqueue(d.toPort, d.from, d.payload);
+    return;
+  }
+}
+
+void FakeNetwork::ArriveDue() {
+  while (!inFlight_.empty()) {
+    auto first = inFlight_.begin();
+    for (auto it = inFlight_.begin(); it != inFlight_.end(); ++it) {
+      if (it->arrivalMs < first->arrivalMs) first = it;
+    }
+    if (first->arrivalMs > loop_.NowMs()) return;
+    InFlight d = std::move(*first);
+    inFlight_.erase(first);
+    Enqueue(d.toPort, d.from, d.payload);
+  }
 }
 
 void FakeNetwork::Enqueue(std::uint16_t toPort, SockAddr from, const std::string& payload) {
@@ -204,6 +231,7 @@ void FakeNetwork::Kick(int fd) {
 }
 
 int FakeNetwork::RecvFrom(int fd, void* buffer, int size, SockAddr* from) {
+  ArriveDue();
   Sock* s = Find(fd);
   if (!s) return Fail(kNotSocket);
   if (s->queue.empty()) return Fail(kWouldBlock);
@@ -245,6 +273,7 @@ int FakeNetwork::Close(int fd) {
 }
 
 int FakeNetwork::Peek(int fd) {
+  ArriveDue();
   Sock* s = Find(fd);
   if (!s) return Fail(kNotSocket);
   return s->queue.empty() ? 0 : int(s->queue.front().payload.size());

@@ -112,6 +112,19 @@ class FakeNetwork : public SocketApi {
   std::uint16_t nextPort_ = 49152;
   int lastError_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  // Datagrams on their way: like the kernel, a socket has them queued from their arrival time on,
+  // also while the program pauses and no timer runs.
+  struct InFlight {
+    std::int64_t arrivalMs;
+    std::uint16_t toPort;
+    SockAddr from;
+    std::string payload;
+    std::uint64_t id;
+  };
+  std::vector<InFlight> inFlight_;
+  std::uint64_t nextFlight_ = 0;
+  void ArriveDue();
+  void Arrive(std::uint64_t id);
 };
 
 }  // namespace tovik

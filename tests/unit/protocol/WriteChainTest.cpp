@@ -67,6 +67,27 @@ TEST_F(WriteChain, OneKeyWritesTheTenParametersInOrderWithPausesOfThreeHundredMs
   EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 4), head);
 }
 
+// A module that answers every set twice: the repeat arrives during the pause after the set, before
+// the next set is sent, so it is no answer to the next one. A refused gateway is then reported as
+// the gateway, and the chain ends there.
+TEST_F(WriteChain, ARepeatedAnswerIsNoAnswerToTheNextSet) {
+  ChooseModule();
+  FillForm();
+  net.onSend = [this](const FakeNetwork::Datagram& d) {
+    const bool gateway = d.payload.find("AT+GATEWAY=") != std::string::npos;
+    const std::string answer = "<" + module->address + ">," + (gateway ? "ERROR\r\n" : "OK\r\n");
+    net.Deliver(SockAddr{module->ip, 5000}, 5000, answer, 4);
+    net.Deliver(SockAddr{module->ip, 5000}, 5000, answer, 5);
+  };
+  form->But_OneKey->Click();
+  loop.AdvanceBy(10000);
+  EXPECT_EQ(SentCommands(), (std::vector<std::string>{"AT+MODEL=3", "AT+GATEWAY=10.0.0.1"}));
+  EXPECT_EQ(CountLog("          设置工作模式成功"), 1);
+  EXPECT_EQ(CountLog("          设置网关IP失败"), 1);
+  EXPECT_EQ(CountLog("          设置网关IP成功"), 0);
+  EXPECT_FALSE(MyClass.WriteAll);
+}
+
 TEST_F(WriteChain, ABadSetReplyEndsTheChainThere) {
   ChooseModule();
   FillForm();

@@ -717,3 +717,61 @@ TEST(KnownFault, ReadAllNeedsNoOwnerToClearTheReplyWatch) {
 
 }  // namespace
 }  // namespace tovik
+
+namespace tovik {
+namespace {
+
+// A caller without an operator has a lost query asked again after its silence, counted with the
+// bad answers; after the last try the chain ends as not answered, at once, not at some timeout.
+TEST(SilenceResend, ALostQueryIsAskedAgainAndTheFourthSilenceEndsTheChain) {
+  {
+    Rig rig(false);
+    rig.session.ResendAfterSilence(7);
+    rig.session.Query(Param::IP);
+    rig.channel.script = {As::Silent};
+    rig.loop.AdvanceBy(5000);
+    EXPECT_EQ(rig.channel.Commands(), (std::vector<std::string>{"AT+IP=?", "AT+IP=?"}));
+    EXPECT_EQ(rig.channel.frames[1].atMs - rig.channel.frames[0].atMs, 7 * 150);
+    EXPECT_EQ(rig.events.Tail(1), std::vector<std::string>{"ChainDone None"});
+  }
+  {
+    Rig rig(false);
+    rig.session.ResendAfterSilence(7);
+    rig.session.Query(Param::IP);
+    rig.channel.script = {As::Silent, As::Silent, As::Silent, As::Silent};
+    rig.loop.AdvanceBy(20000);
+    EXPECT_EQ(rig.channel.Commands(), std::vector<std::string>(4, "AT+IP=?"));
+    EXPECT_EQ(rig.events.Tail(2),
+              (std::vector<std::string>{"Done query IP failed", "ChainDone NoAnswer"}));
+    EXPECT_FALSE(rig.tick.Enabled());
+  }
+  {
+    // The window's way: no resend, the query waits as long as it takes.
+    Rig rig(false);
+    rig.session.Query(Param::IP);
+    rig.channel.script = {As::Silent};
+    rig.loop.AdvanceBy(20000);
+    EXPECT_EQ(rig.channel.Commands(), std::vector<std::string>{"AT+IP=?"});
+  }
+}
+
+// One answer per command: after the version came, a later "+VER" (from anyone naming the module)
+// changes nothing, and a set's repeated OK is no answer to anything.
+TEST(OneAnswerPerCommand, LaterAnswersCountForNothing) {
+  Rig rig(false);
+  rig.session.Query(Param::Version);
+  rig.loop.AdvanceBy(1000);
+  const auto events = rig.events.Texts();
+  rig.session.Receive("+VER:FORGED\r\n");
+  rig.session.Receive("+VER:FORGED\r\n");
+  EXPECT_EQ(rig.events.Texts(), events);
+
+  ASSERT_EQ(rig.session.Set(Param::Port, "4001"), SetRefusal::None);
+  rig.loop.AdvanceBy(1000);
+  const auto afterSet = rig.events.Texts();
+  rig.session.Receive("ERROR\r\n");
+  EXPECT_EQ(rig.events.Texts(), afterSet);
+}
+
+}  // namespace
+}  // namespace tovik
