@@ -68,6 +68,9 @@ struct UartSetting {
 UartSetting CheckUart(const std::string& option, const std::string& text);
 
 // The window's lists, which the checks above follow.
+// The text with ASCII letters in lower case (options and field names are matched that way).
+std::string Lower(std::string text);
+
 const std::vector<std::string>& ModelNames();
 const std::vector<std::string>& BaudRates();
 const std::vector<std::string>& StopBitNames();
