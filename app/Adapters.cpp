@@ -5,30 +5,13 @@
 
 namespace tovik {
 
-namespace {
-
-// An adapter without an address reports 0.0.0.0; such adapters get no line.
-bool HasAddress(const AdapterInfo& adapter) {
-  return !adapter.address.empty() && adapter.address[0] != '0';
-}
-
-std::vector<AdapterInfo> ListedAdapters() {
-  std::vector<AdapterInfo> listed;
-  for (auto& adapter : Host().Adapters()) {
-    if (HasAddress(adapter)) listed.push_back(std::move(adapter));
-  }
-  return listed;
-}
-
-}  // namespace
-
 void TFrmMain::FormShow() {
   ListAdapters();
 }
 
 // Runs once, when the window is first shown; the lines are never refreshed afterwards.
 void TFrmMain::ListAdapters() {
-  for (const auto& adapter : ListedAdapters()) {
+  for (const auto& adapter : AdaptersWithAddress()) {
     CmbAdapters->AddItem(adapter.description + ":" + adapter.address);
   }
 }
@@ -37,7 +20,7 @@ void TFrmMain::ListAdapters() {
 void TFrmMain::CmbAdaptersClick() {
   const int chosen = CmbAdapters->ItemIndex();
   if (chosen < 0) return;
-  const auto listed = ListedAdapters();
+  const auto listed = AdaptersWithAddress();
   if (chosen >= static_cast<int>(listed.size())) return;
   const AdapterInfo& adapter = listed[static_cast<std::size_t>(chosen)];
 

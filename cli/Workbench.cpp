@@ -24,15 +24,6 @@ std::string Trim(const std::string& text) {
   return first == std::string::npos ? std::string() : text.substr(first);
 }
 
-// An adapter without an address reports 0.0.0.0; such adapters are not offered.
-std::vector<AdapterInfo> ListedAdapters() {
-  std::vector<AdapterInfo> listed;
-  for (auto& adapter : Host().Adapters()) {
-    if (!adapter.address.empty() && adapter.address[0] != '0') listed.push_back(std::move(adapter));
-  }
-  return listed;
-}
-
 std::string AdapterLine(const AdapterInfo& adapter) {
   return adapter.description + ":" + adapter.address;
 }
@@ -115,8 +106,6 @@ class Workbench::Run : public SessionEvents {
     }
     if (onFinished) onFinished();
   }
-  // A chain that goes on after its first part (a default's read-back) starts afresh.
-  void Continue() { done_ = false; }
 
  private:
   void Trace(const char* text) {
@@ -159,7 +148,7 @@ bool Workbench::WaitUntil(const std::function<bool()>& done, int timeoutMs) {
 Outcome Workbench::OpenUdp(const std::string& adapter) {
   std::uint32_t localIP = 0;
   if (!adapter.empty()) {
-    const auto listed = ListedAdapters();
+    const auto listed = AdaptersWithAddress();
     const AdapterInfo* chosen = nullptr;
     for (const auto& a : listed) {
       if (a.name == adapter || a.description == adapter || a.address == adapter ||
@@ -214,7 +203,6 @@ Outcome Workbench::Search(int waitMs, const std::function<bool()>& enough) {
     return {ExitStatus::PortInUse, "UDP port 5000 is not open; nothing was sent"};
   }
   table_.ClearModules();
-  table_.ClearSeenReplies();
   ignored_ = 0;
   udp_->SetSearchSink([this](const Datagram& d) {
     // Only a module's answer to the search lists a module: "<address>,OK". Anything else on the
@@ -226,10 +214,7 @@ Outcome Workbench::Search(int waitMs, const std::function<bool()>& enough) {
     }
     const std::string address = d.ModuleAddress();
     if (Listed(d.ip, address)) return;
-    if (table_.CheckSeenReply(address)) return;
-    table_.RecordSeenReply(address);
-    table_.AddModule(d.ip, d.port, address, [this](const std::string& warning) {
-      warnings_.push_back(warning);
+    table_.AddModule(d.ip, d.port, address, [](const std::string& warning) {
       std::fprintf(stderr, "tovik-cli: warning: %s\n", EscapeControls(warning).c_str());
     });
   });
@@ -473,10 +458,7 @@ Workbench::ChainPtr Workbench::StartDefault(const FoundModule& module, ModuleVal
   return StartChain(
       module, &values,
       [](ModuleSession& session, Run& run) {
-        run.onDefaultDone = [&session, &run] {
-          run.Continue();
-          session.ReadAll();
-        };
+        run.onDefaultDone = [&session] { session.ReadAll(); };
         if (session.FactoryDefault() != SetRefusal::None) {
           run.Fail(ExitStatus::NotAnswering, "the module address is too long to send to");
           return false;

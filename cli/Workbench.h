@@ -108,7 +108,6 @@ class Workbench {
   std::unique_ptr<TComPort> port_;
   std::unique_ptr<SerialChannel> serial_;
   TMYCLASS table_;  // the modules found, kept as the window keeps them
-  std::vector<std::string> warnings_;
   std::uint64_t ignored_ = 0;
 };
 

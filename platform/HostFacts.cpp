@@ -17,4 +17,12 @@ void SetHost(HostFacts* facts) {
   installed = facts;
 }
 
+std::vector<AdapterInfo> AdaptersWithAddress() {
+  std::vector<AdapterInfo> listed;
+  for (auto& adapter : Host().Adapters()) {
+    if (!adapter.address.empty() && adapter.address[0] != '0') listed.push_back(std::move(adapter));
+  }
+  return listed;
+}
+
 }  // namespace tovik

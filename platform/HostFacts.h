@@ -43,6 +43,10 @@ class HostFacts {
 
 // The process's host facts: the real Linux ones unless a test installed others.
 HostFacts& Host();
+
+// The adapters a search can go out on, in system order: those with an IPv4 address (an adapter
+// without one reports 0.0.0.0).
+std::vector<AdapterInfo> AdaptersWithAddress();
 // Installs `facts` (not owned) as the process's host facts; nullptr restores the real ones.
 void SetHost(HostFacts* facts);
 

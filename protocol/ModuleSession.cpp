@@ -114,12 +114,13 @@ void ModuleSession::StartWriteAll() {
   *state_.WriteAll = true;
 }
 
-std::optional<std::string> ModuleSession::SetFrame(const std::string& command,
-                                                   SessionChannel::Use use, bool emptyArgument,
+std::optional<std::string> ModuleSession::SetFrame(const std::string& prefix,
+                                                   const std::string& argument,
+                                                   SessionChannel::Use use,
                                                    SetRefusal& refusal) const {
   const std::string address = channel_.ModuleAddress(use);
   const bool serial = channel_.Serial();
-  auto frame = BuildFrame(command, serial, address, channel_.LocalMac());
+  auto frame = BuildFrame(prefix + argument, serial, address, channel_.LocalMac());
   if (!frame) {
     refusal = SetRefusal::NotEncodable;
     return std::nullopt;
@@ -129,9 +130,8 @@ std::optional<std::string> ModuleSession::SetFrame(const std::string& command,
     return frame;
   }
   // Too long: the module address alone, or the value?
-  const std::string prefix = command.substr(0, command.find('=') + 1);
   auto bare = BuildFrame(prefix, serial, address, channel_.LocalMac());
-  const bool addressTooLong = !bare || bare->size() > kMaxFrameBytes || emptyArgument;
+  const bool addressTooLong = !bare || bare->size() > kMaxFrameBytes || argument.empty();
   refusal = addressTooLong ? SetRefusal::AddressTooLong : SetRefusal::TooLong;
   return std::nullopt;
 }
@@ -139,8 +139,7 @@ std::optional<std::string> ModuleSession::SetFrame(const std::string& command,
 SetRefusal ModuleSession::Set(Param param, const std::string& argument) {
   const ParamRow& row = RowOf(param);
   SetRefusal refusal = SetRefusal::None;
-  auto frame =
-      SetFrame(SetPrefix(row) + argument, SessionChannel::Use::Set, argument.empty(), refusal);
+  auto frame = SetFrame(SetPrefix(row), argument, SessionChannel::Use::Set, refusal);
   if (!frame) return refusal;
   SendSet({Step::Kind::Set, param}, SetWaitCode(row), *frame);
   return SetRefusal::None;
@@ -149,7 +148,7 @@ SetRefusal ModuleSession::Set(Param param, const std::string& argument) {
 SetRefusal ModuleSession::FactoryDefault() {
   const CommandRow& def = tovik::FactoryDefault();
   SetRefusal refusal = SetRefusal::None;
-  auto frame = SetFrame(def.command, SessionChannel::Use::Default, true, refusal);
+  auto frame = SetFrame(def.command, "", SessionChannel::Use::Default, refusal);
   if (!frame) return refusal;
   SendSet({Step::Kind::Default}, def.waitCode, *frame);
   return SetRefusal::None;

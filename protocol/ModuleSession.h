@@ -173,9 +173,10 @@ class ModuleSession {
   // Sends a command text on the channel as a query frame (nothing when it cannot be encoded).
   void SendCommand(const std::string& command);
 
-  // The frame of a set command, checked against what a module takes; nullopt with the reason.
-  std::optional<std::string> SetFrame(const std::string& command, SessionChannel::Use use,
-                                      bool emptyArgument, SetRefusal& refusal) const;
+  // The frame of `prefix` + `argument` for the module, checked against what a module takes;
+  // nullopt with the reason.
+  std::optional<std::string> SetFrame(const std::string& prefix, const std::string& argument,
+                                      SessionChannel::Use use, SetRefusal& refusal) const;
 
   // A caller that cannot wait for an operator may have a query resent when its answer is lost:
   // after `ticks` transmit ticks of silence, counted with the bad answers (three resends at most);
