@@ -217,16 +217,7 @@ bool ModuleSession::ResendOrGiveUpAfterSilence() {
   if (!row || *state_.PendingCommand != QueryWaitCode(*row) || answered_) return true;
   if (++silentTicks_ < silenceTicks_) return true;
   silentTicks_ = 0;
-  if (*state_.ReplyErrorCount < 3) {
-    ++*state_.ReplyErrorCount;
-    *state_.PendingCommand = row->sendCode;
-    return true;
-  }
-  *state_.ReplyErrorCount = 0;
-  tick_.SetEnabled(false);
-  events_.StepDone({Step::Kind::Query, row->id}, false);
-  events_.ChainDone(Failure::NoAnswer);
-  return false;
+  return RetryOrGiveUp({Step::Kind::Query, row->id}, row->sendCode, Failure::NoAnswer);
 }
 
 void ModuleSession::Receive(const std::string& text) {
@@ -261,17 +252,20 @@ void ModuleSession::Receive(const std::string& text) {
   }
 }
 
-void ModuleSession::RetryOrGiveUp(Step step, std::uint16_t resend) {
+// A bad answer (or, for callers that resend, a silence): ask again up to three times, then give up.
+// True when the step is asked again.
+bool ModuleSession::RetryOrGiveUp(Step step, std::uint16_t resend, Failure failure) {
   if (*state_.ReplyErrorCount < 3) {
     ++*state_.ReplyErrorCount;
     *state_.PendingCommand = resend;
-    return;
+    return true;
   }
   *state_.ReplyErrorCount = 0;
   tick_.SetEnabled(false);
   events_.StepDone(step, false);
-  events_.GaveUp();
-  events_.ChainDone(Failure::TooManyErrors);
+  if (failure == Failure::TooManyErrors) events_.GaveUp();
+  events_.ChainDone(failure);
+  return false;
 }
 
 void ModuleSession::InterpretQuery(Step step, std::uint16_t next, std::uint16_t resend,
@@ -279,7 +273,7 @@ void ModuleSession::InterpretQuery(Step step, std::uint16_t next, std::uint16_t 
   // On the serial channel the tick does not re-arm itself; the answer lets the chain go on.
   if (channel_.Serial()) tick_.SetEnabled(true);
   if (!reply.Contains(keyword)) {
-    RetryOrGiveUp(step, resend);
+    RetryOrGiveUp(step, resend, Failure::TooManyErrors);
     return;
   }
   if (step.kind == Step::Kind::Query)
@@ -316,7 +310,8 @@ void ModuleSession::InterpretVersion(const ReplyText& reply) {
 void ModuleSession::InterpretDefault(bool ok) {
   auto judge = [this, ok] {
     if (!ok) {
-      RetryOrGiveUp({Step::Kind::Default}, tovik::FactoryDefault().sendCode);
+      RetryOrGiveUp({Step::Kind::Default}, tovik::FactoryDefault().sendCode,
+                    Failure::TooManyErrors);
       return;
     }
     *state_.ReplyErrorCount = 0;

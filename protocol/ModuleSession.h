@@ -193,7 +193,7 @@ class ModuleSession {
   void InterpretVersion(const ReplyText& reply);
   void InterpretDefault(bool ok);
   void InterpretSet(const ParamRow& row, bool ok);
-  void RetryOrGiveUp(Step step, std::uint16_t resend);
+  bool RetryOrGiveUp(Step step, std::uint16_t resend, Failure failure);
   void SendSet(Step step, std::uint16_t wait, const std::string& frame);
   void PauseThen(int ms, std::function<void()> then);
 
