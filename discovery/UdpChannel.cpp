@@ -84,7 +84,8 @@ void UdpChannel::OnReceive(std::uint32_t ip, std::uint16_t port, const char* dat
     ++unrouted_;
     return;
   }
-  auto [first, last] = links_.equal_range(datagram.ModuleAddress());
+  const std::string address = datagram.ModuleAddress();
+  auto [first, last] = links_.equal_range(address);
   if (first == last) {
     if (!searchSink_) ++unrouted_;
     return;
@@ -95,7 +96,8 @@ void UdpChannel::OnReceive(std::uint32_t ip, std::uint16_t port, const char* dat
   for (auto it = first; it != last; ++it) targets.push_back(it->second);
   for (Link* link : targets) {
     bool stillThere = false;
-    for (auto it = links_.begin(); it != links_.end(); ++it) stillThere |= it->second == link;
+    auto [from, to] = links_.equal_range(address);
+    for (auto it = from; it != to; ++it) stillThere |= it->second == link;
     if (stillThere) link->Deliver(reply);
   }
 }
@@ -106,7 +108,8 @@ UdpChannel::Link::Link(UdpChannel& channel, std::string moduleAddress)
 }
 
 UdpChannel::Link::~Link() {
-  for (auto it = channel_.links_.begin(); it != channel_.links_.end(); ++it) {
+  auto [first, last] = channel_.links_.equal_range(address_);
+  for (auto it = first; it != last; ++it) {
     if (it->second == this) {
       channel_.links_.erase(it);
       break;
