@@ -1,6 +1,8 @@
 #include "app/Umain.h"
 #include "platform/Encoding.h"
 
+#include <string_view>
+
 // The search for modules, the intake of their replies into the module list, and the choice of the
 // module every later frame is addressed to.
 
@@ -28,6 +30,15 @@ std::string ReplyTextOf(const char* data, int length) {
   std::size_t size = 0;
   while (size < static_cast<std::size_t>(length - kEnvelopeLength) && text[size] != '\0') ++size;
   return std::string(text, size);
+}
+
+// A search request, the PC's own or another PC's on the segment: the all-zero module address,
+// then a PC's address in the second field. A module never sends one; listed, it would be a module
+// that is none, and its "AT" would reach the interpreter as if a module had said it.
+bool IsSearchRequest(const char* data, int length) {
+  const std::string_view bytes(data, static_cast<std::size_t>(length));
+  return bytes.size() > 20 && bytes[0] == '<' && bytes.substr(1, 17) == kSearchAddress &&
+         bytes.substr(18, 3) == ">,<";
 }
 
 }  // namespace
@@ -66,6 +77,7 @@ void TFrmMain::MySocketReceive(TcmSocket*, int, std::uint16_t PeerPort, std::uin
   const std::string address = ModuleAddressOf(pBuf, DataLen);
   // The PC's own broadcast comes back from its own address.
   if (PeerIP == MyClass.LocalIP) return;
+  if (IsSearchRequest(pBuf, DataLen)) return;
   if (!FromWorkedModule(address)) return;
   // Copied now: a warning box below keeps the loop running, and the socket's one receive buffer
   // then holds the datagrams that arrive meanwhile.
