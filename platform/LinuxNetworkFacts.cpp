@@ -122,17 +122,13 @@ std::string ProgramOf(int pid) {
   return comm;
 }
 
-// The tool's path: the search path, then the administrator's folders, which an ordinary user's
-// search path often leaves out.
+// The administration tools are taken from the system's own folders only. The diagnosis is meant to
+// run as root, and a search path (a user's ~/bin, a "." in it, a sudo that keeps it) could make it
+// run whatever program bears the tool's name.
 std::string FindTool(const std::string& name) {
-  if (name.find('/') != std::string::npos) return access(name.c_str(), X_OK) == 0 ? name : "";
-  std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
-  path += ":/usr/sbin:/sbin:/usr/bin:/bin";
-  std::istringstream folders(path);
-  std::string folder;
-  while (std::getline(folders, folder, ':')) {
-    if (folder.empty()) continue;
-    const std::string candidate = folder + "/" + name;
+  if (name.find('/') != std::string::npos) return {};
+  for (const char* folder : {"/usr/sbin", "/sbin"}) {
+    const std::string candidate = std::string(folder) + "/" + name;
     struct stat st {};
     if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
         access(candidate.c_str(), X_OK) == 0) {
