@@ -150,7 +150,7 @@ void ModuleTask::EndInterrupted() {
 }
 
 int RunBatch(const char* verb, const CommonOptions& common, const Targets& targets,
-             const TaskFactory& make, WriteState notBegun) {
+             const TaskFactory& make, WriteState notBegun, const FoundVet& vet) {
   Workbench bench(common.timeoutMs, common.verbose);
   std::vector<ModuleResult> results;
   const std::string serialDevice = common.serial.value_or("");
@@ -165,6 +165,9 @@ int RunBatch(const char* verb, const CommonOptions& common, const Targets& targe
         bench.Search(common.waitMs, [&] { return AllNamedFound(targets, bench.Modules()); });
     if (!searched.Ok()) return Fail(searched);
     results = Resolve(targets, bench.Modules());
+    if (vet) {
+      if (auto why = vet(bench.Modules())) return Fail({ExitStatus::Usage, *why});
+    }
     if (results.empty()) return Fail({ExitStatus::NoModule, "no module answered the search"});
   }
 

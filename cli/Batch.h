@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cli/Runner.h"
@@ -64,7 +65,11 @@ using TaskFactory = std::function<std::unique_ptr<ModuleTask>(Workbench&, const 
 // Prints the results and returns the exit status: 130 when interrupted, else that of the first
 // module (in the targets' order) that did not end well, else 0.
 // `notBegun` is the state of a module an interruption kept from being begun.
+// `vet` (optional) looks at the modules found before any is worked on; a message it returns ends
+// the run with status 2 and nothing sent to a module.
+using FoundVet = std::function<std::optional<std::string>(const std::vector<FoundModule>&)>;
 int RunBatch(const char* verb, const CommonOptions& common, const Targets& targets,
-             const TaskFactory& make, WriteState notBegun = WriteState::None);
+             const TaskFactory& make, WriteState notBegun = WriteState::None,
+             const FoundVet& vet = nullptr);
 
 }  // namespace tovik::cli

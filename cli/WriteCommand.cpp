@@ -1,4 +1,5 @@
 #include "cli/Commands.h"
+#include "cli/PlanChecks.h"
 #include "cli/WriteTask.h"
 
 namespace tovik::cli {
@@ -178,7 +179,14 @@ int WriteCommand::Run() {
       [this](Workbench& bench, const FoundModule& m) {
         return std::make_unique<WriteTask>(bench, m, job_);
       },
-      WriteState::Untouched);
+      WriteState::Untouched,
+      [this](const std::vector<FoundModule>& found) -> std::optional<std::string> {
+        // Only the search can tell whether a row's mac and ip are one module, or two rows one.
+        std::vector<SeenModule> seen;
+        for (const auto& m : found) seen.push_back({m.ip, m.mac});
+        if (auto why = PlanAmbiguity(job_.plan, seen)) return "--plan " + *why;
+        return std::nullopt;
+      });
 }
 
 }  // namespace tovik::cli

@@ -754,6 +754,54 @@ TEST_F(CliE2eTest, OneModuleIpForSeveralModulesIsRefusedWithNothingSent) {
   EXPECT_EQ(ModuleAt(dump, "198.18.1.11").params.at("IP"), "198.18.1.61");
 }
 
+// A plan that could mean two things, or is too large to be a plan, is refused with status 2 before
+// anything reaches a module; each message names the row (or the file's size) and quotes no more
+// than a short piece of a bad cell.
+TEST_F(CliE2eTest, AmbiguousOrOversizedPlansAreRefusedWithNothingSent) {
+  auto sim = Sim({"--modules", "2@198.18.1.10"});  // 4E:17:C6:12:01:0A at .10, ...:0B at .11
+  TempDir dir;
+  std::ofstream(dir.File("header.csv")) << "mac,name,NAME\n4E:17:C6:12:01:0A,a,b\n";
+  std::ofstream(dir.File("key.json"))
+      << R"([{"mac": "4E:17:C6:12:01:0A", "params": {"port": 4001}},)"
+      << R"( {"mac": "4E:17:C6:12:01:0B", "params": {"port": 4002, "port": 4003}}])";
+  std::ofstream(dir.File("other.csv")) << "ip,mac,name\n198.18.1.10,4E:17:C6:12:01:0B,x\n";
+  std::ofstream(dir.File("twice.csv"))
+      << "mac,ip,port\n4E:17:C6:12:01:0A,,4001\n,198.18.1.10,4002\n";
+  std::ofstream(dir.File("huge.json"))
+      << R"([{"mac": "4E:17:C6:12:01:0A", "params": {"port": 1e300}}])";
+  std::ofstream(dir.File("long.csv"))
+      << "mac,name\n4E:17:C6:12:01:0A," << std::string(100000, 'x') << "\n";
+  {
+    std::ofstream rows(dir.File("rows.csv"));
+    rows << "mac,port\n";
+    for (int i = 0; i < 30000; ++i)
+      rows << "4E:17:C6:13:" << i / 256 % 256 << ":" << i % 256 << ",1\n";
+    std::ofstream big(dir.File("big.csv"));
+    big << "mac,name\n" << std::string(8 << 20, ' ') << "\n";
+  }
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"header.csv", "line 1: column 3 'NAME' repeats column 2"},
+      {"key.json", "entry 2: key 'port' given twice"},
+      {"other.csv",
+       "line 2 names mac 4E:17:C6:12:01:0B and ip 198.18.1.10, but the module at 198.18.1.10 is "
+       "4E:17:C6:12:01:0A"},
+      {"twice.csv", "line 2 and " + dir.File("twice.csv") + " line 3 name the same module"},
+      {"huge.json", "entry 1: port takes a number from 0 to 65535"},
+      {"long.csv", "line 2: name: 100000 bytes, too long for any value ('xxxx"},
+      {"rows.csv", "more than 20000 lines"},
+      {"big.csv", "8388618 bytes; a plan holds at most 4194304 bytes"},
+  };
+  for (const auto& [file, message] : cases) {
+    auto r = Cli({"write", "--plan", dir.File(file)});
+    EXPECT_EQ(r.status, 2) << file << "\n" << Show(r);
+    EXPECT_TRUE(Has(r.err, message)) << file << "\n" << Show(r);
+    EXPECT_LT(r.err.size(), 600u) << file << ": a message quotes a whole cell";
+  }
+  for (const auto& line : sim->Lines("rx", "udp")) {
+    EXPECT_EQ(line.bytes.rfind("<00:00:00:00:00:00>", 0), 0u) << "sent to a module: " << line.bytes;
+  }
+}
+
 // A module that holds every value gets no set command; --dry-run lists now -> asked and sends none.
 TEST_F(CliE2eTest, NothingToChangeAndDryRunSendNoSet) {
   auto sim = Sim({"--modules", "2@198.18.1.10", "--module", "198.18.1.20", "--set", "PORT=4001"});
