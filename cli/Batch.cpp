@@ -150,7 +150,7 @@ void ModuleTask::EndInterrupted() {
 }
 
 int RunBatch(const char* verb, const CommonOptions& common, const Targets& targets,
-             const TaskFactory& make, WriteState notBegun, const FoundVet& vet) {
+             const TaskFactory& make, const BatchOptions& options) {
   Workbench bench(common.timeoutMs, common.verbose);
   std::vector<ModuleResult> results;
   const std::string serialDevice = common.serial.value_or("");
@@ -165,8 +165,8 @@ int RunBatch(const char* verb, const CommonOptions& common, const Targets& targe
         bench.Search(common.waitMs, [&] { return AllNamedFound(targets, bench.Modules()); });
     if (!searched.Ok()) return Fail(searched);
     results = Resolve(targets, bench.Modules());
-    if (vet) {
-      if (auto why = vet(bench.Modules())) return Fail({ExitStatus::Usage, *why});
+    if (options.vet) {
+      if (auto why = options.vet(bench.Modules())) return Fail({ExitStatus::Usage, *why});
     }
     if (results.empty()) return Fail({ExitStatus::NoModule, "no module answered the search"});
   }
@@ -187,6 +187,9 @@ int RunBatch(const char* verb, const CommonOptions& common, const Targets& targe
     if (common.jsonLines) {
       const QJsonDocument line(ResultJson(results[i], serialDevice));
       std::printf("%s\n", line.toJson(QJsonDocument::Compact).constData());
+      std::fflush(stdout);
+    } else if (!common.json && options.printAsDone) {
+      PrintResultText(results[i], serialDevice, firstText);
       std::fflush(stdout);
     } else if (!common.json) {
       // Text keeps the targets' order, so that two runs print alike: a module's result goes out
@@ -225,7 +228,7 @@ int RunBatch(const char* verb, const CommonOptions& common, const Targets& targe
       }
       if (interrupted) {
         results[i].outcome = {ExitStatus::Interrupted, "interrupted before it was worked on"};
-        results[i].state = notBegun;
+        results[i].state = options.notBegun;
         report(i);
         continue;
       }

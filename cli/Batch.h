@@ -60,16 +60,24 @@ class ModuleTask {
 
 using TaskFactory = std::function<std::unique_ptr<ModuleTask>(Workbench&, const FoundModule&)>;
 
+// `vet` looks at the modules found before any is worked on; a message it returns ends the run with
+// status 2 and nothing sent to a module.
+using FoundVet = std::function<std::optional<std::string>(const std::vector<FoundModule>&)>;
+
+struct BatchOptions {
+  // The state of a module an interruption kept from being begun.
+  WriteState notBegun = WriteState::None;
+  FoundVet vet;
+  // Text results go out as each module finishes (one line per module, each naming it), not in the
+  // targets' order.
+  bool printAsDone = false;
+};
+
 // Opens the channel, finds the targets and runs a task for each, at most `common.jobs` at once
 // (one module's failure does not stop the others), with progress on standard error and a summary.
 // Prints the results and returns the exit status: 130 when interrupted, else that of the first
 // module (in the targets' order) that did not end well, else 0.
-// `notBegun` is the state of a module an interruption kept from being begun.
-// `vet` (optional) looks at the modules found before any is worked on; a message it returns ends
-// the run with status 2 and nothing sent to a module.
-using FoundVet = std::function<std::optional<std::string>(const std::vector<FoundModule>&)>;
 int RunBatch(const char* verb, const CommonOptions& common, const Targets& targets,
-             const TaskFactory& make, WriteState notBegun = WriteState::None,
-             const FoundVet& vet = nullptr);
+             const TaskFactory& make, const BatchOptions& options = {});
 
 }  // namespace tovik::cli

@@ -2,10 +2,12 @@
 // The subcommands of tovik-cli, one class each.
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "cli/Journal.h"
 #include "cli/Options.h"
 #include "cli/Params.h"
 #include "cli/Plan.h"
@@ -80,12 +82,15 @@ class WriteCommand : public ModuleCommand {
     std::set<Param> fields;  // the fields that may be written
     bool dryRun = false;
     bool allFields = false;
+    Journal* journal = nullptr;  // where each module's write is recorded; none for a dry run
     Settings For(const FoundModule& module) const;
   };
 
  private:
   bool PlanAddressesEvery(const Targets& targets) const;
   Job job_;
+  std::optional<std::string> journalPath_;  // --journal; else the default place
+  Journal journal_;
 };
 
 class DefaultCommand : public ModuleCommand {

@@ -22,6 +22,9 @@ class WriteTask : public ModuleTask {
   // The sets are over (all sent, one failed, or interrupted): read back.
   void SetsOver(const Outcome& failure);
   static const std::vector<Param>& AllOneKey();
+  // The journal's record of this module, when the write keeps one.
+  void Record(JournalLine line);
+  void RecordOutcome();
 
   const WriteCommand::Job& job_;
   ModuleValues held_, asked_, after_;

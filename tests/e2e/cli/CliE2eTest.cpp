@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -149,6 +150,8 @@ class CliE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(std::filesystem::exists(CliPath())) << "build tovik-cli first: " << CliPath();
+    // Every write keeps a journal; the tests' go to a folder of their own, not the user's.
+    setenv("XDG_STATE_HOME", state_.File("").c_str(), 1);
     try {
       lab_ = std::make_unique<NetnsLab>();
     } catch (const NetnsError& e) {
@@ -161,6 +164,7 @@ class CliE2eTest : public ::testing::Test {
     return std::make_unique<SimProcess>(lab_->ModNs(), args);
   }
 
+  TempDir state_;
   std::unique_ptr<NetnsLab> lab_;
 };
 
@@ -885,6 +889,74 @@ TEST_F(CliE2eTest, InterruptedBatchReportsWhatEachModuleHolds) {
     EXPECT_GE(untouched, 8) << "modules not begun are left alone\n" << r.out;
     EXPECT_TRUE(Has(r.err, "(interrupted)")) << r.err;
     sim.reset();
+  }
+}
+
+// kill -9 in the middle of a batch (a power cut, a closed terminal): the modules done by then have
+// their result line on standard output, and the journal says for every module what it got: each
+// field a module holds anew has its set recorded before the frame went out, and each module done
+// has its outcome.
+TEST_F(CliE2eTest, KilledBatchLeavesAJournalThatSaysWhatEachModuleGot) {
+  // The first target answers slowly, so it is still being written when the others are done.
+  auto sim = Sim({"--module", "198.18.1.10", "--delay", "100", "--modules", "3@198.18.1.20"});
+  TempDir dir;
+  const std::string journal = dir.File("journal.jsonl");
+  CliProcess run(lab_->PcNs(), {"write", "--ip", "198.18.1.10", "--ip", "198.18.1.20", "--ip",
+                                "198.18.1.21", "--ip", "198.18.1.22", "--port", "4001", "--dport",
+                                "4002", "--name", "cut", "--journal", journal});
+  // Killed once the fast modules are done and the slow one has had a set command.
+  ASSERT_TRUE(sim->WaitForLine(
+      [](const SimLogLine& l) {
+        return l.event == "rx" && l.bytes.rfind("<4E:17:C6:12:01:0A>", 0) == 0 &&
+               l.bytes.find(",AT+") != std::string::npos && l.bytes.find("=?") == std::string::npos;
+      },
+      60000ms));
+  for (int i = 0; i < 1000 && Count(ReadFile(journal), "\"event\":\"outcome\"") < 3; ++i) {
+    std::this_thread::sleep_for(10ms);
+  }
+  run.Signal(SIGKILL);
+  const auto r = run.Finish();
+  ASSERT_EQ(r.status, 128 + SIGKILL) << Show(r);
+
+  std::vector<std::string> lines;
+  {
+    std::istringstream in(ReadFile(journal));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+  }
+  ASSERT_FALSE(lines.empty());
+  auto recorded = [&](const std::string& mac, const std::vector<std::string>& parts) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+      if (!Has(line, "\"mac\":\"" + mac + "\"")) return false;
+      for (const auto& part : parts) {
+        if (!Has(line, part)) return false;
+      }
+      return true;
+    });
+  };
+  for (const auto& line : lines) {
+    EXPECT_EQ(line.rfind("{\"time\":\"", 0), 0u) << line;
+    EXPECT_EQ(line.back(), '}') << line;
+  }
+  const std::map<std::string, std::pair<std::string, std::string>> fields = {
+      {"port", {"PORT", "4001"}}, {"dport", {"DPORT", "4002"}}, {"name", {"NAME", "cut"}}};
+  for (const auto& m : sim->Dump()) {
+    SCOPED_TRACE(m.ip);
+    EXPECT_TRUE(recorded(m.address, {"\"event\":\"before\"", "\"port\":\"8080\""}));
+    for (const auto& [field, key] : fields) {
+      if (m.params.at(key.first) != key.second) continue;
+      EXPECT_TRUE(recorded(m.address, {"\"event\":\"set\"", "\"field\":\"" + field + "\"",
+                                       "\"value\":\"" + key.second + "\""}))
+          << field << " reached the module without a record";
+    }
+    if (m.ip == "198.18.1.10") {
+      EXPECT_FALSE(recorded(m.address, {"\"event\":\"outcome\""}));
+      continue;
+    }
+    EXPECT_TRUE(recorded(m.address, {"\"event\":\"after\"", "\"name\":\"cut\""}));
+    EXPECT_TRUE(recorded(m.address, {"\"event\":\"outcome\"", "\"state\":\"written\""}));
+    EXPECT_TRUE(Has(r.out, m.ip + " " + m.address + ": written: port, dport, name\n"))
+        << "a module done is printed at once\n"
+        << Show(r);
   }
 }
 
