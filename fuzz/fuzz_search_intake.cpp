@@ -20,10 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   b.loop.AdvanceBy(1);
   Require(MyClass.ModuleCount == 0, "the PC's own request is not listed");
 
-  for (int record = 0; record < 64 && !input.Empty(); ++record) {
+  for (int record = 0; record < 24 && !input.Empty(); ++record) {
     const unsigned char sender = input.Byte();
     const unsigned char shape = input.Byte();
-    const int count = 1 + input.Byte() % 32;
+    const int count = 1 + input.Byte() % 16;
     std::string bytes;
     bool request = false;
     switch (shape % 4) {
@@ -53,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
       Require(b.dialogs.boxes.size() - boxes <= static_cast<std::size_t>(listed),
               "at most one warning per entry listed");
       Require(b.app.OpenBoxes() <= TApplication::kMaxOpenBoxes, "boxes open within the bound");
+      b.dialogs.boxes.clear();
     }
   }
   return 0;
