@@ -132,17 +132,22 @@ void WriteTask::StartSets() {
   writing_ = true;
   if (job_.allFields) {
     pending_ = AllOneKey();
-    Record(JournalLine("set").Text("field", "all").Raw("values", JournalValues(asked_)));
+    // Each set of the chain is recorded as it goes out, and its answer as it comes.
+    Workbench::SetWatch watch;
+    watch.beforeSet = [this](Param p, const std::string& argument) {
+      Record(JournalLine("set").Text("field", RowOf(p).jsonKey).Text("value", argument));
+    };
+    watch.answered = [this](Param p, bool ok) {
+      Record(JournalLine("answer")
+                 .Text("field", RowOf(p).jsonKey)
+                 .Text("result", ok ? "ok" : "not acknowledged"));
+    };
     Step(
-        [this](auto done) {
-          return bench_.StartWriteAll(module_, asked_, std::move(done), &result_.set);
+        [this, watch](auto done) {
+          return bench_.StartWriteAll(module_, asked_, std::move(done), &result_.set, watch);
         },
         [this](const Outcome& outcome) {
           if (result_.set == AllOneKey()) pending_.clear();
-          JournalLine answer("answer");
-          answer.Text("field", "all").Raw("acknowledged", JournalFields(result_.set));
-          if (!outcome.Ok()) answer.Text("message", outcome.message);
-          Record(std::move(answer));
           SetsOver(outcome);
         });
     return;

@@ -885,6 +885,26 @@ TEST_F(CliE2eTest, InterruptedBatchReportsWhatEachModuleHolds) {
       EXPECT_EQ(m.params.at("NAME"), set.count("name") ? "cut" : "TOVIK-SIM")
           << m.ip << " " << line;
     }
+    // The journal has each set that reached a module, the one-key chain's too.
+    std::vector<std::string> journal;
+    {
+      std::istringstream in(ReadFile(state_.File("tovik/journal.jsonl")));
+      for (std::string line; std::getline(in, line);) journal.push_back(line);
+    }
+    for (const auto& m : sim->Dump()) {
+      for (const auto& [key, field] : {std::pair<std::string, std::string>{"PORT", "port"},
+                                       {"DPORT", "dport"},
+                                       {"NAME", "name"}}) {
+        if (m.params.at(key) == (key == "NAME" ? "TOVIK-SIM" : "8080")) continue;
+        EXPECT_TRUE(std::any_of(journal.begin(), journal.end(),
+                                [&](const std::string& line) {
+                                  return Has(line,
+                                             "\"event\":\"set\",\"field\":\"" + field + "\"") &&
+                                         Has(line, "\"mac\":\"" + m.address + "\"");
+                                }))
+            << m.ip << " " << key;
+      }
+    }
     EXPECT_EQ(written, 0) << "no module got all its sets before the signal\n" << r.out;
     EXPECT_GE(untouched, 8) << "modules not begun are left alone\n" << r.out;
     EXPECT_TRUE(Has(r.err, "(interrupted)")) << r.err;
