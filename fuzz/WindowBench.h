@@ -94,6 +94,7 @@ struct Bench {
     MyClass.AckPending = false;
     MyClass.PendingCommand = pcIdle;
     dialogs.boxes.clear();
+    form->MemoInfo->Clear();  // else it grows to its bound across inputs and is trimmed there
   }
 
   void Datagram(std::uint32_t from, std::string payload) {
