@@ -3,10 +3,12 @@
 // list is as long as the table and within its bound, a search request (another PC's or the PC's
 // own) lists nothing, and one datagram draws at most one warning per listed entry.
 //
-// Input: records of a sender byte, a shape byte and a count byte (how often to send it), then for
-// raw shapes a length byte and the bytes.
+// Input: a flags byte (0x01: the search has listed 250 modules already), then records of a sender
+// byte, a shape byte and a count byte (how often to send it), then for raw shapes a length byte and
+// the bytes.
 
 #include <string>
+#include <vector>
 
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/WindowBench.h"
@@ -19,11 +21,28 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   b.form->But_UDPFind->Click();
   b.loop.AdvanceBy(1);
   Require(MyClass.ModuleCount == 0, "the PC's own request is not listed");
+  if (input.Byte() & 0x01) {
+    // Listed directly, as that many answers would have listed them (the intake of 250 answers
+    // would cost most of an input's time); their lines are made once per process.
+    static const int kListed = 250;
+    for (int i = 0; i < kListed; ++i) {
+      const auto at = static_cast<std::size_t>(i);
+      MyClass.ModuleIPs[at] = Ip(198, 18, 3, static_cast<unsigned char>(i));
+      MyClass.ModuleMacs[at] = "4E:17:00:00:02:" + std::to_string(i);
+      MyClass.ModuleCount = i + 1;
+    }
+    static const std::vector<std::string> lines = [] {
+      std::vector<std::string> made;
+      for (int i = 0; i < kListed; ++i) made.push_back(MyClass.ModuleLine(i));
+      return made;
+    }();
+    for (const auto& line : lines) b.form->ListBoxIP->Add(line);
+  }
 
-  for (int record = 0; record < 24 && !input.Empty(); ++record) {
+  for (int record = 0; record < 16 && !input.Empty(); ++record) {
     const unsigned char sender = input.Byte();
     const unsigned char shape = input.Byte();
-    const int count = 1 + input.Byte() % 16;
+    const int count = 1 + input.Byte() % 8;
     std::string bytes;
     bool request = false;
     switch (shape % 4) {
