@@ -4,24 +4,24 @@
 // The search for modules, the intake of their replies into the module list, and the choice of the
 // module every later frame is addressed to. Datagrams reach the window through the UDP channel:
 // while a search runs, its claim (TakeSearchReply); otherwise the window's link, which takes the
-// worked module's replies (FromWorkedModule).
+// worked module's replies (WorkedModule).
 
 namespace tovik {
 
 // While a module is chosen and no search runs, only that module's answers reach the interpreter:
 // another module's (a second PC at work, a late answer) would fill this module's fields, and a
 // later one-key write would store them in it. While its MAC set is answered, its new address
-// counts too.
-bool TFrmMain::FromWorkedModule(const std::string& address) const {
+// counts too. With no module chosen, whatever arrives is interpreted.
+UdpChannel::Choice TFrmMain::WorkedModule() const {
   if (MyClass.SelectedModule < 0 || MyClass.PendingCommand == pcSearch || MyClass.SerialMode) {
-    return true;
+    return {true, {}};
   }
-  if (address == MyClass.GetSelectedMac()) return true;
+  UdpChannel::Choice choice{false, {MyClass.GetSelectedMac()}};
   if (MyClass.PendingCommand == pcWaitSetMAC) {
     const std::string typed = Edt_MAC->Text();
-    return address == Utf8ToCp936(typed).value_or(typed);
+    choice.addresses.push_back(Utf8ToCp936(typed).value_or(typed));
   }
-  return false;
+  return choice;
 }
 
 void TFrmMain::But_UDPFindClick() {

@@ -229,7 +229,7 @@ void TFrmMain::CreateSocket() {
         Application.MessageBox(text, "提示", BoxButtons::OkCancel);
       });
   udp_->SetClaimingSearch([this](const Datagram& d) { return TakeSearchReply(d); });
-  udpLink_ = udp_->LinkToChosen([this](const std::string& a) { return FromWorkedModule(a); });
+  udpLink_ = udp_->LinkToChosen([this] { return WorkedModule(); });
   udpLink_->Attach(session_.get());
   BindMySocket(TcmSocket::get_ip_data(nullptr, cmUnicast));
 }

@@ -214,7 +214,8 @@ class TFrmMain {
   void MySocketReceive(TcmSocket* Sender, int PeerSocket, std::uint16_t PeerPort,
                        std::uint32_t PeerIP, const char* pBuf, int DataLen);
   void ListBoxIPClick();
-  bool FromWorkedModule(const std::string& address) const;
+  // Whose replies the window's link takes at this moment.
+  UdpChannel::Choice WorkedModule() const;
   // The search's claim on a datagram: while a search runs, it is listed and interpreted here.
   bool TakeSearchReply(const Datagram& datagram);
 

@@ -118,11 +118,17 @@ bool UdpChannel::DeliverToChosen(const Datagram& datagram) {
   const std::vector<Link*> targets = chosenLinks_;
   for (Link* link : targets) {
     if (std::find(chosenLinks_.begin(), chosenLinks_.end(), link) == chosenLinks_.end()) continue;
-    if (!link->chosen_(address)) continue;
+    if (!Takes(link->chosen_(), address)) continue;
     taken = true;
     link->Deliver(datagram.ReplyText());
   }
   return taken;
+}
+
+bool UdpChannel::Takes(const Choice& choice, const std::string& moduleAddress) {
+  if (choice.everyDatagram) return true;
+  return std::find(choice.addresses.begin(), choice.addresses.end(), moduleAddress) !=
+         choice.addresses.end();
 }
 
 // False when the datagram reached neither a link nor the search.

@@ -8,7 +8,7 @@
 //   1. nobody, when it comes from the PC's own bound address (its broadcast coming back);
 //   2. the search, while one is set (it states its own listing rule, see SearchIntake); a claiming
 //      search ends the datagram's way here;
-//   3. the links that follow a choice (LinkToChosen), asked about the envelope's module address
+//   3. the links that follow a choice (LinkToChosen), matched by the envelope's module address
 //      whatever the rest of the datagram looks like;
 //   4. the links of the module a well-formed envelope names (LinkTo).
 
@@ -81,11 +81,15 @@ class UdpChannel {
   // the session attached to it.
   class Link;
   std::unique_ptr<Link> LinkTo(const std::string& moduleAddress);
-  // A link whose module is the one chosen at the moment a datagram arrives: `chosen` is asked with
-  // the envelope's module address (from byte 1 up to the first ">"); true hands the reply to the
-  // link's session. The window's link: the operator may choose another module, or none, at any
-  // time.
-  using Chooser = std::function<bool(const std::string& moduleAddress)>;
+  // A link whose module is the one chosen at the moment a datagram arrives (the window's link: the
+  // operator may choose another module, or none, at any time). `chosen` is asked for every
+  // datagram; the channel matches the envelope's module address (from byte 1 up to the first ">",
+  // whatever the rest of the datagram looks like) against what it gives.
+  struct Choice {
+    bool everyDatagram = false;          // no module chosen: the link takes whatever arrives
+    std::vector<std::string> addresses;  // the chosen module's (and any new one it answers under)
+  };
+  using Chooser = std::function<Choice()>;
   std::unique_ptr<Link> LinkToChosen(Chooser chosen);
 
   // One datagram as the socket received it (the socket's receive event).
@@ -98,6 +102,7 @@ class UdpChannel {
  private:
   void Configure();
   bool DeliverToChosen(const Datagram& datagram);
+  static bool Takes(const Choice& choice, const std::string& moduleAddress);
   bool DeliverToLinks(const Datagram& datagram);
 
   std::unique_ptr<TcmSocket> ownSocket_;

@@ -293,16 +293,16 @@ TEST(OwnBroadcast, IsDroppedBeforeTheSearchSeesIt) {
 }
 
 // Who takes a datagram: a claiming search takes it whole while it claims; a link that follows a
-// choice is asked about the envelope's module address whatever the datagram's form (the window has
-// always taken its chosen module's replies so); a module's own link takes well-formed envelopes
-// only. A session that took a datagram has noted an answer.
+// choice takes what names its chosen module whatever the datagram's form (the window has always
+// taken its chosen module's replies so), and everything while none is chosen; a module's own link
+// takes well-formed envelopes only. A session that took a datagram has noted an answer.
 TEST(Routing, ClaimingSearchFirstThenChosenLinksThenModuleLinks) {
   Bench bench;
   ASSERT_TRUE(bench.opened);
   SessionOnChannel own(bench.loop, *bench.channel, kAddressC);
-  std::string chosenAddress = kAddressC;
-  SessionOnChannel chosen(bench.loop, bench.channel->LinkToChosen([&](const std::string& address) {
-    return address == chosenAddress;
+  bool noneChosen = false;
+  SessionOnChannel chosen(bench.loop, bench.channel->LinkToChosen([&] {
+    return UdpChannel::Choice{noneChosen, {kAddressC}};
   }));
   bool claiming = false;
   std::vector<std::string> claimed;
@@ -312,7 +312,7 @@ TEST(Routing, ClaimingSearchFirstThenChosenLinksThenModuleLinks) {
   });
 
   struct Case {
-    bool claim;
+    bool claim, none;
     std::string payload;
     bool ownTakes, chosenTakes;
   };
@@ -320,16 +320,19 @@ TEST(Routing, ClaimingSearchFirstThenChosenLinksThenModuleLinks) {
   const std::string noComma = std::string("<") + kAddressC + ">OK\r\n";
   const std::string other = std::string("<") + kAddressA + ">,OK\r\n";
   const std::vector<Case> cases = {
-      {false, wellFormed, true, true},  {false, noComma, false, true}, {false, other, false, false},
-      {true, wellFormed, false, false}, {true, noComma, false, false},
+      {false, false, wellFormed, true, true}, {false, false, noComma, false, true},
+      {false, false, other, false, false},    {false, true, other, false, true},
+      {false, true, "junk", false, true},     {true, false, wellFormed, false, false},
+      {true, true, noComma, false, false},
   };
   for (const auto& c : cases) {
     claiming = c.claim;
+    noneChosen = c.none;
     own.state.AckPending = chosen.state.AckPending = true;
     bench.net.Deliver(SockAddr{kStrangerIp, 5000}, 5000, c.payload);
     bench.loop.AdvanceBy(10);
-    EXPECT_EQ(!own.state.AckPending, c.ownTakes) << c.claim << " " << c.payload;
-    EXPECT_EQ(!chosen.state.AckPending, c.chosenTakes) << c.claim << " " << c.payload;
+    EXPECT_EQ(!own.state.AckPending, c.ownTakes) << c.claim << c.none << " " << c.payload;
+    EXPECT_EQ(!chosen.state.AckPending, c.chosenTakes) << c.claim << c.none << " " << c.payload;
   }
   EXPECT_EQ(claimed, (std::vector<std::string>{wellFormed, noComma}));
 }
