@@ -21,16 +21,17 @@ void SearchIntake::Start() {
 }
 
 std::optional<std::string> SearchIntake::Take(const Datagram& datagram) {
+  // A flood is mostly what no module answers: it is turned away before anything is copied.
+  if (listing_ == SearchListing::ModuleAnswers && !IsModuleAnswer(datagram)) {
+    ++ignored_;
+    return std::nullopt;
+  }
   const std::string address = datagram.ModuleAddress();
   if (listing_ == SearchListing::EveryDatagram) {
     if (table_.CheckSeenReply(address)) return std::nullopt;
     table_.RecordSeenReply(address);
-  } else {
-    if (!IsModuleAnswer(datagram)) {
-      ++ignored_;
-      return std::nullopt;
-    }
-    if (Listed(datagram.ip, address)) return std::nullopt;
+  } else if (Listed(datagram.ip, address)) {
+    return std::nullopt;
   }
   return table_.AddModule(datagram.ip, datagram.port, address, warn_);
 }
