@@ -130,7 +130,6 @@ TEST_F(Search, TakesInOddDatagramsAsTheEnvelopeRuleSays) {
 // address: it is no module, so it is neither listed nor interpreted; the modules' answers are.
 TEST_F(Search, AnotherPcsSearchRequestIsNotListed) {
   ClickSearch();
-  const auto memoBefore = Memo();
   Reply(Ip(198, 18, 0, 2), "<00:00:00:00:00:00>,<02:00:c6:12:00:02>,AT\r\n");
   Reply(Ip(198, 18, 0, 3), "<00:00:00:00:00:00>,<>,AT\r\n");
   Reply(Ip(198, 18, 1, 10), Answer(kMacA));
