@@ -841,6 +841,8 @@ TEST_F(CliE2eTest, KilledBatchLeavesAJournalThatSaysWhatEachModuleGot) {
   for (int i = 0; i < 1000 && Count(ReadFile(journal), "\"event\":\"outcome\"") < 3; ++i) {
     std::this_thread::sleep_for(10ms);
   }
+  // A module's outcome is recorded just before its line is printed; the slow one needs seconds more.
+  std::this_thread::sleep_for(300ms);
   run.Signal(SIGKILL);
   const auto r = run.Finish();
   ASSERT_EQ(r.status, 128 + SIGKILL) << ShowRun(r);
