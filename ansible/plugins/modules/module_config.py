@@ -331,7 +331,7 @@ def outcome(obj, check_mode):
 def who(obj):
     if 'serial' in obj:
         return 'serial %s' % obj['serial']
-    return '%s %s' % (obj.get('ip') or '-', obj.get('mac') or '-')
+    return ' '.join(part for part in (obj.get('ip'), obj.get('mac')) if part)
 
 
 def shown(value):
