@@ -389,6 +389,26 @@ TEST_F(AnsibleE2eTest, FailuresSayWhy) {
   EXPECT_EQ(SetCount(*simA_), 1);
 }
 
+// A module wired to the host's serial port: written once, then found holding the values.
+TEST_F(AnsibleE2eTest, SerialModuleIsWrittenOnceOverItsDevice) {
+  SimProcess sim("", {"--serial"});
+  const std::string args = "serial=" + sim.SerialPath() + " gateway=10.1.1.1 uart=9600,8,1,None";
+  const Outcome first = AdHoc("tovik.modules.module_config", args);
+  ASSERT_EQ(first.status, 0) << Show(first);
+  EXPECT_TRUE(Has(first.output, "seg_a | CHANGED")) << first.output;
+  EXPECT_TRUE(Has(first.output, "\"serial\": \"" + sim.SerialPath() + "\"")) << first.output;
+  // The UART as tovik-cli's JSON prints it, so that a playbook may give back what it read.
+  const Outcome second =
+      AdHoc("tovik.modules.module_config", R"({"serial": ")" + sim.SerialPath() +
+                                               R"(", "gateway": "10.1.1.1", "uart": {"baud": 9600,
+                                   "data_bits": 8, "stop_bits": 1.0, "parity": "None"}})");
+  ASSERT_EQ(second.status, 0) << Show(second);
+  EXPECT_TRUE(Has(second.output, "seg_a | SUCCESS")) << second.output;
+  const auto dump = sim.Dump();
+  EXPECT_EQ(dump.at(0).params.at("GATEWAY"), "10.1.1.1");
+  EXPECT_EQ(dump.at(0).params.at("UART"), "9600,8,1,0");
+}
+
 // ansible-doc reads each module's documentation (and its shared options), and the options it
 // documents are the ones each module takes, with the same types.
 TEST_F(AnsibleE2eTest, DocumentationMatchesTheModules) {
