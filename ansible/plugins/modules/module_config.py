@@ -45,8 +45,8 @@ options:
   model:
     description:
       - Work mode, by name C(TCP_Server), C(TCP_Client), C(UDP) or C(UDP_Server) (any letter case),
-        or by its number, C(0) to C(3).
-    type: str
+        or by its number, C(0) to C(3), or as the object C(tovik-cli --json) prints (its C(name)).
+    type: raw
   gateway:
     description:
       - Gateway, a dotted IPv4 address.
@@ -220,7 +220,7 @@ def argument_spec():
         ip=dict(type='str'),
         serial=dict(type='path'),
         baud=dict(type='int'),
-        model=dict(type='str'),
+        model=dict(type='raw'),
         gateway=dict(type='str'),
         mask=dict(type='str'),
         module_ip=dict(type='str'),
@@ -258,6 +258,18 @@ def uart_text(module, uart):
                          'baud, data_bits, stop_bits and parity')
 
 
+def model_text(module, model):
+    """The model option as tovik-cli's --model takes it: a name (tovik-cli checks it)."""
+    if isinstance(model, dict):
+        model = model.get('name')
+    if isinstance(model, bool) or model is None:
+        module.fail_json(msg='model: give TCP_Server, TCP_Client, UDP or UDP_Server, or 0 to 3')
+    text = str(model).strip()
+    if text in ('0', '1', '2', '3'):
+        return WORK_MODES[int(text)]
+    return text
+
+
 def value_options(module):
     """The values asked for, as tovik-cli write options."""
     params = module.params
@@ -266,8 +278,8 @@ def value_options(module):
         value = params.get(field)
         if value is None:
             continue
-        if field == 'model' and value in ('0', '1', '2', '3'):
-            value = WORK_MODES[int(value)]
+        if field == 'model':
+            value = model_text(module, value)
         elif field == 'dhcp':
             value = 'on' if value else 'off'
         elif field == 'uart':

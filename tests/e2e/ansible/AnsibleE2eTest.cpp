@@ -158,11 +158,9 @@ class AnsibleE2eTest : public ::testing::Test {
                                {"ansible-galaxy", "collection", "build", kSourceDir + "/ansible",
                                 "--output-path", suite_->File("dist")},
                                env));
-    const std::string tarball =
-        suite_->File("dist/tovik-modules-" + CollectionVersion() + ".tar.gz");
     install_ = new Outcome(RunIn("",
                                  {"ansible-galaxy", "collection", "install", "--offline", "-p",
-                                  suite_->File("collections"), tarball},
+                                  suite_->File("collections"), Tarball()},
                                  env));
   }
   static void TearDownTestSuite() {
@@ -171,6 +169,10 @@ class AnsibleE2eTest : public ::testing::Test {
     delete suite_;
     build_ = install_ = nullptr;
     suite_ = nullptr;
+  }
+
+  static std::string Tarball() {
+    return suite_->File("dist/tovik-modules-" + CollectionVersion() + ".tar.gz");
   }
 
   // The collection's version follows the program's: tovik-cli 1.19 goes with tovik.modules 1.19.0.
@@ -186,6 +188,9 @@ class AnsibleE2eTest : public ::testing::Test {
         << "ansible-core is missing: scripts/setup installs it";
     ASSERT_TRUE(std::filesystem::exists(kBinDir + "/tovik-cli")) << "build tovik-cli first";
     ASSERT_EQ(build_->status, 0) << "ansible-galaxy collection build\n" << Show(*build_);
+    ASSERT_TRUE(std::filesystem::exists(Tarball()))
+        << "no " << Tarball() << ": galaxy.yml's version follows tovik-cli's\n"
+        << Show(*build_);
     ASSERT_EQ(install_->status, 0) << "ansible-galaxy collection install\n" << Show(*install_);
     try {
       lab_ = std::make_unique<NetnsLab>(true);
@@ -277,6 +282,14 @@ TEST_F(AnsibleE2eTest, CheckModeTellsWhatWouldChangeAndSendsNoSet) {
   EXPECT_EQ(SetCount(*simA_), 0);
   EXPECT_EQ(SetCount(*simB_), 0);
   EXPECT_EQ(ModuleAt(simA_->Dump(), "198.18.1.10").params.at("DPORT"), "8080");
+
+  // The facts without a read: a search only, each module by its address and MAC.
+  const Outcome facts = AdHoc("tovik.modules.module_facts", "adapter=pc0 read=false");
+  ASSERT_EQ(facts.status, 0) << Show(facts);
+  for (const std::string& mac : {kPress1, kPress2}) {
+    EXPECT_TRUE(Has(facts.output, "\"mac\": \"" + mac + "\"")) << facts.output;
+  }
+  EXPECT_FALSE(Has(facts.output, "\"params\"")) << facts.output;
 }
 
 // The first run writes what differs and the modules hold it; the second finds nothing to do and
@@ -392,21 +405,26 @@ TEST_F(AnsibleE2eTest, FailuresSayWhy) {
 // A module wired to the host's serial port: written once, then found holding the values.
 TEST_F(AnsibleE2eTest, SerialModuleIsWrittenOnceOverItsDevice) {
   SimProcess sim("", {"--serial"});
-  const std::string args = "serial=" + sim.SerialPath() + " gateway=10.1.1.1 uart=9600,8,1,None";
+  const std::string args =
+      "serial=" + sim.SerialPath() + " gateway=10.1.1.1 model=2 uart=9600,8,1,None";
   const Outcome first = AdHoc("tovik.modules.module_config", args);
   ASSERT_EQ(first.status, 0) << Show(first);
   EXPECT_TRUE(Has(first.output, "seg_a | CHANGED")) << first.output;
   EXPECT_TRUE(Has(first.output, "\"serial\": \"" + sim.SerialPath() + "\"")) << first.output;
-  // The UART as tovik-cli's JSON prints it, so that a playbook may give back what it read.
+  // Work mode and UART as tovik-cli's JSON prints them, so that a playbook may give back what it
+  // read.
   const Outcome second =
-      AdHoc("tovik.modules.module_config", R"({"serial": ")" + sim.SerialPath() +
-                                               R"(", "gateway": "10.1.1.1", "uart": {"baud": 9600,
+      AdHoc("tovik.modules.module_config",
+            R"({"serial": ")" + sim.SerialPath() +
+                R"(", "gateway": "10.1.1.1", "model": {"name": "UDP", "number": 2},
+                                   "uart": {"baud": 9600,
                                    "data_bits": 8, "stop_bits": 1.0, "parity": "None"}})");
   ASSERT_EQ(second.status, 0) << Show(second);
   EXPECT_TRUE(Has(second.output, "seg_a | SUCCESS")) << second.output;
   const auto dump = sim.Dump();
   EXPECT_EQ(dump.at(0).params.at("GATEWAY"), "10.1.1.1");
   EXPECT_EQ(dump.at(0).params.at("UART"), "9600,8,1,0");
+  EXPECT_EQ(dump.at(0).params.at("MODEL"), "2");
 }
 
 // ansible-doc reads each module's documentation (and its shared options), and the options it
