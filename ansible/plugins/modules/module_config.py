@@ -201,6 +201,8 @@ cmd:
   sample: ["/usr/bin/tovik-cli", "write", "--mac=4E:17:00:00:00:0A", "--dip=10.20.0.5", "--json", "--quiet"]
 '''
 
+import json
+
 from ansible.module_utils.basic import AnsibleModule
 from ansible.module_utils.six import string_types
 from ansible_collections.tovik.modules.plugins.module_utils.tovik_cli import (
@@ -331,13 +333,20 @@ def outcome(obj, check_mode):
         diff=dict(
             before_header=who(obj),
             after_header=who(obj),
-            before=dict((f, before.get(f)) for f in fields),
-            after=dict((f, after.get(f)) for f in fields),
+            before=diff_text(fields, before),
+            after=diff_text(fields, after),
         ),
     )
     if obj.get('differences'):
         result['differences'] = obj['differences']
     return result
+
+
+def diff_text(fields, values):
+    """One line per field, FIELD: VALUE, the value as JSON with its characters as they are (a
+    device name in Chinese stays readable), in the order tovik-cli lists the fields."""
+    return ''.join('%s: %s\n' % (f, json.dumps(values.get(f), ensure_ascii=False, sort_keys=True))
+                   for f in fields)
 
 
 def who(obj):

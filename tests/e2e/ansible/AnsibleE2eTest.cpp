@@ -199,7 +199,8 @@ class AnsibleE2eTest : public ::testing::Test {
     }
   }
 
-  // Segment a: press-1 differs from what is asked, press-2 holds it already. Segment b: oven-1.
+  // Segment a: press-1 differs from what is asked, press-2 holds it already. Segment b: one oven,
+  // named in Chinese (CP936 on the module).
   void StartModules() {
     simA_ = std::make_unique<SimProcess>(
         lab_->ModNs(),
@@ -229,7 +230,7 @@ class AnsibleE2eTest : public ::testing::Test {
                            "      tovik_adapter: pc1\n"
                            "      converters:\n"
                         << extraForB << "        - {mac: '" << kOven1
-                        << "', ip: 198.19.1.20, name: oven-1}\n"
+                        << "', ip: 198.19.1.20, name: 烘箱一号}\n"
                            "  vars:\n"
                            "    ansible_connection: local\n";
     return path;
@@ -273,12 +274,13 @@ TEST_F(AnsibleE2eTest, CheckModeTellsWhatWouldChangeAndSendsNoSet) {
   // The diff: each differing field, now and asked; a field that already holds is not shown.
   EXPECT_TRUE(Has(r.output, "--- before: 198.18.1.10 " + kPress1)) << r.output;
   for (const char* line :
-       {"-    \"dport\": 8080,", "+    \"dport\": 6000,", "-    \"module_ip\": \"198.18.1.10\",",
-        "+    \"module_ip\": \"198.18.1.20\",", "+    \"name\": \"press-1\"",
-        "+    \"name\": \"oven-1\"", "+        \"name\": \"TCP_Client\","}) {
+       {"-dport: 8080\n", "+dport: 6000\n", "-module_ip: \"198.18.1.10\"\n",
+        "+module_ip: \"198.18.1.20\"\n", "+name: \"press-1\"\n", "+name: \"烘箱一号\"\n",
+        "-model: {\"name\": \"TCP_Server\", \"number\": 0}\n",
+        "+model: {\"name\": \"TCP_Client\", \"number\": 1}\n"}) {
     EXPECT_TRUE(Has(r.output, line)) << line << "\n" << r.output;
   }
-  EXPECT_FALSE(Has(r.output, "\"port\": ")) << r.output;
+  EXPECT_FALSE(Has(r.output, "-port: ")) << r.output;
   EXPECT_EQ(SetCount(*simA_), 0);
   EXPECT_EQ(SetCount(*simB_), 0);
   EXPECT_EQ(ModuleAt(simA_->Dump(), "198.18.1.10").params.at("DPORT"), "8080");
@@ -302,7 +304,7 @@ TEST_F(AnsibleE2eTest, FirstRunWritesWhatDiffersSecondRunChangesNothing) {
   EXPECT_TRUE(Has(first.output, "changed: [seg_a] => (item=" + kPress1 + ")")) << first.output;
   EXPECT_TRUE(Has(first.output, "ok: [seg_a] => (item=" + kPress2 + ")")) << first.output;
   EXPECT_TRUE(Has(first.output, "changed: [seg_b] => (item=" + kOven1 + ")")) << first.output;
-  EXPECT_TRUE(Has(first.output, "+    \"dport\": 6000,")) << first.output;
+  EXPECT_TRUE(Has(first.output, "+dport: 6000\n")) << first.output;
   EXPECT_EQ(Recap(first.output, "seg_a")["changed"], 1) << first.output;
   EXPECT_EQ(Recap(first.output, "seg_b")["changed"], 1) << first.output;
 
@@ -326,7 +328,7 @@ TEST_F(AnsibleE2eTest, FirstRunWritesWhatDiffersSecondRunChangesNothing) {
     }
   }
   const auto& oven = ModuleAt(simB_->Dump(), "198.19.1.10").params;
-  EXPECT_EQ(oven.at("NAME"), "oven-1");
+  EXPECT_EQ(oven.at("NAME"), "烘箱一号");
   EXPECT_EQ(oven.at("IP"), "198.19.1.20");
   EXPECT_EQ(oven.at("DPORT"), "6000");
   const int setsA = SetCount(*simA_);
@@ -359,7 +361,7 @@ TEST_F(AnsibleE2eTest, MissingModuleFailsItsHostOnly) {
   EXPECT_EQ(Recap(r.output, "seg_b")["failed"], 1) << r.output;
   EXPECT_EQ(Recap(r.output, "seg_a")["failed"], 0) << r.output;
   EXPECT_EQ(Recap(r.output, "seg_a")["ok"], 4) << "seg_a ran every task\n" << r.output;
-  EXPECT_EQ(ModuleAt(simB_->Dump(), "198.19.1.10").params.at("NAME"), "oven-1");
+  EXPECT_EQ(ModuleAt(simB_->Dump(), "198.19.1.10").params.at("NAME"), "烘箱一号");
   EXPECT_EQ(ModuleAt(simA_->Dump(), "198.18.1.10").params.at("NAME"), "press-1");
 }
 
