@@ -356,7 +356,7 @@ def who(obj):
 
 
 def shown(value):
-    return value if isinstance(value, string_types) else repr(value)
+    return value if isinstance(value, string_types) else json.dumps(value, ensure_ascii=False, sort_keys=True)
 
 
 def failure_message(run, obj):
