@@ -39,4 +39,6 @@ requirements:
 notes:
   - A module search is a broadcast and never leaves its segment, so each task runs on a host of
     the modules' own segment.
+  - C(tovik-cli) runs with C(--json); only its JSON is read. Its words on standard error are the
+    message of a failure, or the task's warnings when it went well.
 '''

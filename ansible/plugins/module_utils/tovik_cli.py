@@ -87,6 +87,13 @@ class CliRun(object):
         meaning = EXIT_MEANINGS.get(self.rc, 'ended with status %d' % self.rc)
         return 'tovik-cli: %s (exit status %d)' % (meaning, self.rc)
 
+    def relay_warnings(self, module):
+        """A run that went well says on standard error only what the user should know (two modules
+        sharing an address, for one): each line becomes a warning of the task."""
+        for line in self.err.splitlines():
+            if line.strip():
+                module.warn(line.strip())
+
     def facts(self):
         """What goes into a failure or a result beside the message."""
         return dict(cmd=self.cmd, rc=self.rc, stderr=self.err)

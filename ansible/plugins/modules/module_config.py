@@ -405,6 +405,7 @@ def main():
     if run.rc != 0 or obj is None or not obj.get('ok'):
         result.setdefault('changed', False)
         module.fail_json(msg=failure_message(run, obj), **result)
+    run.relay_warnings(module)
     module.exit_json(**result)
 
 

@@ -150,6 +150,8 @@ def main():
         if read and not entry['ok']:
             module.warn('%s %s: %s' % (entry['ip'], entry['mac'], entry.get('error', 'not read')))
 
+    if run.rc == 0:
+        run.relay_warnings(module)
     result = run.facts()
     module.exit_json(changed=False, modules=modules, ansible_facts=dict(tovik_modules=modules), **result)
 

@@ -305,6 +305,7 @@ TEST_F(AnsibleE2eTest, FirstRunWritesWhatDiffersSecondRunChangesNothing) {
   EXPECT_TRUE(Has(first.output, "ok: [seg_a] => (item=" + kPress2 + ")")) << first.output;
   EXPECT_TRUE(Has(first.output, "changed: [seg_b] => (item=" + kOven1 + ")")) << first.output;
   EXPECT_TRUE(Has(first.output, "+dport: 6000\n")) << first.output;
+  EXPECT_FALSE(Has(first.output, "[WARNING]")) << "tovik-cli warned of nothing\n" << first.output;
   EXPECT_EQ(Recap(first.output, "seg_a")["changed"], 1) << first.output;
   EXPECT_EQ(Recap(first.output, "seg_b")["changed"], 1) << first.output;
 
