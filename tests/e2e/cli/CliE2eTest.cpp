@@ -669,7 +669,7 @@ TEST_F(CliE2eTest, NothingToChangeAndDryRunSendNoSet) {
   EXPECT_FALSE(Has(dry.out, "198.18.1.20 4E:17:C6:12:01:14: port")) << dry.out;
   // In JSON the changes come with what the module holds, for a script to show the whole module.
   auto json = Cli({"write", "--ip", "198.18.1.10", "--port", "4001", "--dry-run", "--json"});
-  ASSERT_EQ(json.status, 0) << Show(json);
+  ASSERT_EQ(json.status, 0) << ShowRun(json);
   EXPECT_TRUE(Has(json.out, "\"state\": \"dry-run\"")) << json.out;
   EXPECT_TRUE(
       Has(json.out,
