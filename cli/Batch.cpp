@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <QJsonDocument>
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -182,8 +181,7 @@ int RunBatch(const char* verb, const CommonOptions& common, const Targets& targe
     progress.Finished(i, results[i], Who(results[i], serialDevice));
     if (!common.json) progress.Clear();
     if (common.jsonLines) {
-      const QJsonDocument line(ResultJson(results[i], serialDevice));
-      std::printf("%s\n", line.toJson(QJsonDocument::Compact).constData());
+      std::printf("%s\n", JsonText(ResultJson(results[i], serialDevice), false).c_str());
       std::fflush(stdout);
     } else if (!common.json) {
       // Text keeps the targets' order, so that two runs print alike: a module's result goes out

@@ -1,8 +1,5 @@
 #include "cli/Runner.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <algorithm>
 #include <cctype>
 #include <cstdio>

@@ -1,11 +1,9 @@
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <cstdio>
 
 #include "cli/Commands.h"
 #include "cli/DoctorCommand.h"
 #include "cli/Escape.h"
+#include "cli/Json.h"
 
 namespace tovik::cli {
 
@@ -51,12 +49,9 @@ int SearchCommand::Run() {
   }
   const auto modules = session.Modules();
   if (common_.json) {
-    QJsonArray array;
-    for (const auto& m : modules) {
-      array.append(QJsonObject{{"ip", QString::fromStdString(m.ip)},
-                               {"mac", QString::fromUtf8(m.mac.data(), m.mac.size())}});
-    }
-    std::fputs(QJsonDocument(array).toJson(QJsonDocument::Indented).constData(), stdout);
+    Json array = Json::array();
+    for (const auto& m : modules) array.push_back(Json{{"ip", m.ip}, {"mac", m.mac}});
+    std::fputs(JsonText(array).c_str(), stdout);
   } else {
     for (const auto& m : modules) {
       std::printf("%s %s\n", m.ip.c_str(), EscapeControls(m.mac).c_str());

@@ -1,8 +1,6 @@
 #include "cli/Workbench.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -12,7 +10,7 @@
 #include "platform/Encoding.h"
 #include "platform/HostFacts.h"
 #include "platform/SerialAccess.h"
-#include "platform/qt/QtSerialDevice.h"
+#include "platform/TermiosSerialDevice.h"
 #include "protocol/StepTexts.h"
 
 namespace tovik::cli {
@@ -130,18 +128,14 @@ Workbench::Workbench(int timeoutMs, bool verbose) : timeoutMs_(timeoutMs), verbo
 
 Workbench::~Workbench() = default;
 
+// `done` is asked again at least every few ms, also when nothing happens: it may watch a signal.
 bool Workbench::WaitUntil(const std::function<bool()>& done, int timeoutMs) {
-  if (done()) return true;
-  QElapsedTimer clock;
-  clock.start();
-  QEventLoop events;
-  QTimer poll;
-  poll.setInterval(5);
-  QObject::connect(&poll, &QTimer::timeout, &events, [&] {
-    if (done() || clock.elapsed() >= timeoutMs) events.quit();
-  });
-  poll.start();
-  events.exec();
+  const std::int64_t end = loop_.NowMs() + timeoutMs;
+  while (!done()) {
+    const std::int64_t left = end - loop_.NowMs();
+    if (left <= 0) break;
+    loop_.RunOnce(static_cast<int>(std::min<std::int64_t>(left, 5)));
+  }
   return done();
 }
 
@@ -181,7 +175,7 @@ Outcome Workbench::OpenSerial(const std::string& device, int baudRate) {
   if (!std::filesystem::exists(device, error)) {
     return {ExitStatus::SerialUnavailable, "no such serial device: " + device};
   }
-  port_ = std::make_unique<TComPort>("ComPort", dialogs_, std::make_unique<QtSerialDevice>());
+  port_ = std::make_unique<TComPort>("ComPort", dialogs_, std::make_unique<TermiosSerialDevice>());
   port_->SetPort(device);
   port_->Settings().baudRate = baudRate;
   try {
@@ -202,9 +196,10 @@ Outcome Workbench::Search(int waitMs, const std::function<bool()>& enough) {
   if (!udp_ || !udp_->Active()) {
     return {ExitStatus::PortInUse, "UDP port 5000 is not open; nothing was sent"};
   }
-  table_.ClearModules();
+  found_.Clear();
   ignored_ = 0;
-  udp_->SetSearchSink([this](const Datagram& d) {
+  bool full = false;
+  udp_->SetSearchSink([this, &full](const Datagram& d) {
     // Only a module's answer to the search lists a module: "<address>,OK". Anything else on the
     // port (junk, another program, another module's late answers) is counted, not listed; and an
     // answer repeated is the one module it was the first time.
@@ -212,11 +207,14 @@ Outcome Workbench::Search(int waitMs, const std::function<bool()>& enough) {
       ++ignored_;
       return;
     }
-    const std::string address = d.ModuleAddress();
-    if (Listed(d.ip, address)) return;
-    table_.AddModule(d.ip, d.port, address, [](const std::string& warning) {
+    const auto added = found_.Add(d.ip, d.port, d.ModuleAddress(), [](const std::string& warning) {
       std::fprintf(stderr, "tovik-cli: warning: %s\n", EscapeControls(warning).c_str());
     });
+    if (added == ModuleList::Added::Full && !full) {
+      full = true;
+      std::fprintf(stderr, "tovik-cli: warning: %zu modules listed; answers beyond are not\n",
+                   found_.Size());
+    }
   });
   udp_->Broadcast("<00:00:00:00:00:00>,<" + udp_->LocalMac() + ">,AT\r\n");
   WaitUntil(enough, waitMs);
@@ -235,20 +233,12 @@ bool Workbench::IsSearchAnswer(const Datagram& d) {
   return bytes.compare(reply, 2, "OK") == 0;
 }
 
-bool Workbench::Listed(std::uint32_t ip, const std::string& address) const {
-  for (int i = 0; i < table_.ModuleCount; ++i) {
-    const auto at = static_cast<std::size_t>(i);
-    if (table_.ModuleIPs[at] == ip && table_.ModuleMacs[at] == address) return true;
-  }
-  return false;
-}
-
 std::vector<FoundModule> Workbench::Modules() const {
   std::vector<FoundModule> modules;
-  for (int i = 0; i < table_.ModuleCount; ++i) {
-    const auto at = static_cast<std::size_t>(i);
-    modules.push_back({i, IpToText(table_.ModuleIPs[at]), Cp936ToUtf8(table_.ModuleMacs[at]),
-                       table_.ModuleMacs[at]});
+  modules.reserve(found_.Size());
+  for (const ListedModule& m : found_.Modules()) {
+    modules.push_back(
+        {static_cast<int>(modules.size()), IpToText(m.ip), Cp936ToUtf8(m.address), m.address});
   }
   return modules;
 }

@@ -12,10 +12,10 @@
 #include "cli/CliDialogs.h"
 #include "cli/ExitStatus.h"
 #include "cli/Params.h"
+#include "discovery/ModuleList.h"
 #include "discovery/SerialChannel.h"
 #include "discovery/UdpChannel.h"
-#include "platform/qt/QtLoop.h"
-#include "protocol/Mylib.h"
+#include "platform/PollLoop.h"
 #include "transport/ComPort.h"
 
 namespace tovik::cli {
@@ -96,18 +96,17 @@ class Workbench {
   ChainStart SetStart(Param param, const ModuleValues& asked, bool chain);
   void FollowBaudRate(const ModuleValues& asked);
   static bool IsSearchAnswer(const Datagram& d);
-  bool Listed(std::uint32_t ip, const std::string& address) const;
   // Runs the loop until `done` holds or `timeoutMs` has passed; returns `done()`.
   bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
 
   int timeoutMs_;
   bool verbose_;
-  QtLoop loop_;
+  PollLoop loop_;
   CliDialogs dialogs_;
   std::unique_ptr<UdpChannel> udp_;
   std::unique_ptr<TComPort> port_;
   std::unique_ptr<SerialChannel> serial_;
-  TMYCLASS table_;  // the modules found, kept as the window keeps them
+  ModuleList found_;  // the modules found, as many as answer
   std::uint64_t ignored_ = 0;
 };
 

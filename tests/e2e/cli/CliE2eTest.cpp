@@ -407,6 +407,26 @@ TEST_F(CliE2eTest, HelpOfEachCommandListsTheExitStatuses) {
   }
 }
 
+// A segment larger than the window's 256-entry table: four simulators of 256 modules each. Every
+// module is listed once, none is lost to a table size.
+TEST_F(CliE2eTest, SearchListsAThousandModules) {
+  std::vector<std::unique_ptr<SimProcess>> sims;
+  for (const char* block : {"256@198.18.4.0", "256@198.18.5.0", "256@198.18.6.0", "256@198.18.7.0"}) {
+    sims.push_back(Sim({"--modules", block}));
+  }
+  auto r = Cli({"search", "--wait", "3000"});
+  ASSERT_EQ(r.status, 0) << Show(r);
+  EXPECT_EQ(Count(r.out, "\n"), 1024) << r.err;
+  std::set<std::string> lines;
+  std::istringstream out(r.out);
+  for (std::string line; std::getline(out, line);) lines.insert(line);
+  EXPECT_EQ(lines.size(), 1024u) << "each module listed once";
+  for (const char* line : {"198.18.4.0 4E:17:C6:12:04:00", "198.18.5.128 4E:17:C6:12:05:80",
+                           "198.18.7.255 4E:17:C6:12:07:FF"}) {
+    EXPECT_EQ(lines.count(line), 1u) << line;
+  }
+}
+
 TEST_F(CliE2eTest, NoModuleFound) {
   auto none = Cli({"search", "--wait", "300", "--json"});
   EXPECT_EQ(none.status, 3) << Show(none);
