@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "cli/Escape.h"
+#include "batch/Escape.h"
 
 namespace tovik::cli {
 

@@ -1,8 +1,8 @@
 #include <cstdio>
 
+#include "batch/Escape.h"
 #include "cli/Commands.h"
 #include "cli/DoctorCommand.h"
-#include "cli/Escape.h"
 #include "cli/Json.h"
 
 namespace tovik::cli {
@@ -42,12 +42,12 @@ void SearchCommand::Configure(const ParsedOptions& options) {
 
 int SearchCommand::Run() {
   if (explain_) return RunExplainedSearch(common_.adapter, common_.waitMs, common_.json);
-  Workbench session(common_.timeoutMs, common_.verbose);
-  if (auto opened = session.OpenUdp(common_.adapter); !opened.Ok()) return Fail(opened);
-  if (auto searched = session.Search(common_.waitMs, [] { return false; }); !searched.Ok()) {
+  CliBench session(common_.timeoutMs, common_.verbose);
+  if (auto opened = session->OpenUdp(common_.adapter); !opened.Ok()) return Fail(opened);
+  if (auto searched = session->Search(common_.waitMs, [] { return false; }); !searched.Ok()) {
     return Fail(searched);
   }
-  const auto modules = session.Modules();
+  const auto modules = session->Modules();
   if (common_.json) {
     Json array = Json::array();
     for (const auto& m : modules) array.push_back(Json{{"ip", m.ip}, {"mac", m.mac}});

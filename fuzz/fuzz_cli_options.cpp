@@ -9,9 +9,9 @@
 #include <fstream>
 #include <vector>
 
-#include "cli/Escape.h"
+#include "batch/Escape.h"
 #include "cli/Options.h"
-#include "cli/Params.h"
+#include "batch/Params.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {

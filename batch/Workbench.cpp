@@ -1,4 +1,4 @@
-#include "cli/Workbench.h"
+#include "batch/Workbench.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,14 +6,12 @@
 #include <filesystem>
 #include <limits>
 
-#include "cli/Escape.h"
 #include "platform/Encoding.h"
 #include "platform/HostFacts.h"
 #include "platform/SerialAccess.h"
-#include "platform/TermiosSerialDevice.h"
 #include "protocol/StepTexts.h"
 
-namespace tovik::cli {
+namespace tovik {
 
 namespace {
 
@@ -107,10 +105,7 @@ class Workbench::Run : public SessionEvents {
 
  private:
   void Trace(const char* text) {
-    if (bench_.verbose_) {
-      std::fprintf(stderr, "tovik-cli: |%s %s\n", who.empty() ? "" : (" " + who + ":").c_str(),
-                   EscapeControls(Trim(text)).c_str());
-    }
+    if (bench_.hooks_.trace) bench_.hooks_.trace(who, Trim(text));
   }
 
   Workbench& bench_;
@@ -124,19 +119,17 @@ class Workbench::Run : public SessionEvents {
   std::string lastFailure_;
 };
 
-Workbench::Workbench(int timeoutMs, bool verbose) : timeoutMs_(timeoutMs), verbose_(verbose) {}
+Workbench::Workbench(EventLoop& loop, Waiter wait, Dialogs& dialogs, int timeoutMs, Hooks hooks)
+    : loop_(loop),
+      wait_(std::move(wait)),
+      dialogs_(dialogs),
+      timeoutMs_(timeoutMs),
+      hooks_(std::move(hooks)) {}
 
 Workbench::~Workbench() = default;
 
-// `done` is asked again at least every few ms, also when nothing happens: it may watch a signal.
 bool Workbench::WaitUntil(const std::function<bool()>& done, int timeoutMs) {
-  const std::int64_t end = loop_.NowMs() + timeoutMs;
-  while (!done()) {
-    const std::int64_t left = end - loop_.NowMs();
-    if (left <= 0) break;
-    loop_.RunOnce(static_cast<int>(std::min<std::int64_t>(left, 5)));
-  }
-  return done();
+  return done() || wait_(done, timeoutMs);
 }
 
 Outcome Workbench::OpenUdp(const std::string& adapter) {
@@ -175,14 +168,14 @@ Outcome Workbench::OpenSerial(const std::string& device, int baudRate) {
   if (!std::filesystem::exists(device, error)) {
     return {ExitStatus::SerialUnavailable, "no such serial device: " + device};
   }
-  port_ = std::make_unique<TComPort>("ComPort", dialogs_, std::make_unique<TermiosSerialDevice>());
+  port_ = std::make_unique<TComPort>("ComPort", dialogs_, hooks_.serialDevice());
   port_->SetPort(device);
   port_->Settings().baudRate = baudRate;
   try {
     port_->Open();
   } catch (const std::exception&) {
     // The port's own report, as the window gives it, then why and what to do about it.
-    std::fprintf(stderr, "tovik-cli: %s\n", PortUnavailableText(device).c_str());
+    Note(PortUnavailableText(device));
     const std::string why = SerialOpenProblem(device);
     return {ExitStatus::SerialUnavailable,
             "cannot open serial device " + device + ": " +
@@ -200,6 +193,7 @@ Outcome Workbench::Search(int waitMs, const std::function<bool()>& enough) {
   ignored_ = 0;
   bool full = false;
   udp_->SetSearchSink([this, &full](const Datagram& d) {
+    auto warn = [this](const std::string& warning) { Note("warning: " + warning); };
     // Only a module's answer to the search lists a module: "<address>,OK". Anything else on the
     // port (junk, another program, another module's late answers) is counted, not listed; and an
     // answer repeated is the one module it was the first time.
@@ -207,21 +201,17 @@ Outcome Workbench::Search(int waitMs, const std::function<bool()>& enough) {
       ++ignored_;
       return;
     }
-    const auto added = found_.Add(d.ip, d.port, d.ModuleAddress(), [](const std::string& warning) {
-      std::fprintf(stderr, "tovik-cli: warning: %s\n", EscapeControls(warning).c_str());
-    });
+    const auto added = found_.Add(d.ip, d.port, d.ModuleAddress(), warn);
     if (added == ModuleList::Added::Full && !full) {
       full = true;
-      std::fprintf(stderr, "tovik-cli: warning: %zu modules listed; answers beyond are not\n",
-                   found_.Size());
+      warn(std::to_string(found_.Size()) + " modules listed; answers beyond are not");
     }
   });
   udp_->Broadcast("<00:00:00:00:00:00>,<" + udp_->LocalMac() + ">,AT\r\n");
   WaitUntil(enough, waitMs);
   udp_->SetSearchSink(nullptr);
   if (ignored_ > 0) {
-    std::fprintf(stderr, "tovik-cli: ignored %llu datagram(s) that were no module's answer\n",
-                 static_cast<unsigned long long>(ignored_));
+    Note("ignored " + std::to_string(ignored_) + " datagram(s) that were no module's answer");
   }
   return {};
 }
@@ -255,7 +245,7 @@ class Workbench::Chain {
       channel = link_.get();
     }
     run_ = std::make_unique<Run>(bench, *channel, values);
-    run_->who = module.index >= 0 ? EscapeControls(module.mac) : std::string();
+    run_->who = module.index >= 0 ? module.mac : std::string();
     if (link_) link_->Attach(&run_->Session());
     if (bench.serial_) bench.serial_->Attach(&run_->Session());
     run_->onFinished = [this] { Finish(run_->Result()); };
@@ -429,9 +419,8 @@ void Workbench::FollowBaudRate(const ModuleValues& asked) {
   const char* last = first + uart->text.size();
   const auto [end, error] = std::from_chars(first, last, rate);
   if (error != std::errc{} || end != last || rate <= 0) {
-    std::fprintf(stderr,
-                 "tovik-cli: the module's baud rate '%s' is no rate; the port stays at %d\n",
-                 EscapeControls(uart->text).c_str(), port_->Settings().baudRate);
+    Note("the module's baud rate '" + uart->text + "' is no rate; the port stays at " +
+         std::to_string(port_->Settings().baudRate));
     return;
   }
   try {
@@ -462,4 +451,4 @@ Outcome Workbench::Default(const FoundModule& module, ModuleValues& values) {
   return Wait([&](ChainDone done) { return StartDefault(module, values, std::move(done)); });
 }
 
-}  // namespace tovik::cli
+}  // namespace tovik

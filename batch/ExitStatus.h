@@ -1,7 +1,7 @@
 #pragma once
 // The exit statuses of tovik-cli; --help and the manual page list them.
 
-namespace tovik::cli {
+namespace tovik {
 
 enum class ExitStatus : int {
   Ok = 0,
@@ -19,4 +19,4 @@ inline int Code(ExitStatus status) {
   return static_cast<int>(status);
 }
 
-}  // namespace tovik::cli
+}  // namespace tovik

@@ -1,4 +1,4 @@
-#include "cli/Plan.h"
+#include "batch/Plan.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,12 +8,14 @@
 #include <map>
 #include <sstream>
 
-#include "cli/Json.h"
-#include "cli/Options.h"
+#include <nlohmann/json.hpp>
+#include "batch/Values.h"
 
-namespace tovik::cli {
+namespace tovik {
 
 namespace {
+
+using Json = nlohmann::json;
 
 std::string Trimmed(const std::string& text) {
   const auto first = text.find_first_not_of(" \t\r");
@@ -330,4 +332,4 @@ const PlanRow* RowFor(const std::vector<PlanRow>& plan, const std::string& mac,
   return nullptr;
 }
 
-}  // namespace tovik::cli
+}  // namespace tovik
