@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "batch/Escape.h"
-#include "cli/Options.h"
 #include "batch/Params.h"
+#include "cli/Options.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {
 
+using namespace tovik;
 using namespace tovik::cli;
 using tovik::fuzz::Input;
 using tovik::fuzz::Require;

@@ -164,6 +164,19 @@ class CliE2eTest : public ::testing::Test {
   std::unique_ptr<NetnsLab> lab_;
 };
 
+// The command line is the program a headless box and another platform need: no Qt library at all.
+TEST(CliProgramTest, LinksNoQtLibrary) {
+  ASSERT_TRUE(std::filesystem::exists(CliPath()));
+  std::string libraries;
+  if (FILE* ldd = popen(("ldd " + CliPath() + " 2>&1").c_str(), "r")) {
+    char chunk[512];
+    while (std::fgets(chunk, sizeof chunk, ldd)) libraries += chunk;
+    pclose(ldd);
+  }
+  ASSERT_TRUE(Has(libraries, "libc.so")) << libraries;
+  EXPECT_FALSE(Has(libraries, "libQt")) << libraries;
+}
+
 TEST_F(CliE2eTest, SearchListsEveryModuleAsTextAndJson) {
   auto sim = Sim({"--modules", "3@198.18.1.10", "--module", "198.18.1.40=4e:17:aa:bb:cc:dd"});
 
@@ -411,7 +424,8 @@ TEST_F(CliE2eTest, HelpOfEachCommandListsTheExitStatuses) {
 // module is listed once, none is lost to a table size.
 TEST_F(CliE2eTest, SearchListsAThousandModules) {
   std::vector<std::unique_ptr<SimProcess>> sims;
-  for (const char* block : {"256@198.18.4.0", "256@198.18.5.0", "256@198.18.6.0", "256@198.18.7.0"}) {
+  for (const char* block :
+       {"256@198.18.4.0", "256@198.18.5.0", "256@198.18.6.0", "256@198.18.7.0"}) {
     sims.push_back(Sim({"--modules", block}));
   }
   auto r = Cli({"search", "--wait", "3000"});
