@@ -3,11 +3,10 @@
 // after another on its own session; the batch keeps at most `jobs` tasks running, and when asked
 // to stop lets each task stop at a safe point and reports what every module holds.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-
-#include <cstdint>
 #include <vector>
 
 #include "batch/Targets.h"

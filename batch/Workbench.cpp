@@ -1,8 +1,6 @@
 #include "batch/Workbench.h"
 
-#include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <filesystem>
 #include <limits>
 

@@ -1,5 +1,7 @@
 #include "platform/TermiosSerialDevice.h"
 
+#include "platform/SerialAccess.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/serial.h>
@@ -19,10 +21,6 @@
 namespace tovik {
 
 namespace {
-
-// The folders serial programs keep their lock files in, in the order they look.
-constexpr const char* kLockFolders[] = {"/var/lock",       "/etc/locks", "/var/spool/locks",
-                                        "/var/spool/uucp", "/tmp",       "/var/lib/lockdev"};
 
 std::runtime_error Failure(const std::string& device, const std::string& why) {
   return std::runtime_error(device + ": " + why);
@@ -45,7 +43,7 @@ bool Alive(long pid) {
 // when a live process holds one.
 std::string TakeLockFile(const std::string& device) {
   const std::string name = "LCK.." + BaseName(device);
-  for (const char* folder : kLockFolders) {
+  for (const char* folder : SerialLockFolders()) {
     const std::string path = std::string(folder) + "/" + name;
     for (int attempt = 0; attempt < 2; ++attempt) {
       const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
