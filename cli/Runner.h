@@ -1,7 +1,6 @@
 #pragma once
 // What every command shares: the global options (channel, adapter, waits, output form), the
-// targets, the loop over several modules with its progress lines and summary, and the output of
-// parameters as text or JSON.
+// targets as options, the batch's workbench on the terminal, and a failure of the whole run.
 
 #include <functional>
 #include <optional>
