@@ -41,7 +41,7 @@ std::string AddressOf(int i) {
 // The socket layer and host facts are the process's: one fleet at a time.
 class Fleet {
  public:
-  explicit Fleet(int count) {
+  explicit Fleet(int count, int timeoutMs = 20000) {
     FormFixture::SetUpBenchPc(host, net);
     SetHost(&host);
     SetSockets(&net);
@@ -67,7 +67,7 @@ class Fleet {
         [this](const std::function<bool()>& done, int timeoutMs) {
           return loop.RunUntil(done, timeoutMs);
         },
-        dialogs, 20000, hooks);
+        dialogs, timeoutMs, hooks);
   }
   ~Fleet() {
     bench.reset();
@@ -294,6 +294,22 @@ TEST(BatchTest, AModuleFailingAmongOthers) {
   }
   EXPECT_EQ(batch->Good(), 7u);
   EXPECT_EQ(batch->Overall(), ExitStatus::NotAnswering);
+}
+
+// Every chain has its deadline: a module read more slowly than the batch allows fails with the
+// reason, untouched, and the batch does not wait beyond it.
+TEST(BatchTest, AChainPastItsDeadlineFails) {
+  Fleet fleet(2, 500);
+  // Each answer in time for its command, but thirteen of them take longer than the deadline.
+  for (auto& module : fleet.modules) module->replyDelayMs = 100;
+  auto batch = fleet.Write(2);
+  for (const auto& r : batch->Results()) {
+    EXPECT_EQ(r.outcome.status, ExitStatus::NotAnswering);
+    EXPECT_EQ(r.outcome.message, "no complete answer within 500 ms");
+    EXPECT_EQ(r.state, WriteState::Untouched);
+    EXPECT_EQ(fleet.ModuleOf(r).params.port, kOldPort);
+  }
+  EXPECT_LT(fleet.loop.NowMs() - fleet.batchStart, 1000);
 }
 
 }  // namespace
