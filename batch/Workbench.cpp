@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "discovery/Search.h"
 #include "platform/Encoding.h"
 #include "platform/HostFacts.h"
 #include "platform/SerialAccess.h"
@@ -16,10 +17,6 @@ namespace {
 std::string Trim(const std::string& text) {
   auto first = text.find_first_not_of(' ');
   return first == std::string::npos ? std::string() : text.substr(first);
-}
-
-std::string AdapterLine(const AdapterInfo& adapter) {
-  return adapter.description + ":" + adapter.address;
 }
 
 }  // namespace
@@ -134,20 +131,12 @@ Outcome Workbench::OpenUdp(const std::string& adapter) {
   std::uint32_t localIP = 0;
   if (!adapter.empty()) {
     const auto listed = AdaptersWithAddress();
-    const AdapterInfo* chosen = nullptr;
-    for (const auto& a : listed) {
-      if (a.name == adapter || a.description == adapter || a.address == adapter ||
-          AdapterLine(a) == adapter) {
-        chosen = &a;
-        break;
-      }
-    }
+    const AdapterInfo* chosen = FindAdapter(listed, adapter);
     if (!chosen) {
       std::string known;
       for (const auto& a : listed) known += "\n  " + AdapterLine(a);
-      return {ExitStatus::AdapterUnknown,
-              "no adapter with an IPv4 address is named '" + adapter +
-                  "'; the adapters are:" + (known.empty() ? std::string("\n  (none)") : known)};
+      return {ExitStatus::AdapterUnknown, NoAdapterNamed(adapter) + "; the adapters are:" +
+                                              (known.empty() ? std::string("\n  (none)") : known)};
     }
     localIP = TcmSocket::get_ip_data(chosen->address.c_str(), 2);
   }
@@ -188,37 +177,19 @@ Outcome Workbench::Search(int waitMs, const std::function<bool()>& enough) {
     return {ExitStatus::PortInUse, "UDP port 5000 is not open; nothing was sent"};
   }
   found_.Clear();
-  ignored_ = 0;
-  bool full = false;
-  udp_->SetSearchSink([this, &full](const Datagram& d) {
-    auto warn = [this](const std::string& warning) { Note("warning: " + warning); };
-    // Only a module's answer to the search lists a module: "<address>,OK". Anything else on the
-    // port (junk, another program, another module's late answers) is counted, not listed; and an
-    // answer repeated is the one module it was the first time.
-    if (!IsSearchAnswer(d)) {
-      ++ignored_;
-      return;
-    }
-    const auto added = found_.Add(d.ip, d.port, d.ModuleAddress(), warn);
-    if (added == ModuleList::Added::Full && !full) {
-      full = true;
-      warn(std::to_string(found_.Size()) + " modules listed; answers beyond are not");
-    }
-  });
-  udp_->Broadcast("<00:00:00:00:00:00>,<" + udp_->LocalMac() + ">,AT\r\n");
+  // Only a module's answer to the search lists a module: anything else on the port (junk, another
+  // program, another module's late answers) is counted, not listed.
+  SearchIntake intake(found_, [this](const std::string& warning) { Note("warning: " + warning); });
+  intake.Start();
+  udp_->SetSearchSink([&intake](const Datagram& d) { intake.Take(d); });
+  udp_->Broadcast(SearchRequest(udp_->LocalMac()));
   WaitUntil(enough, waitMs);
   udp_->SetSearchSink(nullptr);
-  if (ignored_ > 0) {
-    Note("ignored " + std::to_string(ignored_) + " datagram(s) that were no module's answer");
+  if (intake.Ignored() > 0) {
+    Note("ignored " + std::to_string(intake.Ignored()) +
+         " datagram(s) that were no module's answer");
   }
   return {};
-}
-
-bool Workbench::IsSearchAnswer(const Datagram& d) {
-  if (!d.WellFormed()) return false;
-  const std::string& bytes = d.bytes;
-  const auto reply = bytes.find(">,") + 2;
-  return bytes.compare(reply, 2, "OK") == 0;
 }
 
 std::vector<FoundModule> Workbench::Modules() const {

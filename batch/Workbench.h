@@ -110,7 +110,6 @@ class Workbench {
   Outcome Wait(const std::function<ChainPtr(ChainDone)>& start);
   ChainStart SetStart(Param param, const ModuleValues& asked, bool chain);
   void FollowBaudRate(const ModuleValues& asked);
-  static bool IsSearchAnswer(const Datagram& d);
   // Runs the loop until `done` holds or `timeoutMs` has passed; returns `done()`.
   bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
 
@@ -127,7 +126,6 @@ class Workbench {
   std::unique_ptr<TComPort> port_;
   std::unique_ptr<SerialChannel> serial_;
   ModuleList found_;  // the modules found, as many as answer
-  std::uint64_t ignored_ = 0;
 };
 
 }  // namespace tovik
