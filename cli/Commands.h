@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/Journal.h"
+#include "batch/Journal.h"
+#include "batch/Params.h"
+#include "batch/Plan.h"
+#include "batch/WriteTask.h"
 #include "cli/Options.h"
-#include "cli/Params.h"
-#include "cli/Plan.h"
 #include "cli/Runner.h"
 
 namespace tovik::cli {
@@ -74,17 +75,7 @@ class WriteCommand : public ModuleCommand {
   void Configure(const ParsedOptions& options) override;
   int Run() override;
 
-  // What one write asks of the modules: shared values, a plan's values per module, the fields
-  // chosen, and how to write.
-  struct Job {
-    Settings shared;
-    std::vector<PlanRow> plan;
-    std::set<Param> fields;  // the fields that may be written
-    bool dryRun = false;
-    bool allFields = false;
-    Journal* journal = nullptr;  // where each module's write is recorded; none for a dry run
-    Settings For(const FoundModule& module) const;
-  };
+  using Job = WriteJob;
 
  private:
   bool PlanAddressesEvery(const Targets& targets) const;

@@ -1,8 +1,9 @@
 #include <unistd.h>
 
+#include "batch/PlanChecks.h"
+#include "batch/WriteTask.h"
+#include "cli/BatchView.h"
 #include "cli/Commands.h"
-#include "cli/PlanChecks.h"
-#include "cli/WriteTask.h"
 
 namespace tovik::cli {
 

@@ -1,6 +1,5 @@
 // tovik-cli: the module configuration of the window, from a command line.
 
-#include <QCoreApplication>
 #include <cstdio>
 #include <cstring>
 
@@ -81,8 +80,6 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace tovik::cli
 
 int main(int argc, char** argv) {
-  // The loop and the serial port run on QtCore; nothing here needs a display.
-  QCoreApplication application(argc, argv);
   std::vector<std::string> args(argv + 1, argv + argc);
   return tovik::cli::Run(args);
 }

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "cli/Options.h"
-#include "cli/Plan.h"
-#include "cli/PlanChecks.h"
+#include "batch/Plan.h"
+#include "batch/PlanChecks.h"
+#include "batch/Values.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
-  using namespace tovik::cli;
+  using namespace tovik;
   using tovik::fuzz::Require;
   const std::string text(reinterpret_cast<const char*>(data), size);
   if (auto twice = DuplicateJsonKey(text)) {

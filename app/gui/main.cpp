@@ -11,8 +11,8 @@
 #include "app/Umain.h"
 #include "app/gui/MainWindow.h"
 #include "platform/LinuxHost.h"
+#include "platform/TermiosSerialDevice.h"
 #include "platform/qt/QtLoop.h"
-#include "platform/qt/QtSerialDevice.h"
 #include "platform/qt/widgets/QtDialogs.h"
 
 using namespace tovik;
@@ -42,7 +42,7 @@ QIcon ProgramIcon() {
 }
 
 int RunMainWindow(TApplication& application, QtLoop& loop) {
-  auto form = CreateMainForm(application, std::make_unique<QtSerialDevice>());
+  auto form = CreateMainForm(application, std::make_unique<TermiosSerialDevice>());
   if (application.Terminated()) return 0;
   MainWindow window(*form, loop);
   window.show();

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/Plan.h"
+#include "batch/Plan.h"
 
-namespace tovik::cli {
+namespace tovik {
 
 // A plan is a bench's list of modules: a few thousand rows at most in practice. Anything larger is
 // refused before it is read whole.
@@ -49,4 +49,4 @@ struct SeenModule {
 std::optional<std::string> PlanAmbiguity(const std::vector<PlanRow>& plan,
                                          const std::vector<SeenModule>& found);
 
-}  // namespace tovik::cli
+}  // namespace tovik

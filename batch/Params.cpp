@@ -1,13 +1,13 @@
-#include "cli/Params.h"
+#include "batch/Params.h"
 
 #include <filesystem>
 
-#include "cli/Options.h"
+#include "batch/Values.h"
 #include "platform/Encoding.h"
 #include "platform/IniFile.h"
 #include "protocol/Mylib.h"
 
-namespace tovik::cli {
+namespace tovik {
 
 namespace {
 
@@ -288,4 +288,4 @@ std::vector<Param> Changed(const ModuleValues& held, const ModuleValues& asked) 
   return changed;
 }
 
-}  // namespace tovik::cli
+}  // namespace tovik

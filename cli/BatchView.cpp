@@ -1,9 +1,7 @@
-#include "cli/Batch.h"
+#include "cli/BatchView.h"
 
 #include <unistd.h>
 
-#include <QJsonDocument>
-#include <algorithm>
 #include <csignal>
 #include <cstdio>
 
@@ -110,153 +108,59 @@ class ProgressView {
 
 }  // namespace
 
-ModuleTask::ModuleTask(Workbench& bench, const FoundModule& module)
-    : bench_(bench), module_(module) {
-  result_.module = module;
-}
-
-void ModuleTask::Interrupt() {
-  interrupted_ = true;
-  EndInterrupted();
-}
-
-void ModuleTask::Step(const Starter& start, std::function<void(const Outcome&)> then) {
-  chain_ = start([this, then = std::move(then)](const Outcome& outcome) {
-    auto ending = std::move(chain_);  // goes when this handler returns
-    then(outcome);
-  });
-}
-
-void ModuleTask::PauseThen(int ms, std::function<void()> then) {
-  pause_ = bench_.Loop().After(ms, [this, then = std::move(then)] {
-    pause_ = 0;
-    then();
-  });
-}
-
-void ModuleTask::End() {
-  if (finished_) return;
-  finished_ = true;
-  if (pause_) bench_.Loop().Cancel(pause_);
-  pause_ = 0;
-  if (onFinished) onFinished();
-}
-
-void ModuleTask::EndInterrupted() {
-  if (finished_) return;
-  chain_.reset();
-  result_.outcome = {ExitStatus::Interrupted, "interrupted"};
-  End();
-}
-
 int RunBatch(const char* verb, const CommonOptions& common, const Targets& targets,
              const TaskFactory& make, const BatchOptions& options) {
-  Workbench bench(common.timeoutMs, common.verbose);
+  CliBench bench(common.timeoutMs, common.verbose);
   std::vector<ModuleResult> results;
   const std::string serialDevice = common.serial.value_or("");
   if (common.serial) {
-    if (auto opened = bench.OpenSerial(*common.serial, common.baudRate); !opened.Ok()) {
+    if (auto opened = bench->OpenSerial(*common.serial, common.baudRate); !opened.Ok()) {
       return Fail(opened);
     }
     results.emplace_back().module = {-1, "", "", ""};
   } else {
-    if (auto opened = bench.OpenUdp(common.adapter); !opened.Ok()) return Fail(opened);
+    if (auto opened = bench->OpenUdp(common.adapter); !opened.Ok()) return Fail(opened);
     auto searched =
-        bench.Search(common.waitMs, [&] { return AllNamedFound(targets, bench.Modules()); });
+        bench->Search(common.waitMs, [&] { return AllNamedFound(targets, bench->Modules()); });
     if (!searched.Ok()) return Fail(searched);
-    results = Resolve(targets, bench.Modules());
+    results = Resolve(targets, bench->Modules());
     if (options.vet) {
-      if (auto why = options.vet(bench.Modules())) return Fail({ExitStatus::Usage, *why});
+      if (auto why = options.vet(bench->Modules())) return Fail({ExitStatus::Usage, *why});
     }
     if (results.empty()) return Fail({ExitStatus::NoModule, "no module answered the search"});
   }
 
   InterruptWatch interrupts;
   ProgressView progress(verb, results.size(), common.quiet);
-  std::vector<std::unique_ptr<ModuleTask>> tasks(results.size());
-  std::vector<std::int64_t> started(results.size(), 0);
-  std::vector<bool> reported(results.size(), false);
-  std::size_t next = 0, active = 0, printed = 0;
-  bool interrupted = false;
+  Batch batch(*bench, std::move(results), make, common.jobs, options.notBegun);
+  std::vector<bool> reported(batch.Results().size(), false);
+  std::size_t printed = 0;
   bool firstText = true;
-
-  auto report = [&](std::size_t i) {
+  batch.onFinished = [&](std::size_t i) {
+    const auto& all = batch.Results();
     reported[i] = true;
-    progress.Finished(i, results[i], Who(results[i], serialDevice));
+    progress.Finished(i, all[i], Who(all[i], serialDevice));
     if (!common.json) progress.Clear();
     if (common.jsonLines) {
-      const QJsonDocument line(ResultJson(results[i], serialDevice));
-      std::printf("%s\n", line.toJson(QJsonDocument::Compact).constData());
+      std::printf("%s\n", JsonText(ResultJson(all[i], serialDevice), false).c_str());
       std::fflush(stdout);
     } else if (!common.json && options.printAsDone) {
-      PrintResultText(results[i], serialDevice, firstText);
+      PrintResultText(all[i], serialDevice, firstText);
       std::fflush(stdout);
     } else if (!common.json) {
       // Text keeps the targets' order, so that two runs print alike: a module's result goes out
       // once every module before it has finished.
-      for (; printed < results.size() && reported[printed]; ++printed) {
-        PrintResultText(results[printed], serialDevice, firstText);
+      for (; printed < all.size() && reported[printed]; ++printed) {
+        PrintResultText(all[printed], serialDevice, firstText);
       }
       std::fflush(stdout);
     }
   };
-  // Everything the batch does between events: take in finished tasks, pass on a signal, start
-  // the next modules. Returns whether every module is through.
-  auto pump = [&]() -> bool {
-    if (!interrupted && interrupts.Raised()) {
-      interrupted = true;
-      for (auto& task : tasks) {
-        if (task && !task->Finished()) task->Interrupt();
-      }
-    }
-    for (std::size_t i = 0; i < tasks.size(); ++i) {
-      if (tasks[i] && tasks[i]->Finished() && !reported[i]) {
-        --active;
-        const FoundModule module = results[i].module;
-        results[i] = tasks[i]->Result();
-        results[i].module = module;
-        results[i].seconds = static_cast<double>(bench.Loop().NowMs() - started[i]) / 1000.0;
-        report(i);
-      }
-    }
-    while (next < results.size() &&
-           (active < static_cast<std::size_t>(common.jobs) || interrupted)) {
-      const std::size_t i = next++;
-      if (!results[i].outcome.Ok()) {
-        report(i);
-        continue;
-      }
-      if (interrupted) {
-        results[i].outcome = {ExitStatus::Interrupted, "interrupted before it was worked on"};
-        results[i].state = options.notBegun;
-        report(i);
-        continue;
-      }
-      tasks[i] = make(bench, results[i].module);
-      started[i] = bench.Loop().NowMs();
-      ++active;
-      tasks[i]->Begin();
-    }
-    progress.Update();
-    return next == results.size() && active == 0;
-  };
-  bench.RunUntil(pump);
+  batch.Run([&] { return interrupts.Raised(); }, [&] { progress.Update(); });
 
-  std::size_t good = 0;
-  int status = 0;
-  for (const auto& r : results) {
-    if (r.outcome.Ok() && r.differences.empty()) ++good;
-    if (status != 0) continue;
-    if (!r.outcome.Ok()) {
-      if (r.outcome.status != ExitStatus::Interrupted) status = Code(r.outcome.status);
-    } else if (!r.differences.empty()) {
-      status = Code(ExitStatus::Differs);
-    }
-  }
-  if (interrupted) status = Code(ExitStatus::Interrupted);
-  progress.Summary(good, interrupted);
-  if (common.json) PrintJson(results, serialDevice);
-  return status;
+  progress.Summary(batch.Good(), batch.Interrupted());
+  if (common.json) PrintJson(batch.Results(), serialDevice);
+  return Code(batch.Overall());
 }
 
 }  // namespace tovik::cli

@@ -7,10 +7,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "cli/Journal.h"
-#include "cli/PlanChecks.h"
+#include "batch/Journal.h"
+#include "batch/PlanChecks.h"
 
-namespace tovik::cli {
+namespace tovik {
 namespace {
 
 TEST(PlanChecks, DuplicateJsonKeysAreFoundInTheirEntry) {
@@ -111,4 +111,4 @@ TEST(Journal, LinesAreJsonWhateverAModuleSentAndTheFileIsRotatedBySize) {
 }
 
 }  // namespace
-}  // namespace tovik::cli
+}  // namespace tovik

@@ -1,11 +1,11 @@
-#include "cli/PlanChecks.h"
+#include "batch/PlanChecks.h"
 
 #include <map>
 #include <set>
 
-#include "cli/Options.h"
+#include "batch/Values.h"
 
-namespace tovik::cli {
+namespace tovik {
 
 std::string QuoteCell(std::string_view text) {
   if (text.size() <= kCellQuoteBytes) return "'" + std::string(text) + "'";
@@ -188,4 +188,4 @@ std::optional<std::string> PlanAmbiguity(const std::vector<PlanRow>& plan,
   return {};
 }
 
-}  // namespace tovik::cli
+}  // namespace tovik

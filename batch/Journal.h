@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace tovik::cli {
+namespace tovik {
 
 // Text as a JSON string, quotes included. Bytes that are not UTF-8 are written as "\\xHH" text, so
 // the line stays valid JSON whatever a module sent.
@@ -67,4 +67,4 @@ class Journal {
   bool failed_ = false;
 };
 
-}  // namespace tovik::cli
+}  // namespace tovik

@@ -2,16 +2,30 @@
 // A write on one module: read it, set each field that differs by its own set command with the
 // module's pause after each (or the one-key chain with --all-fields), read back and compare.
 
+#include <set>
 #include <vector>
 
-#include "cli/Batch.h"
-#include "cli/Commands.h"
+#include "batch/Batch.h"
+#include "batch/Journal.h"
+#include "batch/Plan.h"
 
-namespace tovik::cli {
+namespace tovik {
+
+// What one write asks of the modules: shared values, a plan's values per module, the fields
+// chosen, and how to write.
+struct WriteJob {
+  Settings shared;
+  std::vector<PlanRow> plan;
+  std::set<Param> fields;  // the fields that may be written
+  bool dryRun = false;
+  bool allFields = false;
+  Journal* journal = nullptr;  // where each module's write is recorded; none for a dry run
+  Settings For(const FoundModule& module) const;
+};
 
 class WriteTask : public ModuleTask {
  public:
-  WriteTask(Workbench& bench, const FoundModule& module, const WriteCommand::Job& job);
+  WriteTask(Workbench& bench, const FoundModule& module, const WriteJob& job);
   void Begin() override;
   void Interrupt() override;
 
@@ -26,10 +40,10 @@ class WriteTask : public ModuleTask {
   void Record(JournalLine line);
   void RecordOutcome();
 
-  const WriteCommand::Job& job_;
+  const WriteJob& job_;
   ModuleValues held_, asked_, after_;
   std::vector<Param> pending_;
   bool writing_ = false;
 };
 
-}  // namespace tovik::cli
+}  // namespace tovik

@@ -1,4 +1,4 @@
-#include "cli/Journal.h"
+#include "batch/Journal.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <ctime>
 
-namespace tovik::cli {
+namespace tovik {
 
 namespace {
 
@@ -153,4 +153,4 @@ void Journal::Write(const JournalLine& line) {
   failed_ = true;
 }
 
-}  // namespace tovik::cli
+}  // namespace tovik
