@@ -241,7 +241,8 @@ std::vector<PlanRow> JsonPlan(const std::string& data, const std::string& path) 
   Json document;
   try {
     document = Json::parse(data);
-  } catch (const Json::parse_error& error) {
+  } catch (const Json::exception& error) {
+    // A parse error, or a number past what a double holds (1e400): either way no plan.
     // The library's message says where and what; its exception tag is nothing for a user.
     std::string why = error.what();
     if (const auto at = why.find("] "); at != std::string::npos) why.erase(0, at + 2);

@@ -714,6 +714,8 @@ TEST_F(CliE2eTest, AmbiguousOrOversizedPlansAreRefusedWithNothingSent) {
       << "mac,ip,port\n4E:17:C6:12:01:0A,,4001\n,198.18.1.10,4002\n";
   std::ofstream(dir.File("huge.json"))
       << R"([{"mac": "4E:17:C6:12:01:0A", "params": {"port": 1e300}}])";
+  std::ofstream(dir.File("overflow.json"))
+      << R"([{"mac": "4E:17:C6:12:01:0A", "params": {"port": 1e400}}])";
   std::ofstream(dir.File("long.csv"))
       << "mac,name\n4E:17:C6:12:01:0A," << std::string(100000, 'x') << "\n";
   {
@@ -733,6 +735,7 @@ TEST_F(CliE2eTest, AmbiguousOrOversizedPlansAreRefusedWithNothingSent) {
       {"twice.csv", "line 2 and " + dir.File("twice.csv") + " line 3 name the same module"},
       {"huge.json", "entry 1: port takes a number from 0 to 65535"},
       {"long.csv", "line 2: name: 100000 bytes, too long for any value ('xxxx"},
+      {"overflow.json", "not JSON (number overflow"},
       {"rows.csv", "more than 20000 lines"},
       {"big.csv", "8388618 bytes; a plan holds at most 4194304 bytes"},
   };
@@ -885,7 +888,8 @@ TEST_F(CliE2eTest, KilledBatchLeavesAJournalThatSaysWhatEachModuleGot) {
   for (int i = 0; i < 1000 && Count(ReadFile(journal), "\"event\":\"outcome\"") < 3; ++i) {
     std::this_thread::sleep_for(10ms);
   }
-  // A module's outcome is recorded just before its line is printed; the slow one needs seconds more.
+  // A module's outcome is recorded just before its line is printed; the slow one needs seconds
+  // more.
   std::this_thread::sleep_for(300ms);
   run.Signal(SIGKILL);
   const auto r = run.Finish();
