@@ -246,6 +246,13 @@ std::vector<PlanRow> JsonPlan(const std::string& data, const std::string& path) 
     // The library's message says where and what; its exception tag is nothing for a user.
     std::string why = error.what();
     if (const auto at = why.find("] "); at != std::string::npos) why.erase(0, at + 2);
+    // What it read last may be a long run of the file: quoted short, like a bad cell.
+    const std::string lastRead = "; last read: '";
+    if (const auto at = why.find(lastRead); at != std::string::npos) {
+      std::string part = why.substr(at + lastRead.size());
+      if (!part.empty() && part.back() == '\'') part.pop_back();
+      why = why.substr(0, at) + "; last read: " + QuoteCell(part);
+    }
     throw UsageError("--plan " + path + ": not JSON (" + why + ")");
   }
   Json modules = Json::array();
