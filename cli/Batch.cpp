@@ -53,8 +53,9 @@ class ProgressView {
     ++done_;
     if (!r.outcome.Ok() || !r.differences.empty()) ++failed_;
     if (r.seconds > slowest_) slowest_ = r.seconds, slowestWho_ = who;
-    if (quiet_) return;
-    if (terminal_) return;  // the batch draws the line once the result is out
+    // --quiet and a terminal's one updating line drop progress, never the reason of a failure.
+    if (r.outcome.Ok() && (quiet_ || terminal_)) return;
+    Clear();
     const std::string head =
         "[" + std::to_string(position + 1) + "/" + std::to_string(total_) + "] " + who + ": ";
     std::string text;
@@ -85,7 +86,7 @@ class ProgressView {
 
   // Makes room for a result line on a terminal; the next Update draws the progress again.
   void Clear() {
-    if (quiet_ || !terminal_ || shown_.empty()) return;
+    if (!terminal_ || shown_.empty()) return;
     std::fputs("\r\033[K", stderr);
     std::fflush(stderr);
     shown_.clear();
@@ -180,12 +181,13 @@ int RunBatch(const char* verb, const CommonOptions& common, const Targets& targe
   auto report = [&](std::size_t i) {
     reported[i] = true;
     progress.Finished(i, results[i], Who(results[i], serialDevice));
-    if (!common.json) progress.Clear();
+    const bool atEnd = common.json || common.csv;
+    if (!atEnd) progress.Clear();
     if (common.jsonLines) {
       const QJsonDocument line(ResultJson(results[i], serialDevice));
       std::printf("%s\n", line.toJson(QJsonDocument::Compact).constData());
       std::fflush(stdout);
-    } else if (!common.json) {
+    } else if (!atEnd) {
       // Text keeps the targets' order, so that two runs print alike: a module's result goes out
       // once every module before it has finished.
       for (; printed < results.size() && reported[printed]; ++printed) {
@@ -250,6 +252,11 @@ int RunBatch(const char* verb, const CommonOptions& common, const Targets& targe
   if (interrupted) status = Code(ExitStatus::Interrupted);
   progress.Summary(good, interrupted);
   if (common.json) PrintJson(results, serialDevice);
+  if (common.csv) PrintCsv(results);
+  if (std::any_of(results.begin(), results.end(),
+                  [](const ModuleResult& r) { return r.outcome.status == ExitStatus::NoModule; })) {
+    PointAtDoctor();
+  }
   return status;
 }
 

@@ -356,6 +356,8 @@ TEST_F(CliE2eTest, BadOptionValuesAreRefusedBeforeAnythingIsSent) {
   auto sim = Sim({"--module", "198.18.1.10"});
   TempDir dir;
   std::ofstream(dir.File("bad.ini"), std::ios::binary) << "[CFG]\r\nModel=7\r\n";
+  // The names the window shows are no values of its file.
+  std::ofstream(dir.File("named.ini"), std::ios::binary) << "[CFG]\r\nModel=TCP_Client\r\n";
   // A byte-order mark is read past; a NUL in a value does not cut the message short.
   std::ofstream(dir.File("bom.ini"), std::ios::binary) << "\xEF\xBB\xBF[CFG]\r\nModel=7\r\n";
   std::ofstream(dir.File("nul.ini"), std::ios::binary)
@@ -375,6 +377,9 @@ TEST_F(CliE2eTest, BadOptionValuesAreRefusedBeforeAnythingIsSent) {
       {{"write", "--all", "--config", dir.File("none.ini")}, "no such file"},
       {{"write", "--all", "--config", dir.File("bad.ini")}, "Model takes a number from 0 to 3"},
       {{"write", "--all", "--config", dir.File("bom.ini")}, "Model takes a number from 0 to 3"},
+      {{"write", "--all", "--config", dir.File("named.ini")},
+       "Model takes a number from 0 to 3, the choice's place in the window's list (0 TCP_Server, "
+       "1 TCP_Client, 2 UDP, 3 UDP_Server), not 'TCP_Client'"},
       {{"write", "--all", "--config", dir.File("nul.ini")},
        "GateWay: '10.0\\x00.1' is not an IPv4 address"},
       {{"write", "--all", "--config", dir.File("")}, "--config: a folder, not a file"},
@@ -459,7 +464,7 @@ TEST_F(CliE2eTest, SerialDeviceMissingOrBusy) {
   sim.WaitForLine([](const SimLogLine& l) { return l.event == "rx"; }, 3000ms);
   auto busy = Cli({"read", "--serial", sim.SerialPath()});
   EXPECT_EQ(busy.status, 7) << Show(busy);
-  EXPECT_TRUE(Has(busy.err, "已打开或不存在")) << busy.err;
+  EXPECT_FALSE(Has(busy.err, "已打开或不存在")) << "the window's text is no reason\n" << busy.err;
   EXPECT_TRUE(Has(busy.err, "cannot open serial device " + sim.SerialPath() + ": busy"))
       << busy.err;
   auto held = first.Finish();
