@@ -393,6 +393,9 @@ TEST_F(CliE2eTest, BadOptionValuesAreRefusedBeforeAnythingIsSent) {
       {{"search", "--wait", "soon"}, "--wait takes a number"},
       {{"search", "--mac", "x"}, "unknown option --mac"},
       {{"frobnicate"}, "unknown command 'frobnicate'"},
+      {{"completion"}, "name the shell: bash, zsh, fish"},
+      {{"completion", "tcsh"}, "not 'tcsh'"},
+      {{"read", "--all", "--csv", "--json-lines"}, "--csv and --json or --json-lines: choose one"},
   };
   for (const auto& [args, message] : cases) {
     auto r = Cli(args);
