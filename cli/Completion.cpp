@@ -63,6 +63,27 @@ std::string Header(const char* shell) {
 
 const char* const kGlobalOptions = "--help --version -V";
 
+// What completes an option's value in bash.
+std::string BashValueAction(const OptionValue& value) {
+  switch (value.hint) {
+    case ValueHint::Adapter:
+      return "mapfile -t COMPREPLY < <(compgen -W \"$(_tovik_cli_adapters)\" -- \"$cur\")";
+    case ValueHint::SerialDevice:
+      return "mapfile -t COMPREPLY < <(compgen -W \"$(_tovik_cli_serial_devices)\" -- \"$cur\")\n"
+             "      ((${#COMPREPLY[@]})) || _filedir";
+    case ValueHint::IniFile:
+      return "_filedir ini";
+    case ValueHint::PlanFile:
+      return "_filedir '@(csv|json)'";
+    case ValueHint::FieldList:
+      return "_tovik_cli_field_list \"" + Words(WritableFields()) + "\"";
+    case ValueHint::Words:
+      return "mapfile -t COMPREPLY < <(compgen -W \"" + Words(value.words) + "\" -- \"$cur\")";
+    default:
+      return "";
+  }
+}
+
 // bash: one function; the options of each command, then what each option's value may be.
 std::string BashScript(const std::vector<std::unique_ptr<Command>>& commands) {
   std::string s = Header("bash");
@@ -110,7 +131,7 @@ _tovik_cli() {
     std::vector<std::string> options;
     for (const auto& spec : c->Specs()) options.push_back(spec.name);
     s += std::string("    ") + c->Name() + ") options=\"" + Words(options) + "\"";
-    if (std::string(c->Name()) == "completion") {
+    if (c->TakesOperand()) {
       s += "; operands=\"" + Words(CompletionShells()) + "\"";
     }
     s += " ;;\n";
@@ -140,33 +161,11 @@ _tovik_cli() {
   }
   std::vector<std::string> free;
   for (const auto& [name, value] : valued) {
-    std::string body;
-    switch (value.hint) {
-      case ValueHint::Free:
-        free.push_back(name);
-        continue;
-      case ValueHint::Adapter:
-        body = "mapfile -t COMPREPLY < <(compgen -W \"$(_tovik_cli_adapters)\" -- \"$cur\")";
-        break;
-      case ValueHint::SerialDevice:
-        body =
-            "mapfile -t COMPREPLY < <(compgen -W \"$(_tovik_cli_serial_devices)\" -- \"$cur\")\n"
-            "      ((${#COMPREPLY[@]})) || _filedir";
-        break;
-      case ValueHint::IniFile:
-        body = "_filedir ini";
-        break;
-      case ValueHint::PlanFile:
-        body = "_filedir '@(csv|json)'";
-        break;
-      case ValueHint::FieldList:
-        body = "_tovik_cli_field_list \"" + Words(WritableFields()) + "\"";
-        break;
-      case ValueHint::Words:
-        body = "mapfile -t COMPREPLY < <(compgen -W \"" + Words(value.words) + "\" -- \"$cur\")";
-        break;
+    if (value.hint == ValueHint::Free) {
+      free.push_back(name);
+      continue;
     }
-    s += "    " + name + ")\n      " + body + "\n      return\n      ;;\n";
+    s += "    " + name + ")\n      " + BashValueAction(value) + "\n      return\n      ;;\n";
   }
   if (!free.empty()) s += "    " + Words(free, " | ") + ")\n      return\n      ;;\n";
   s += R"(  esac
@@ -257,6 +256,25 @@ _tovik-cli "$@"
   return s;
 }
 
+// The flags of a fish `complete` line for an option's value.
+std::string FishValueFlags(const OptionValue& value) {
+  switch (value.hint) {
+    case ValueHint::Adapter:
+      return " -x -a '(__fish_print_interfaces)'";
+    case ValueHint::SerialDevice:
+      return " -r -F -a '(__tovik_cli_serial_devices)'";
+    case ValueHint::IniFile:
+    case ValueHint::PlanFile:
+      return " -r -F";
+    case ValueHint::FieldList:
+      return " -x -a '(__tovik_cli_field_list " + Words(WritableFields()) + ")'";
+    case ValueHint::Words:
+      return " -x -a " + Quoted(Words(value.words));
+    default:
+      return " -x";
+  }
+}
+
 // fish: one `complete` line per command and option.
 std::string FishScript(const std::vector<std::unique_ptr<Command>>& commands) {
   std::string s = Header("fish");
@@ -295,30 +313,7 @@ complete -c tovik-cli -n __fish_use_subcommand -s V -l version -d 'the version'
     for (const auto& spec : c->Specs()) {
       std::string line = "complete -c tovik-cli " + when + " -l " + spec.name.substr(2);
       if (spec.name == "--help") line += " -s h";
-      if (spec.takesValue) {
-        const OptionValue value = ValueOf(spec.name);
-        switch (value.hint) {
-          case ValueHint::Adapter:
-            line += " -x -a '(__fish_print_interfaces)'";
-            break;
-          case ValueHint::SerialDevice:
-            line += " -r -F -a '(__tovik_cli_serial_devices)'";
-            break;
-          case ValueHint::IniFile:
-          case ValueHint::PlanFile:
-            line += " -r -F";
-            break;
-          case ValueHint::FieldList:
-            line += " -x -a '(__tovik_cli_field_list " + Words(WritableFields()) + ")'";
-            break;
-          case ValueHint::Words:
-            line += " -x -a " + Quoted(Words(value.words));
-            break;
-          default:
-            line += " -x";
-            break;
-        }
-      }
+      if (spec.takesValue) line += FishValueFlags(ValueOf(spec.name));
       s += line + "\n";
     }
   }
