@@ -58,7 +58,7 @@ std::string Quoted(const std::string& text) {
 std::string Header(const char* shell) {
   return std::string("# ") + shell +
          " completion for tovik-cli " TOVIK_VERSION ", written by 'tovik-cli completion " + shell +
-         "' from the program's own lists of commands, options and fields.\n";
+         "'\n# from the program's own lists of commands, options and fields.\n";
 }
 
 const char* const kGlobalOptions = "--help --version -V";
