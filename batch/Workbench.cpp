@@ -161,8 +161,8 @@ Outcome Workbench::OpenSerial(const std::string& device, int baudRate) {
   try {
     port_->Open();
   } catch (const std::exception&) {
-    // The port's own report, as the window gives it, then why and what to do about it.
-    Note(PortUnavailableText(device));
+    // The window's own text for this ("open already or missing") is wrong on both counts here:
+    // the device exists, and the reason follows.
     const std::string why = SerialOpenProblem(device);
     return {ExitStatus::SerialUnavailable,
             "cannot open serial device " + device + ": " +
