@@ -69,15 +69,31 @@ void TFrmMain::TCPIP1Click() {
   MemoInfo->Add("现在切换到 UDP 通讯方式");
 }
 
-// One tick per command: whatever the module sent since the command, several lines included, is
-// judged as one answer.
+// The answer is judged once it is complete (it ends with CR LF), several lines included: a part is
+// looked at again every 20 ms for a while, so that a slow line's answer is not cut in two and its
+// tail never taken for the next command's answer.
 void TFrmMain::TimerPortResTimer() {
+  constexpr int kPartPollMs = 20;
+  constexpr int kPartWaitMs = 1200;
   TimerPortRes->SetEnabled(false);
   TimerPortRes->SetInterval(kCollectIntervalMs);
   MyClass.AckPending = false;
-  const auto text = ReadAnswer(*ComPort);
-  if (!text) return;
-  InterpretReply(*text);
+  switch (PortAnswer.Collect(*ComPort)) {
+    case SerialAnswer::State::Complete:
+      InterpretReply(PortAnswer.Take());
+      break;
+    case SerialAnswer::State::Part:
+      if (PortPartWaitedMs < kPartWaitMs) {
+        PortPartWaitedMs += kPartPollMs;
+        TimerPortRes->SetInterval(kPartPollMs);
+        TimerPortRes->SetEnabled(true);
+      } else {
+        PortAnswer.GiveUp();
+      }
+      break;
+    case SerialAnswer::State::Nothing:
+      break;
+  }
 }
 
 // The port is polled by TimerPortRes; its receive event has nothing to do.

@@ -206,7 +206,9 @@ class TFrmMain {
   void MySocketReceive(TcmSocket* Sender, int PeerSocket, std::uint16_t PeerPort,
                        std::uint32_t PeerIP, const char* pBuf, int DataLen);
   void ListBoxIPClick();
-  bool FromWorkedModule(const std::string& address) const;
+  bool FromWorkedModule(const std::string& address, std::uint32_t ip);
+  // A set that may move the chosen module to another IP (module IP, DHCP) was sent or acknowledged.
+  void NoteModuleMove(Param param, const std::string& argument, bool acknowledged);
 
   // Adapters (app/Adapters.cpp).
   void ListAdapters();
@@ -218,6 +220,9 @@ class TFrmMain {
   void SwitchToSerial();
   void TimerPortResTimer();
   void ComPortRxChar(int Count);
+  // The answer being collected on the serial line, and how long a part of it has waited.
+  SerialAnswer PortAnswer;
+  int PortPartWaitedMs = 0;
 
   // Socket events the window takes no action on.
   void MySocketError(TcmSocket* Sender, int ErroCode, const char* ErrorMsg);
@@ -250,6 +255,15 @@ class TFrmMain {
   std::unique_ptr<SessionEvents> sessionEvents_;
   std::unique_ptr<PausePolicy> pauses_;
   std::unique_ptr<ModuleSession> session_;
+  // Where the chosen module answers from besides the IP it answered the search from: the IPs sets
+  // moved it to, and whether its next IP is learnt (after a DHCP set).
+  struct Moved {
+    int module = -1;
+    std::string address;
+    std::vector<std::uint32_t> ips;
+    bool learn = false;
+  } moved_;
+  Moved& MovedFor(int module);
 };
 
 // Builds the main window and runs its creation event.

@@ -4,6 +4,7 @@
 // learns comes from typed results of the core: the search's datagrams, the session's events.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -109,6 +110,15 @@ class Workbench {
   std::unique_ptr<SerialChannel> serial_;
   TMYCLASS table_;  // the modules found, kept as the window keeps them
   std::uint64_t ignored_ = 0;
+  // Per module (address and search IP): where it answers from after the sets acknowledged so far,
+  // and how many answers came to commands this program did not send.
+  std::map<std::string, UdpChannel::Whereabouts> whereabouts_;
+  std::map<std::string, std::uint64_t> foreign_;
+  void NoteForeign(const FoundModule& module);
+
+ public:
+  // Answers from `module` to commands this program did not send (another program talks to it).
+  std::uint64_t ForeignAnswers(const FoundModule& module) const;
 };
 
 }  // namespace tovik::cli

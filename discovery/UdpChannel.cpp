@@ -1,5 +1,10 @@
 #include "discovery/UdpChannel.h"
 
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <optional>
+
 #include "protocol/Mylib.h"
 
 namespace tovik {
@@ -8,6 +13,13 @@ namespace {
 
 constexpr std::size_t kEnvelopeLength = 20;
 constexpr std::uint16_t kPort = 5000;
+
+// A dotted IPv4 text in network order; nullopt for anything else.
+std::optional<std::uint32_t> IpOf(const std::string& text) {
+  in_addr address{};
+  if (inet_pton(AF_INET, text.c_str(), &address) != 1) return std::nullopt;
+  return address.s_addr;
+}
 
 }  // namespace
 
@@ -69,8 +81,9 @@ void UdpChannel::TakeQueued() {
   socket_->TakeQueued(512);
 }
 
-std::unique_ptr<UdpChannel::Link> UdpChannel::LinkTo(const std::string& moduleAddress) {
-  return std::make_unique<Link>(*this, moduleAddress);
+std::unique_ptr<UdpChannel::Link> UdpChannel::LinkTo(const std::string& moduleAddress,
+                                                     Whereabouts where) {
+  return std::make_unique<Link>(*this, moduleAddress, std::move(where));
 }
 
 void UdpChannel::OnReceive(std::uint32_t ip, std::uint16_t port, const char* data, int length) {
@@ -91,9 +104,13 @@ void UdpChannel::OnReceive(std::uint32_t ip, std::uint16_t port, const char* dat
     return;
   }
   const std::string reply = datagram.ReplyText();
-  // A handler may end a session and its link; the others still get their copy.
+  // A handler may end a session and its link; the others still get their copy. Another host
+  // answering in the module's name is none of them.
   std::vector<Link*> targets;
-  for (auto it = first; it != last; ++it) targets.push_back(it->second);
+  for (auto it = first; it != last; ++it) {
+    if (it->second->TakesFrom(ip)) targets.push_back(it->second);
+  }
+  if (targets.empty() && !searchSink_) ++unrouted_;
   for (Link* link : targets) {
     bool stillThere = false;
     auto [from, to] = links_.equal_range(address);
@@ -102,8 +119,8 @@ void UdpChannel::OnReceive(std::uint32_t ip, std::uint16_t port, const char* dat
   }
 }
 
-UdpChannel::Link::Link(UdpChannel& channel, std::string moduleAddress)
-    : channel_(channel), address_(std::move(moduleAddress)) {
+UdpChannel::Link::Link(UdpChannel& channel, std::string moduleAddress, Whereabouts where)
+    : channel_(channel), address_(std::move(moduleAddress)), where_(std::move(where)) {
   channel_.links_.emplace(address_, this);
 }
 
@@ -121,6 +138,34 @@ void UdpChannel::Link::Deliver(const std::string& reply) {
   if (!session_) return;
   session_->NoteAnswer();
   session_->Receive(reply);
+}
+
+}  // namespace tovik
+
+namespace tovik {
+
+bool UdpChannel::Link::TakesFrom(std::uint32_t ip) {
+  if (std::find(where_.ips.begin(), where_.ips.end(), ip) != where_.ips.end()) return true;
+  if (std::find(moving_.begin(), moving_.end(), ip) != moving_.end()) return true;
+  if (!where_.learn) return false;
+  where_.learn = false;
+  where_.ips.push_back(ip);
+  return true;
+}
+
+void UdpChannel::Link::SetSent(Param param, const std::string& argument) {
+  if (param != Param::IP) return;
+  if (auto ip = IpOf(argument)) moving_.push_back(*ip);
+}
+
+// The module may take its new address at once or only after a restart: the old one still counts.
+void UdpChannel::Link::SetTaken(Param param, const std::string& argument) {
+  if (param == Param::DHCP) where_.learn = true;
+  if (param != Param::IP) return;
+  const auto ip = IpOf(argument);
+  if (ip && std::find(where_.ips.begin(), where_.ips.end(), *ip) == where_.ips.end()) {
+    where_.ips.push_back(*ip);
+  }
 }
 
 }  // namespace tovik

@@ -1,14 +1,17 @@
 #pragma once
 // The UDP channel for callers that work on several modules at once: it owns the socket on port
 // 5000, drops the PC's own broadcasts, gives every datagram to the search while one runs, and hands
-// each reply to the session of the module whose address stands in its envelope. A reply that names
-// no module attached here reaches no session: it fills no field and moves no timer.
+// each reply to the session of the module whose address stands in its envelope, when it comes from
+// where that module answers (the IP it answered the search from, or the one a set moved it to). A
+// reply that names no module attached here, or names one from elsewhere, reaches no session: it
+// fills no field and moves no timer.
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/EventLoop.h"
 #include "protocol/ModuleSession.h"
@@ -54,10 +57,21 @@ class UdpChannel {
   using SearchSink = std::function<void(const Datagram&)>;
   void SetSearchSink(SearchSink sink) { searchSink_ = std::move(sink); }
 
-  // The session channel of one module: frames carry `moduleAddress`; the replies naming it go to
-  // the session attached to it.
+  // Where a module's answers are taken from: the IPs it answers from (network order), and whether
+  // the next IP it answers from joins them (after a DHCP set, whose address nobody knows yet).
+  struct Whereabouts {
+    std::vector<std::uint32_t> ips;
+    bool learn = false;
+    // An IP of 0 (unknown) is learnt from the module's first answer.
+    static Whereabouts At(std::uint32_t ip) {
+      return ip ? Whereabouts{{ip}, false} : Whereabouts{{}, true};
+    }
+  };
+
+  // The session channel of one module: frames carry `moduleAddress`; the replies naming it that
+  // come from where it answers go to the session attached to it.
   class Link;
-  std::unique_ptr<Link> LinkTo(const std::string& moduleAddress);
+  std::unique_ptr<Link> LinkTo(const std::string& moduleAddress, Whereabouts where = {{}, true});
 
   // Datagrams that reached no session and no search.
   std::uint64_t Unrouted() const { return unrouted_; }
@@ -75,7 +89,7 @@ class UdpChannel {
 
 class UdpChannel::Link : public SessionChannel {
  public:
-  Link(UdpChannel& channel, std::string moduleAddress);
+  Link(UdpChannel& channel, std::string moduleAddress, Whereabouts where);
   ~Link() override;
   Link(const Link&) = delete;
   Link& operator=(const Link&) = delete;
@@ -91,10 +105,20 @@ class UdpChannel::Link : public SessionChannel {
   void Send(const std::string& frame) override { channel_.Broadcast(frame); }
   void CollectAnswer(bool) override {}
   void TakeWaiting() override { channel_.TakeQueued(); }
+  void SetSent(Param param, const std::string& argument) override;
+  void SetTaken(Param param, const std::string& argument) override;
+
+  // Whether a reply from `ip` is this module's (an IP learnt is kept).
+  bool TakesFrom(std::uint32_t ip);
+  // Where the module answers from, acknowledged sets included.
+  const Whereabouts& Where() const { return where_; }
 
  private:
   UdpChannel& channel_;
   std::string address_;
+  Whereabouts where_;
+  // Where a module-IP set sent may have moved the module before its OK came.
+  std::vector<std::uint32_t> moving_;
   ModuleSession* session_ = nullptr;
 };
 
