@@ -147,7 +147,9 @@ TEST_P(SerialAnswerPieces, AreJoinedUntilTheLineEndsAndATailGivenUpIsDropped) {
     }
   }
   EXPECT_EQ(state, c.last);
-  if (c.last == SerialAnswer::State::Complete) EXPECT_EQ(answer.Take(), c.taken);
+  if (c.last == SerialAnswer::State::Complete) {
+    EXPECT_EQ(answer.Take(), c.taken);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -871,7 +871,9 @@ TEST_P(LostSetAnswer, TheFieldIsQueriedAndItsValueDecides) {
   rig.loop.AdvanceBy(20000);
   EXPECT_EQ(rig.channel.Commands(), c.commands);
   EXPECT_EQ(rig.events.Tail(c.tail.size()), c.tail);
-  if (c.commands.size() > 1) EXPECT_EQ(rig.channel.frames[1].atMs, 7 * 150);
+  if (c.commands.size() > 1) {
+    EXPECT_EQ(rig.channel.frames[1].atMs, 7 * 150);
+  }
   EXPECT_FALSE(rig.tick.Enabled());
 }
 
