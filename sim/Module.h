@@ -22,6 +22,7 @@ struct Faults {
   int delayMs = 0;         // every answer leaves this much later
   bool duplicate = false;  // every answer is sent twice
   int splitGapMs = -1;     // serial: answer in two writes this far apart; -1 off
+  int byteGapMs = -1;      // serial: answer one byte per write, this far apart; -1 off
   int junk = 0;            // junk datagrams (serial: junk bytes) before each answer
   std::optional<std::string> wrongAddress;  // envelope names this address instead of the module's
   std::set<std::string> refused;            // keywords whose set is acknowledged but not stored
@@ -40,7 +41,8 @@ struct ModuleSpec {
 // One module's parameters and its command interpreter. Pure logic: no I/O, no time.
 class Module {
  public:
-  // `address` is the module address text (its MAC unless the module's factory values say otherwise).
+  // `address` is the module address text (its MAC unless the module's factory values say
+  // otherwise).
   Module(ModuleSpec spec, std::string address);
 
   struct Outcome {

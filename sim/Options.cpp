@@ -36,6 +36,7 @@ Faults (per module, as above):
   --delay MS              send every answer MS milliseconds late
   --dup                   send every answer twice
   --split MS              serial: write every answer in two pieces, MS milliseconds apart
+  --byte-gap MS           serial: write every answer one byte at a time, MS milliseconds apart
   --junk N                send N junk datagrams (serial: N junk chunks) before every answer
   --wrong-address TEXT    answer with TEXT in the envelope instead of the module's address
   --refuse KEY            acknowledge a set of KEY with OK but do not store it (repeatable)
@@ -257,6 +258,9 @@ class Parser {
     } else if (name == "--split") {
       int n = ToInt(name, value(), 0, 600000);
       apply([&](ModuleSpec& m) { m.faults.splitGapMs = n; });
+    } else if (name == "--byte-gap") {
+      int n = ToInt(name, value(), 0, 600000);
+      apply([&](ModuleSpec& m) { m.faults.byteGapMs = n; });
     } else if (name == "--junk") {
       int n = ToInt(name, value(), 0, 1000);
       apply([&](ModuleSpec& m) { m.faults.junk = n; });

@@ -489,7 +489,11 @@ void Simulator::HandleSerialLine(std::string_view line) {
   });
   for (int copy = 0; copy < (f.duplicate ? 2 : 1); ++copy) {
     std::string_view kind = copy ? "duplicate" : "answer";
-    if (f.splitGapMs >= 0 && answer.size() > 1) {
+    if (f.byteGapMs >= 0) {
+      for (size_t i = 0; i < answer.size(); ++i, at += f.byteGapMs) {
+        Schedule(at, [this, byte = answer.substr(i, 1), kind] { WriteSerial(byte, kind); });
+      }
+    } else if (f.splitGapMs >= 0 && answer.size() > 1) {
       size_t half = answer.size() / 2;
       Schedule(at, [this, answer, half, kind] { WriteSerial(answer.substr(0, half), kind); });
       at += f.splitGapMs;
