@@ -420,19 +420,24 @@ TEST_F(CliE2eTest, NoModuleFound) {
 }
 
 TEST_F(CliE2eTest, ModulesNotAnsweringFailAloneAndTheOthersGoOn) {
-  // .11 never has the keyword in its answers, .12 is sound, .10 answers 400 ms late (after the AT
-  // test's 150 ms); it comes last so that its late answers reach no other module's chain.
-  auto sim = Sim({"--module", "198.18.1.10", "--delay", "400", "--module", "198.18.1.11", "--bad",
-                  "100", "--module", "198.18.1.12"});
+  // .11 never has the keyword in its answers, .12 is sound, .10 never answers (not even the
+  // search), and .13 answers 400 ms late: past the AT test's 150 ms, but the link test is asked
+  // again after a silence as queries are, so its late answer is still taken. .13 comes last so
+  // that its late answers reach no other module's chain.
+  auto sim = Sim({"--module", "198.18.1.10", "--silent", "--module", "198.18.1.11", "--bad", "100",
+                  "--module", "198.18.1.12", "--module", "198.18.1.13", "--delay", "400"});
 
-  auto r = Cli({"read", "--ip", "198.18.1.11", "--ip", "198.18.1.12", "--ip", "198.18.1.10"});
+  auto r = Cli({"read", "--ip", "198.18.1.11", "--ip", "198.18.1.12", "--ip", "198.18.1.10", "--ip",
+                "198.18.1.13"});
   EXPECT_EQ(r.status, 4) << Show(r);
-  EXPECT_TRUE(Has(r.err, "[1/3] 198.18.1.11 4E:17:C6:12:01:0B: failed: 连续3次应答错误")) << r.err;
-  EXPECT_TRUE(Has(r.err, "[2/3] 198.18.1.12 4E:17:C6:12:01:0C: done")) << r.err;
-  EXPECT_TRUE(Has(r.err, "[3/3] 198.18.1.10 4E:17:C6:12:01:0A: failed: 应答超时")) << r.err;
-  EXPECT_TRUE(Has(r.err, "3 modules: 1 done, 2 failed")) << r.err;
+  EXPECT_TRUE(Has(r.err, "[1/4] 198.18.1.11 4E:17:C6:12:01:0B: failed: 连续3次应答错误")) << r.err;
+  EXPECT_TRUE(Has(r.err, "[2/4] 198.18.1.12 4E:17:C6:12:01:0C: done")) << r.err;
+  EXPECT_TRUE(Has(r.err, "[3/4] 198.18.1.10: failed: no module at 198.18.1.10 answered")) << r.err;
+  EXPECT_TRUE(Has(r.err, "[4/4] 198.18.1.13 4E:17:C6:12:01:0D: done")) << r.err;
+  EXPECT_TRUE(Has(r.err, "4 modules: 2 done, 2 failed")) << r.err;
   EXPECT_EQ(r.out.rfind("[198.18.1.12 4E:17:C6:12:01:0C]\n", 0), 0u) << r.out;
-  EXPECT_EQ(Count(r.out, "["), 1) << "only the module that answered is printed\n" << r.out;
+  EXPECT_TRUE(Has(r.out, "[198.18.1.13 4E:17:C6:12:01:0D]\n")) << r.out;
+  EXPECT_EQ(Count(r.out, "["), 2) << "only the modules that answered are printed\n" << r.out;
 }
 
 TEST_F(CliE2eTest, PortInUseAndUnknownAdapter) {
