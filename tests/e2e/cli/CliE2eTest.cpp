@@ -258,6 +258,38 @@ TEST_F(CliE2eTest, WriteFromConfigFileAndOptionsStoresEveryValue) {
   EXPECT_EQ(ModuleAt(dump, "198.18.1.10").nameHex, "b3b5bce4d2bbbac5");
 }
 
+// A second PC on the segment queries the same module every 40 ms; the module broadcasts its
+// answers, so this program sees every answer to the other PC's queries. None is taken for an
+// answer of ours: each write sets what it was asked, reports what the read-back shows, and says
+// once that another program talks to the module.
+TEST_F(CliE2eTest, ASecondPcQueryingTheModuleChangesNoWrite) {
+  auto sim = Sim({"--module", "198.18.1.10"});
+  NetnsUdp otherPc(lab_->PcNs(), NetnsLab::kPcIface, 5001);
+  std::atomic<bool> stop{false};
+  std::thread querier([&] {
+    const char* const queries[] = {"AT+MODEL=?", "AT+PORT=?", "AT+NAME=?", "AT"};
+    for (int i = 0; !stop; ++i) {
+      otherPc.Broadcast(std::string("<4E:17:C6:12:01:0A>,<02:00:00:00:00:99>,") + queries[i % 4] +
+                        "\r\n");
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    }
+  });
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(run);
+    const std::string name = "Bench" + std::to_string(run);
+    const std::string port = std::to_string(7000 + run);
+    auto r = Cli({"write", "--ip", "198.18.1.10", "--name", name, "--port", port});
+    EXPECT_EQ(r.status, 0) << Show(r);
+    EXPECT_EQ(r.out, "198.18.1.10 4E:17:C6:12:01:0A: written: port, name\n") << Show(r);
+    EXPECT_EQ(Count(r.err, "another program is talking to this module"), 1) << Show(r);
+    const auto& params = ModuleAt(sim->Dump(), "198.18.1.10").params;
+    EXPECT_EQ(params.at("NAME"), name);
+    EXPECT_EQ(params.at("PORT"), port);
+  }
+  stop = true;
+  querier.join();
+}
+
 TEST_F(CliE2eTest, WriteReportsTheFieldTheModuleSilentlyRefused) {
   auto sim = Sim({"--module", "198.18.1.10", "--refuse", "GATEWAY"});
 
