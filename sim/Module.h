@@ -26,6 +26,7 @@ struct Faults {
   int junk = 0;            // junk datagrams (serial: junk bytes) before each answer
   std::optional<std::string> wrongAddress;  // envelope names this address instead of the module's
   std::set<std::string> refused;            // keywords whose set is acknowledged but not stored
+  std::set<std::string> lostAcks;           // keywords whose set is stored but its OK never sent
 };
 
 // Everything the command line says about one module.
@@ -49,6 +50,7 @@ class Module {
     std::string reply;     // the reply text, CR LF included
     bool changed = false;  // a parameter changed
     std::string note;      // why a set was refused or not stored, for the log
+    bool lost = false;     // the answer is lost on the way: nothing is sent
   };
 
   // Runs one command line (without its CR LF) and returns the answer.

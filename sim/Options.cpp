@@ -40,6 +40,7 @@ Faults (per module, as above):
   --junk N                send N junk datagrams (serial: N junk chunks) before every answer
   --wrong-address TEXT    answer with TEXT in the envelope instead of the module's address
   --refuse KEY            acknowledge a set of KEY with OK but do not store it (repeatable)
+  --lose-ack KEY          store a set of KEY but never send its OK, as if lost (repeatable)
 Global options:
   --iface NAME            interface of the UDP modules (needed with --module)
   --port N                UDP port (default 5000)
@@ -271,6 +272,10 @@ class Parser {
       std::string key = value();
       if (!IsKeyword(key)) throw std::invalid_argument("--refuse takes a parameter keyword");
       apply([&](ModuleSpec& m) { m.faults.refused.insert(key); });
+    } else if (name == "--lose-ack") {
+      std::string key = value();
+      if (!IsKeyword(key)) throw std::invalid_argument("--lose-ack takes a parameter keyword");
+      apply([&](ModuleSpec& m) { m.faults.lostAcks.insert(key); });
     } else {
       throw std::invalid_argument("unknown option '" + name + "' (see --help)");
     }

@@ -365,6 +365,7 @@ void Simulator::AnswerUdp(UdpModule& m, std::string_view command, const sockaddr
   Module::Outcome out = m.module.Execute(command);
   if (!out.note.empty()) log_.Write("note", "udp", who + " " + JsonString(out.note));
   if (out.changed) Changed();
+  if (out.lost) return;
 
   const Faults& f = m.module.Spec().faults;
   std::string envelopeAddress = f.wrongAddress.value_or(m.module.Address());
@@ -479,6 +480,7 @@ void Simulator::HandleSerialLine(std::string_view line) {
   Module::Outcome out = serialModule_->Execute(line);
   if (!out.note.empty()) log_.Write("note", "serial", JsonString(out.note));
   if (out.changed) Changed();
+  if (out.lost) return;
 
   const Faults& f = serialModule_->Spec().faults;
   std::string answer = out.reply;

@@ -290,6 +290,29 @@ TEST_F(CliE2eTest, ASecondPcQueryingTheModuleChangesNoWrite) {
   querier.join();
 }
 
+// The module stores the destination port but its OK never comes: about a second later the field
+// is queried, the value the module holds says the set took, and the chain goes on to the name.
+// The set is sent once.
+TEST_F(CliE2eTest, ALostSetAcknowledgementIsSettledByAQuery) {
+  auto sim = Sim({"--module", "198.18.1.10", "--lose-ack", "DPORT"});
+  const auto start = std::chrono::steady_clock::now();
+  auto r = Cli({"write", "--ip", "198.18.1.10", "--dport", "9000", "--name", "AfterLoss"});
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(r.status, 0) << Show(r);
+  EXPECT_EQ(r.out, "198.18.1.10 4E:17:C6:12:01:0A: written: dport, name\n") << Show(r);
+  EXPECT_LT(took, std::chrono::seconds(10)) << "no stall until the chain's timeout";
+  const auto& params = ModuleAt(sim->Dump(), "198.18.1.10").params;
+  EXPECT_EQ(params.at("DPORT"), "9000");
+  EXPECT_EQ(params.at("NAME"), "AfterLoss");
+  int sets = 0, queries = 0;
+  for (const auto& line : sim->Lines("rx", "udp")) {
+    sets += Has(line.bytes, ",AT+DPORT=9000\r\n");
+    queries += Has(line.bytes, ",AT+DPORT=?\r\n");
+  }
+  EXPECT_EQ(sets, 1);
+  EXPECT_EQ(queries, 3) << "the read before, the query after the lost OK, the read-back";
+}
+
 TEST_F(CliE2eTest, WriteReportsTheFieldTheModuleSilentlyRefused) {
   auto sim = Sim({"--module", "198.18.1.10", "--refuse", "GATEWAY"});
 
