@@ -3,9 +3,14 @@
 namespace tovik {
 
 SerialChannel::SerialChannel(EventLoop& loop, TComPort& port)
-    : port_(port), collect_(loop, kCollectIntervalMs) {
+    : port_(port),
+      ownTimer_(std::make_unique<LoopTimer>(loop, kCollectIntervalMs)),
+      collect_(*ownTimer_) {
   collect_.OnTimer = [this] { Collect(); };
 }
+
+SerialChannel::SerialChannel(TComPort& port, LoopTimer& collectTimer)
+    : port_(port), collect_(collectTimer) {}
 
 void SerialChannel::CollectAnswer(bool late) {
   partWaitedMs_ = 0;
@@ -13,8 +18,14 @@ void SerialChannel::CollectAnswer(bool late) {
   collect_.SetEnabled(true);
 }
 
+// What arrived before a frame is no answer to it.
+void SerialChannel::TakeWaiting() {
+  if (port_.Connected()) answer_.Discard(port_);
+}
+
 // Whatever the module sent since the command, several lines included, is judged as one answer
-// once it ends with CR LF; a part is looked at again until it does or the command's time is over.
+// once it ends with CR LF; a part is looked at again until it does or the command's time is over
+// (a slow line's answer would otherwise be cut in two, and its tail taken for the next command's).
 void SerialChannel::Collect() {
   collect_.SetEnabled(false);
   collect_.SetInterval(kCollectIntervalMs);

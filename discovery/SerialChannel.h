@@ -3,6 +3,7 @@
 // answer is collected after the collection interval and fed to the one session once it is complete;
 // a part waits for the rest within the command's time.
 
+#include <memory>
 #include <optional>
 
 #include "platform/LoopTimer.h"
@@ -19,7 +20,11 @@ class SerialChannel : public SessionChannel {
   static constexpr int kPartPollMs = 20;
   static constexpr int kPartWaitMs = 1200;
 
+  // A channel collecting on a timer of its own.
   SerialChannel(EventLoop& loop, TComPort& port);
+  // A channel collecting on its owner's timer (the window's TimerPortRes, a component the window
+  // owns and names): the owner's tick calls Collect().
+  SerialChannel(TComPort& port, LoopTimer& collectTimer);
   void Attach(ModuleSession* session) { session_ = session; }
   TComPort& Port() { return port_; }
 
@@ -29,13 +34,15 @@ class SerialChannel : public SessionChannel {
   std::string LocalMac() const override { return {}; }
   void Send(const std::string& frame) override { port_.WriteStr(frame); }
   void CollectAnswer(bool late) override;
-  void TakeWaiting() override { answer_.Discard(port_); }
-
- private:
+  void TakeWaiting() override;
+  // Whatever the module sent since the command, judged as one answer by the attached session once
+  // it is complete.
   void Collect();
 
+ private:
   TComPort& port_;
-  LoopTimer collect_;
+  std::unique_ptr<LoopTimer> ownTimer_;
+  LoopTimer& collect_;
   ModuleSession* session_ = nullptr;
   SerialAnswer answer_;
   int partWaitedMs_ = 0;
