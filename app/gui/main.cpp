@@ -22,7 +22,7 @@ namespace {
 // The guard's name: a second copy finds it taken for as long as the first one runs.
 constexpr const char* kMutexName = "Vorlan设置软件";
 // The desktop entry's and the icon's name (data/); Wayland finds the entry by it.
-constexpr const char* kAppId = "org.tovik.Tovik";
+constexpr const char* kAppId = "org.tovik.tovik";
 
 // --version is answered before Qt starts, so it works without a display.
 bool AskedForVersion(int argc, char** argv) {
