@@ -2,12 +2,12 @@
 // be written, in the user's configuration folder): saved and restored only by the two commands of
 // the File menu.
 
-#include <array>
 #include <charconv>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
 
+#include "app/ParamControls.h"
 #include "app/Umain.h"
 #include "platform/Encoding.h"
 #include "platform/HostFacts.h"
@@ -26,25 +26,17 @@ IniFile ConfigFile() {
   return IniFile(Host().ConfigFolder() + kFileName);
 }
 
-// The controls in the order of the keys; exactly one of the two is set in each row.
-struct ConfigRow {
-  TComboBox* box = nullptr;
-  TEdit* edit = nullptr;
-};
-
-std::array<ConfigRow, 12> ConfigRows(TFrmMain& form) {
-  return {{{form.Cmb_Model, nullptr},
-           {nullptr, form.Edt_GATEWAY},
-           {nullptr, form.Edt_MASK},
-           {nullptr, form.Edt_IP},
-           {nullptr, form.Edt_DIP},
-           {nullptr, form.Edt_Port},
-           {nullptr, form.Edt_DPort},
-           {form.Cmb_Baud, nullptr},
-           {form.Cmb_DataBit, nullptr},
-           {form.Cmb_StopBit, nullptr},
-           {form.Cmb_Parity, nullptr},
-           {nullptr, form.Edt_MAC}}};
+// Calls `each(key, box, edit)` for every CFG.ini key in the file's order, with the control that
+// keeps it: a combo box (kept as its list index) or an edit box (kept as its text).
+template <class Each>
+void ForEachConfigKey(TFrmMain& form, Each each) {
+  for (const auto& row : Catalogue()) {
+    for (const ControlRow& control : row.controls) {
+      if (!control.configKey) continue;
+      each(std::string(control.configKey), ControlNamed<TComboBox>(form, control.control),
+           ControlNamed<TEdit>(form, control.control));
+    }
+  }
 }
 
 // A whole decimal integer with an optional sign, nothing around it; nullopt otherwise.
@@ -83,18 +75,14 @@ void TFrmMain::N11Click() {
 }
 
 void TFrmMain::SaveConfig() {
-  const auto rows = ConfigRows(*this);
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const std::string value =
-        rows[i].box ? std::to_string(rows[i].box->ItemIndex()) : rows[i].edit->Text();
-    try {
-      MyClass.WriteConfigValue(TMYCLASS::ConfigKeys[i], value);
-    } catch (const IniFileError& e) {
-      // The keys written so far stay; the file holds no half-written key.
-      Application.MessageBox("无法写入配置文件 " + e.Path() + "\n" + e.Reason(), "提示",
-                             BoxButtons::Ok, BoxIcon::Error);
-      return;
-    }
+  try {
+    ForEachConfigKey(*this, [](const std::string& key, TComboBox* box, TEdit* edit) {
+      MyClass.WriteConfigValue(key, box ? std::to_string(box->ItemIndex()) : edit->Text());
+    });
+  } catch (const IniFileError& e) {
+    // The keys written so far stay; the file holds no half-written key.
+    Application.MessageBox("无法写入配置文件 " + e.Path() + "\n" + e.Reason(), "提示",
+                           BoxButtons::Ok, BoxIcon::Error);
   }
 }
 
@@ -102,13 +90,11 @@ void TFrmMain::RestoreConfig() {
   // With the focus elsewhere no box being filled holds highlighted text, so each box is left
   // showing exactly its entry's text.
   FocusControl(MemoInfo);
-  const auto rows = ConfigRows(*this);
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const std::string key = TMYCLASS::ConfigKeys[i];
+  ForEachConfigKey(*this, [](const std::string& key, TComboBox* box, TEdit* edit) {
     const std::string value = MyClass.ReadConfigValue(key);
-    if (rows[i].edit) {
-      rows[i].edit->SetText(value);
-      continue;
+    if (edit) {
+      edit->SetText(value);
+      return;
     }
     const auto index = ParseListIndex(value);
     if (!index) {
@@ -119,8 +105,8 @@ void TFrmMain::RestoreConfig() {
     }
     // An index outside the list (a hand-edited 99, say) chooses nothing and leaves the box empty,
     // just as a stored -1 does: the operator sees at once that this value was not restored.
-    rows[i].box->SetItemIndex(*index);
-  }
+    box->SetItemIndex(*index);
+  });
 }
 
 }  // namespace tovik
