@@ -25,7 +25,7 @@ QJsonValue NumberOrText(const std::string& text) {
   return Q(text);
 }
 
-QJsonValue ListName(std::span<const char* const> list, int index) {
+QJsonValue ListEntry(std::span<const char* const> list, int index) {
   if (index < 0 || index >= static_cast<int>(list.size())) return QJsonValue();
   return QString::fromUtf8(list[static_cast<std::size_t>(index)]);
 }
@@ -39,7 +39,7 @@ QJsonValue UartJson(const ParamValue& v) {
       {"baud", NumberOrText(v.text)},
       {"data_bits", v.dataBits >= 0 && v.dataBits <= 9 ? QJsonValue(v.dataBits) : QJsonValue()},
       {"stop_bits", stop},
-      {"parity", ListName(ParityList(), v.parity)},
+      {"parity", ListEntry(ParityList(), v.parity)},
   };
 }
 
@@ -78,21 +78,21 @@ QJsonValue FieldJson(Param param, const ModuleValues& values) {
   const auto& v = values[static_cast<std::size_t>(param)];
   if (!v) return QJsonValue();
   const ParamRow& row = RowOf(param);
-  switch (row.kind) {
-    case ValueKind::Choice:
-      if (param == Param::DHCP) {
-        if (v->choice == 0 || v->choice == 1) return v->choice == 1;
-        return v->choice < 0 ? QJsonValue() : QJsonValue(v->choice);
-      }
-      return QJsonObject{{"name", ListName(row.choices, v->choice)},
+  switch (row.codec->Json()) {
+    case JsonForm::Switch:
+      if (v->choice == 0 || v->choice == 1) return v->choice == 1;
+      return v->choice < 0 ? QJsonValue() : QJsonValue(v->choice);
+    case JsonForm::NamedChoice:
+      return QJsonObject{{"name", ListEntry(row.codec->Choices(), v->choice)},
                          {"number", v->choice < 0 ? QJsonValue() : QJsonValue(v->choice)}};
-    case ValueKind::Number:
+    case JsonForm::Number:
       return NumberOrText(v->text);
-    case ValueKind::Uart:
+    case JsonForm::Uart:
       return UartJson(*v);
-    default:
-      return Q(v->text);
+    case JsonForm::Text:
+      break;
   }
+  return Q(v->text);
 }
 
 QJsonObject ValuesJson(const ModuleValues& values) {

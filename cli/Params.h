@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/Options.h"
 #include "protocol/Catalogue.h"
 #include "protocol/ModuleSession.h"
 
@@ -29,23 +30,39 @@ inline const char* FieldName(const ParamRow& row) {
   return row.jsonKey;
 }
 
-// Values to write; unset ones keep what the module holds.
+// Values to write, by catalogue row; unset ones keep what the module holds. A value may give only
+// some parts (a CFG.ini with only some UART keys): the others keep the module's.
 struct Settings {
-  std::optional<int> model;
-  std::optional<std::string> gateway, mask, moduleIp, dip, port, dport;
-  std::optional<int> dhcp;
-  std::optional<std::string> name;
-  std::optional<std::string> baud, dataBits;
-  std::optional<int> stopIndex, parityIndex;
+  ModuleValues values;
 
+  const std::optional<ParamValue>& operator[](Param p) const {
+    return values[static_cast<std::size_t>(p)];
+  }
+  // Puts `value` over what is given for the parameter so far (part by part).
+  void Put(Param param, const ParamValue& value);
   // Every value `later` sets replaces this one's.
   void Overlay(const Settings& later);
   bool Empty() const;
   // Whether a value for the parameter is given (the UART: any of its four parts).
-  bool Gives(Param param) const;
+  bool Gives(Param param) const { return (*this)[param].has_value(); }
   // Drops the values of the parameters `keep` refuses.
   void Filter(const std::function<bool(Param)>& keep);
 };
+
+// The options that give a parameter's value ("--gateway"), in catalogue order.
+std::vector<OptionSpec> ParamOptionSpecs();
+// The values those options give, each checked by its parameter's codec. Throws UsageError.
+Settings SettingsFromOptions(const ParsedOptions& options);
+// The help lines of those options.
+std::string ParamOptionsHelp();
+// Help text that starts at `column`: words wrapped so that no line passes the help's width, each
+// further line indented to `indent`. A Chinese character takes two columns.
+std::string Wrapped(const std::string& text, std::size_t column, std::size_t indent);
+// An option's help text, from the help column on.
+inline constexpr std::size_t kHelpColumn = 22;
+std::string HelpWrapped(const std::string& text);
+// What every parameter is, in catalogue order: "work mode, gateway, ... and firmware version".
+std::string ParamDescriptions();
 
 // What a module should hold after the write: what it holds, with the settings put over it.
 ModuleValues Asked(const ModuleValues& held, const Settings& settings);

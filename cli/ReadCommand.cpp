@@ -1,5 +1,6 @@
 #include "cli/Batch.h"
 #include "cli/Commands.h"
+#include "cli/Params.h"
 
 namespace tovik::cli {
 
@@ -15,12 +16,15 @@ void ModuleCommand::Configure(const ParsedOptions& options) {
 std::string ReadCommand::Help() const {
   return "Usage: tovik-cli read (--mac TEXT... | --ip ADDRESS... | --all) [--json] [OPTIONS]\n"
          "       tovik-cli read --serial DEVICE [--baud RATE] [--json]\n"
+         "\n" +
+         Wrapped("Reads every parameter of each module, as the window's 读参数 does: " +
+                     ParamDescriptions() +
+                     ". Text output is one block per module, \"field = value\" lines; --json "
+                     "gives an array of objects (format, ip, mac, ok, error, params), "
+                     "--json-lines one object per line; the fields are described in "
+                     "tovik-cli(1).",
+                 0, 0) +
          "\n"
-         "Reads every parameter of each module, as the window's 读参数 does: work mode, gateway,\n"
-         "mask, module IP, destination IP, module port, destination port, DHCP mode, device name,\n"
-         "UART settings, MAC address and firmware version. Text output is one block per module,\n"
-         "\"field = value\" lines; --json gives an array of objects (format, ip, mac, ok, error,\n"
-         "params), --json-lines one object per line; the fields are described in tovik-cli(1).\n"
          "\n" +
          CommonHelp(true) + "\n" + ExitStatusHelp();
 }

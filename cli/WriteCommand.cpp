@@ -3,6 +3,24 @@
 
 namespace tovik::cli {
 
+namespace {
+
+// What --config takes, with the window's keys.
+std::string ConfigFileHelp() {
+  std::string taken, ignored;
+  for (const auto& row : Catalogue()) {
+    for (const ControlRow& control : row.controls) {
+      if (!control.configKey) continue;
+      std::string& list = row.oneKey ? taken : ignored;
+      list += (list.empty() ? "" : ", ") + std::string(control.configKey);
+    }
+  }
+  return "a CFG.ini as the window saves it ([CFG], keys " + taken +
+         "); only the keys present are used; " + ignored + " is not written";
+}
+
+}  // namespace
+
 std::string WriteCommand::Help() const {
   return "Usage: tovik-cli write (--mac TEXT... | --ip ADDRESS... | --all | --plan FILE) [VALUES]\n"
          "                       [--only FIELDS | --except FIELDS] [--dry-run] [OPTIONS]\n"
@@ -17,24 +35,8 @@ std::string WriteCommand::Help() const {
          "field the module holds differently from what was asked (status 1).\n"
          "\n"
          "Values (shared by every module):\n"
-         "  --config FILE       a CFG.ini as the window saves it ([CFG], keys Model, GateWay, "
-         "Mask,\n"
-         "                      IP, DIP, Port, DPort, BaudRate, DataBit, StopBit, Parity); only "
-         "the\n"
-         "                      keys present are used; MAC is not written\n"
-         "  --model MODE        TCP_Server, TCP_Client, UDP or UDP_Server\n"
-         "  --gateway ADDRESS   gateway IPv4 address\n"
-         "  --mask ADDRESS      subnet mask\n"
-         "  --module-ip ADDRESS the module's own IPv4 address (one module only)\n"
-         "  --dip ADDRESS       destination IPv4 address\n"
-         "  --port N            module port, 0-65535\n"
-         "  --dport N           destination port, 0-65535\n"
-         "  --dhcp on|off       DHCP mode\n"
-         "  --name TEXT         device name, at most 15 bytes in CP936 (a Chinese character takes "
-         "2)\n"
-         "  --uart B,D,S,P      UART: baud (110 ... 460800), data bits (8 or 9), stop bits (0.5, "
-         "1,\n"
-         "                      1.5 or 2), parity (None, Odd or Even); e.g. 115200,8,1,None\n"
+         "  --config FILE       " +
+         HelpWrapped(ConfigFileHelp()) + "\n" + ParamOptionsHelp() +
          "Values per module:\n"
          "  --plan FILE         CSV with a header of field names and a mac or ip column, or JSON "
          "as\n"
@@ -43,8 +45,9 @@ std::string WriteCommand::Help() const {
          "                      its module, an empty one leaves the field alone. Without --mac,\n"
          "                      --ip or --all the plan's modules are the targets\n"
          "Which fields and how:\n"
-         "  --only FIELDS       write only these fields (comma-separated: model, gateway, mask,\n"
-         "                      module_ip, dip, port, dport, dhcp, name, uart)\n"
+         "  --only FIELDS       " +
+         HelpWrapped("write only these fields (comma-separated: " + WritableFieldNames() + ")") +
+         "\n"
          "  --except FIELDS     write every field but these (e.g. --except module_ip)\n"
          "  --dry-run           read and print each field that would change (now -> asked); no "
          "set\n"
@@ -57,42 +60,15 @@ std::string WriteCommand::Help() const {
 
 std::vector<OptionSpec> WriteCommand::Specs() const {
   auto specs = ModuleCommand::Specs();
-  for (const char* name :
-       {"--config", "--model", "--gateway", "--mask", "--module-ip", "--dip", "--port", "--dport",
-        "--dhcp", "--name", "--uart", "--plan", "--only", "--except"}) {
-    specs.push_back({name, true, false});
-  }
+  specs.push_back({"--config", true, false});
+  for (auto& spec : ParamOptionSpecs()) specs.push_back(std::move(spec));
+  for (const char* name : {"--plan", "--only", "--except"}) specs.push_back({name, true, false});
   specs.push_back({"--dry-run", false, false});
   specs.push_back({"--all-fields", false, false});
   return specs;
 }
 
 namespace {
-
-Settings GivenByOptions(const ParsedOptions& options) {
-  Settings given;
-  if (auto v = options.Get("--model")) given.model = CheckModel("--model", *v);
-  if (auto v = options.Get("--gateway")) given.gateway = CheckIPv4("--gateway", *v);
-  if (auto v = options.Get("--mask")) given.mask = CheckIPv4("--mask", *v);
-  if (auto v = options.Get("--module-ip")) given.moduleIp = CheckIPv4("--module-ip", *v);
-  if (auto v = options.Get("--dip")) given.dip = CheckIPv4("--dip", *v);
-  if (auto v = options.Get("--port")) {
-    given.port = std::to_string(CheckNumber("--port", *v, 0, 65535));
-  }
-  if (auto v = options.Get("--dport")) {
-    given.dport = std::to_string(CheckNumber("--dport", *v, 0, 65535));
-  }
-  if (auto v = options.Get("--dhcp")) given.dhcp = CheckDhcp("--dhcp", *v);
-  if (auto v = options.Get("--name")) given.name = CheckName("--name", *v);
-  if (auto v = options.Get("--uart")) {
-    const UartSetting uart = CheckUart("--uart", *v);
-    given.baud = uart.baud;
-    given.dataBits = uart.dataBits;
-    given.stopIndex = uart.stopIndex;
-    given.parityIndex = uart.parityIndex;
-  }
-  return given;
-}
 
 std::set<Param> ChosenFields(const ParsedOptions& options) {
   std::set<Param> fields;
@@ -114,7 +90,7 @@ std::set<Param> ChosenFields(const ParsedOptions& options) {
 // Whether the plan gives each module named its own module IP, so that a shared one goes nowhere.
 bool WriteCommand::PlanAddressesEvery(const Targets& targets) const {
   if (targets.all) return false;
-  auto addressed = [](const PlanRow* row) { return row && row->settings.moduleIp; };
+  auto addressed = [](const PlanRow* row) { return row && row->settings.Gives(Param::IP); };
   for (const auto& mac : targets.macs) {
     if (!addressed(RowFor(job_.plan, mac, ""))) return false;
   }
@@ -143,7 +119,7 @@ void WriteCommand::Configure(const ParsedOptions& options) {
     targets_ = ReadTargets(options, common_.serial.has_value());
   }
   if (auto path = options.Get("--config")) job_.shared = ReadConfigFile(*path);
-  job_.shared.Overlay(GivenByOptions(options));
+  job_.shared.Overlay(SettingsFromOptions(options));
   job_.fields = ChosenFields(options);
   job_.dryRun = options.Has("--dry-run");
   job_.allFields = options.Has("--all-fields");
@@ -163,12 +139,15 @@ void WriteCommand::Configure(const ParsedOptions& options) {
   // One address in several modules is a conflict on the operator's network, whatever each write
   // reports: refused before anything is sent.
   const std::size_t named = targets_.macs.size() + targets_.ips.size();
-  if (job_.shared.moduleIp && (targets_.all || named > 1) && !PlanAddressesEvery(targets_)) {
-    throw UsageError(
-        "module_ip " + *job_.shared.moduleIp + " would go to more than one module (from " +
-        (options.Has("--module-ip") ? std::string("--module-ip") : "the --config file") +
-        "): give each module its own in a plan (--plan FILE with a module_ip "
-        "column), or leave it out with --except module_ip");
+  const ParamRow& address = RowOf(Param::IP);
+  const std::string addressOption = std::string("--") + address.option;
+  if (job_.shared.Gives(Param::IP) && (targets_.all || named > 1) &&
+      !PlanAddressesEvery(targets_)) {
+    throw UsageError(std::string(address.jsonKey) + " " + job_.shared[Param::IP]->text +
+                     " would go to more than one module (from " +
+                     (options.Has(addressOption) ? addressOption : "the --config file") +
+                     "): give each module its own in a plan (--plan FILE with a module_ip "
+                     "column), or leave it out with --except module_ip");
   }
 }
 

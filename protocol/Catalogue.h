@@ -33,7 +33,6 @@ enum class Param : std::uint8_t {
   MAC,
   Version,
 };
-inline constexpr std::size_t kParamCount = 12;
 
 // How a query's answer carries the value.
 enum class ReplyForm : std::uint8_t {
@@ -72,8 +71,9 @@ struct ParamRow {
   const char* setButton;                 // the window's set button; nullptr: none
   const char* option;                    // command-line option without "--"; nullptr: read only
   const char* optionArg;                 // the option's value in the help ("ADDRESS")
-  const char* optionHelp;  // the option's help; each "\n" goes on under the help column
-  const char* jsonKey;     // field name in text, JSON, CSV and field lists
+  const char* optionHelp;                // the option's help (the command line wraps it)
+  const char* jsonKey;                   // field name in text, JSON, CSV and field lists
+  const char* what;                      // what it is, in the command line's help ("work mode")
   const ValueCodec* codec;
   bool oneKey;  // stored by the one-key write, in row order
 };
@@ -119,76 +119,76 @@ inline constexpr std::array<ControlRow, 1> kMac{{{"Edt_MAC", Part::Whole, "MAC",
 inline constexpr std::array<ControlRow, 1> kVersion{{{"LaVersion", Part::Whole, nullptr, nullptr}}};
 
 // clang-format off
-inline constexpr std::array<ParamRow, kParamCount> kRows = {{
+inline constexpr ParamRow kRows[] = {
     {Param::Model, "MODEL", pcSendModel, ReplyForm::Digit, 7,
      "查询工作模式", "          查询工作模式成功", "          查询工作模式失败",
      "设置模块工作模式", "          设置工作模式成功", "          设置工作模式失败", "工作模式",
      kModel, "But_Model", "model", "MODE", "TCP_Server, TCP_Client, UDP or UDP_Server",
-     "model", &kWorkMode, true},
+     "model", "work mode", &kWorkMode, true},
     {Param::Gateway, "GATEWAY", pcSendGateway, ReplyForm::Text, 9,
      "查询网关IP地址", "          查询网关IP地址成功", "          查询网关IP地址失败",
      "设置网关IP地址", "          设置网关IP成功", "          设置网关IP失败", "网关IP",
      kGateway, "But_GATEWAY", "gateway", "ADDRESS", "gateway IPv4 address",
-     "gateway", &kAddress, true},
+     "gateway", "gateway", &kAddress, true},
     {Param::Mask, "MASK", pcSendMask, ReplyForm::Text, 6,
      "查询子网掩码", "          查询子网掩码成功", "          查询子网掩码失败",
      "设置子网掩码", "          设置子网掩码成功", "          设置子网掩码失败", "子网掩码",
      kMask, "But_MASK", "mask", "ADDRESS", "subnet mask",
-     "mask", &kAddress, true},
+     "mask", "mask", &kAddress, true},
     {Param::IP, "IP", pcSendIP, ReplyForm::Text, 4,
      "查询模块IP地址", "          查询模块IP地址成功", "          查询模块IP地址失败",
      "设置模块IP地址", "          设置模块IP成功", "          设置模块IP失败", "模块IP",
      kIP, "But_IP", "module-ip", "ADDRESS", "the module's own IPv4 address (one module only)",
-     "module_ip", &kAddress, true},
+     "module_ip", "module IP", &kAddress, true},
     {Param::DIP, "DIP", pcSendDIP, ReplyForm::Text, 5,
      "查询模块目的IP地址", "          查询模块目的IP地址成功", "          查询模块目的IP地址失败",
      "设置目的IP", "          设置模块目的IP成功", "          设置模块目的IP失败", "目的IP",
      kDIP, "But_DIP", "dip", "ADDRESS", "destination IPv4 address",
-     "dip", &kAddress, true},
+     "dip", "destination IP", &kAddress, true},
     {Param::Port, "PORT", pcSendPort, ReplyForm::Text, 6,
      "查询模块端口", "          查询模块端口成功", "          查询模块端口失败",
      "设置模块端口号", "          设置模块端口成功", "          设置模块端口失败", "端口号",
      kPortBox, "But_Port", "port", "N", "module port, 0-65535",
-     "port", &kPort, true},
+     "port", "module port", &kPort, true},
     {Param::DPort, "DPORT", pcSendDPort, ReplyForm::Text, 7,
      "查询模块目的端口", "          查询模块目的端口成功", "          查询模块目的端口失败",
      "设置目的端口号", "          设置模块目的端口成功", "          设置模块目的端口失败", "目的端口",
      kDPort, "But_DPort", "dport", "N", "destination port, 0-65535",
-     "dport", &kPort, true},
+     "dport", "destination port", &kPort, true},
     {Param::DHCP, "DCHP", pcSendDCHP, ReplyForm::Digit, 6,
      "查询DCHP模式", "          查询模块DCHP模式成功", "          查询模块DCHP模式失败",
      "设置DCHP模式", "          设置DCHP模式成功", "          设置DCHP模式失败", "DHCP模式",
      kDhcp, "But_SetDCHP", "dhcp", "on|off", "DHCP mode",
-     "dhcp", &kSwitch, true},
+     "dhcp", "DHCP mode", &kSwitch, true},
     {Param::Name, "NAME", pcSendName, ReplyForm::Text, 6,
      "查询设备名称", "          查询模块设备名称成功", "          查询模块设备名称失败",
      "设置模块设备名称", "          设置模块设备名称成功", "          设置模块设备名称失败", "设备名称",
      kNameBox, "But_SetName", "name", "TEXT",
      "device name, at most 15 bytes in CP936 (a Chinese character takes 2)",
-     "name", &kName, true},
+     "name", "device name", &kName, true},
     {Param::UART, "UART", pcSendUART, ReplyForm::Uart, 6,
      "查询串口参数", "          查询模块串口参数成功", "          查询模块串口参数失败",
      "设置模块串口参数", "          设置模块串口参数成功", "          设置模块串口参数失败", "波特率",
      kUartBoxes, "But_SetUART", "uart", "B,D,S,P",
-     "UART: baud (110 ... 460800), data bits (8 or 9), stop bits (0.5, 1,\n"
-     "1.5 or 2), parity (None, Odd or Even); e.g. 115200,8,1,None",
-     "uart", &kUart, true},
+     "UART: baud (110 ... 460800), data bits (8 or 9), stop bits (0.5, 1, 1.5 or 2), "
+     "parity (None, Odd or Even); e.g. 115200,8,1,None",
+     "uart", "UART settings", &kUart, true},
     {Param::MAC, "MAC", pcSendMAC, ReplyForm::Text, 5,
      "查询MAC地址", "          查询模块MAC地址成功", "          查询模块MAC地址失败",
      "设置模块MAC地址", "          设置模块MAC地址成功", "          设置模块MAC地址失败", "MAC地址",
      kMac, "But_SetMAC", nullptr, nullptr, nullptr,
-     "mac", &kText, false},
+     "mac", "MAC address", &kText, false},
     {Param::Version, "VER", pcSendVer, ReplyForm::Line, 5,
      "读取版本号", "          读取版本号成功", "          读取版本号失败",
      nullptr, nullptr, nullptr, "版本号",
      kVersion, nullptr, nullptr, nullptr, nullptr,
-     "version", &kText, false},
-}};
+     "version", "firmware version", &kText, false},
+};
 // clang-format on
 
 // A row stands at the index of its parameter: RowOf reads it by that index.
 constexpr bool RowsInParamOrder() {
-  for (std::size_t i = 0; i < kRows.size(); ++i) {
+  for (std::size_t i = 0; i < std::size(kRows); ++i) {
     if (static_cast<std::size_t>(kRows[i].id) != i) return false;
   }
   return true;
@@ -217,6 +217,8 @@ constexpr std::size_t CountConfigRows() {
 }  // namespace catalogue
 
 using catalogue::ConfigKeysOf;
+
+inline constexpr std::size_t kParamCount = std::size(catalogue::kRows);
 
 // CFG.ini keeps one key per control that has one.
 inline constexpr std::size_t kConfigKeyCount = catalogue::CountConfigKeys();
