@@ -129,7 +129,7 @@ bool FitsModule(TFrmMain& f, const ParamRow& row) {
     Refuse(f, NotEncodableText(row.field));
     return false;
   }
-  if (bytes->size() > maxBytes) {
+  if (!row.codec->Fits(bytes->size())) {
     Refuse(f, std::string(row.field) + "不能超过" + std::to_string(maxBytes) + "个字节");
     return false;
   }

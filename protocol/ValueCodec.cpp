@@ -56,8 +56,8 @@ std::optional<std::string> ChoiceArgument(const ParamRow& row, const ParamValue&
   return std::nullopt;
 }
 
-std::optional<std::string> NameRefusal(const std::string& name, const std::string& text,
-                                       std::size_t maxBytes) {
+std::optional<std::string> NameRefusal(const ValueCodec& codec, const std::string& name,
+                                       const std::string& text) {
   for (unsigned char c : text) {
     // A line break would end the command early and send the rest as a command of its own.
     if (c < 0x20 || c == 0x7F) return name + ": control characters are not allowed";
@@ -67,9 +67,9 @@ std::optional<std::string> NameRefusal(const std::string& name, const std::strin
     return name + ": '" + text + "' holds a character the module's character set " +
            "(CP936) cannot store";
   }
-  if (maxBytes > 0 && bytes->size() > maxBytes) {
+  if (!codec.Fits(bytes->size())) {
     return name + ": '" + text + "' takes " + std::to_string(bytes->size()) +
-           " bytes in CP936; at most " + std::to_string(maxBytes) +
+           " bytes in CP936; at most " + std::to_string(codec.MaxBytes()) +
            " fit (a Chinese character takes 2)";
   }
   return std::nullopt;
@@ -182,7 +182,7 @@ std::optional<ParamValue> TextCodec::Parse(const std::string& name, const std::s
   value.text = text;
   switch (check_) {
     case Check::Name:
-      refusal = NameRefusal(name, text, MaxBytes());
+      refusal = NameRefusal(*this, name, text);
       break;
     case Check::Address:
       refusal = Ipv4Refusal(name, text);
@@ -206,7 +206,7 @@ std::optional<std::string> TextCodec::Argument(const ParamRow& row, const ParamV
     why = std::string(row.jsonKey) + ": the value has characters CP936 cannot encode";
     return std::nullopt;
   }
-  if (MaxBytes() > 0 && bytes->size() > MaxBytes()) {
+  if (!Fits(bytes->size())) {
     why = std::string(row.jsonKey) + ": a module keeps at most " + std::to_string(MaxBytes()) +
           " bytes";
     return std::nullopt;

@@ -52,6 +52,8 @@ class ValueCodec {
   virtual std::span<const char* const> Choices() const { return {}; }
   // The most CP936 bytes a module keeps of the value; 0 when only the frame limits it.
   constexpr std::size_t MaxBytes() const { return maxBytes_; }
+  // Whether a value of `bytes` CP936 bytes fits what a module keeps.
+  constexpr bool Fits(std::size_t bytes) const { return maxBytes_ == 0 || bytes <= maxBytes_; }
 
  protected:
   constexpr explicit ValueCodec(std::size_t maxBytes = 0) : maxBytes_(maxBytes) {}
