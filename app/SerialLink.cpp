@@ -2,16 +2,10 @@
 
 #include "app/Umain.h"
 
-// The serial channel: switching between UDP and a serial port, and collecting the module's answers
-// by polling the port after each command.
+// Switching between UDP and a serial port. The module's answers on the serial line are collected
+// by the core's serial channel, on TimerPortRes's tick.
 
 namespace tovik {
-
-namespace {
-
-constexpr int kCollectIntervalMs = 300;
-
-}  // namespace
 
 void TFrmMain::N8Click() {
   SwitchToSerial();
@@ -47,7 +41,7 @@ void TFrmMain::SwitchToSerial() {
     ListBoxIP->SetEnabled(true);
     // Coming from serial mode the socket was closed by the earlier switch; "仍为UDP通讯方式" must
     // hold, so it is opened again (an open socket is left as it is).
-    MySocket->SetActive(true);
+    udp_->Reopen();
     MemoInfo->Add(text);
     MemoInfo->Add("仍为UDP通讯方式");
     Application.MessageBox(text, "提示", BoxButtons::OkCancel);
@@ -57,27 +51,20 @@ void TFrmMain::SwitchToSerial() {
   MemoInfo->Add("现在切换到串口通讯方式");
   MemoInfo->Add("请把模块的CFG引脚电平拉低为0V");
   Application.MessageBox("请把模块的CFG引脚电平拉低为0V", "提示", BoxButtons::OkCancel);
-  MySocket->SetActive(false);
+  udp_->Close();
 }
 
 // The serial port stays open: the next switch to serial closes it first.
 void TFrmMain::TCPIP1Click() {
   MyClass.SerialMode = false;
-  MySocket->SetActive(true);
+  udp_->Reopen();
   But_UDPFind->SetEnabled(true);
   ListBoxIP->SetEnabled(true);
   MemoInfo->Add("现在切换到 UDP 通讯方式");
 }
 
-// One tick per command: whatever the module sent since the command, several lines included, is
-// judged as one answer.
 void TFrmMain::TimerPortResTimer() {
-  TimerPortRes->SetEnabled(false);
-  TimerPortRes->SetInterval(kCollectIntervalMs);
-  MyClass.AckPending = false;
-  const auto text = ReadAnswer(*ComPort);
-  if (!text) return;
-  InterpretReply(*text);
+  serialChannel_->Collect();
 }
 
 // The port is polled by TimerPortRes; its receive event has nothing to do.

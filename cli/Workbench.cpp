@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "cli/Escape.h"
+#include "discovery/Search.h"
 #include "platform/Encoding.h"
 #include "platform/HostFacts.h"
 #include "platform/SerialAccess.h"
@@ -22,10 +23,6 @@ namespace {
 std::string Trim(const std::string& text) {
   auto first = text.find_first_not_of(' ');
   return first == std::string::npos ? std::string() : text.substr(first);
-}
-
-std::string AdapterLine(const AdapterInfo& adapter) {
-  return adapter.description + ":" + adapter.address;
 }
 
 }  // namespace
@@ -149,20 +146,12 @@ Outcome Workbench::OpenUdp(const std::string& adapter) {
   std::uint32_t localIP = 0;
   if (!adapter.empty()) {
     const auto listed = AdaptersWithAddress();
-    const AdapterInfo* chosen = nullptr;
-    for (const auto& a : listed) {
-      if (a.name == adapter || a.description == adapter || a.address == adapter ||
-          AdapterLine(a) == adapter) {
-        chosen = &a;
-        break;
-      }
-    }
+    const AdapterInfo* chosen = FindAdapter(listed, adapter);
     if (!chosen) {
       std::string known;
       for (const auto& a : listed) known += "\n  " + AdapterLine(a);
-      return {ExitStatus::AdapterUnknown,
-              "no adapter with an IPv4 address is named '" + adapter +
-                  "'; the adapters are:" + (known.empty() ? std::string("\n  (none)") : known)};
+      return {ExitStatus::AdapterUnknown, NoAdapterNamed(adapter) + "; the adapters are:" +
+                                              (known.empty() ? std::string("\n  (none)") : known)};
     }
     localIP = TcmSocket::get_ip_data(chosen->address.c_str(), 2);
   }
@@ -203,44 +192,21 @@ Outcome Workbench::Search(int waitMs, const std::function<bool()>& enough) {
     return {ExitStatus::PortInUse, "UDP port 5000 is not open; nothing was sent"};
   }
   table_.ClearModules();
-  ignored_ = 0;
-  udp_->SetSearchSink([this](const Datagram& d) {
-    // Only a module's answer to the search lists a module: "<address>,OK". Anything else on the
-    // port (junk, another program, another module's late answers) is counted, not listed; and an
-    // answer repeated is the one module it was the first time.
-    if (!IsSearchAnswer(d)) {
-      ++ignored_;
-      return;
-    }
-    const std::string address = d.ModuleAddress();
-    if (Listed(d.ip, address)) return;
-    table_.AddModule(d.ip, d.port, address, [](const std::string& warning) {
-      std::fprintf(stderr, "tovik-cli: warning: %s\n", EscapeControls(warning).c_str());
-    });
+  // Only a module's answer to the search lists a module: anything else on the port (junk, another
+  // program, another module's late answers) is counted, not listed.
+  SearchIntake intake(table_, SearchListing::ModuleAnswers, [](const std::string& warning) {
+    std::fprintf(stderr, "tovik-cli: warning: %s\n", EscapeControls(warning).c_str());
   });
-  udp_->Broadcast("<00:00:00:00:00:00>,<" + udp_->LocalMac() + ">,AT\r\n");
+  intake.Start();
+  udp_->SetSearchSink([&intake](const Datagram& d) { intake.Take(d); });
+  udp_->Broadcast(SearchRequest(udp_->LocalMac()));
   WaitUntil(enough, waitMs);
   udp_->SetSearchSink(nullptr);
-  if (ignored_ > 0) {
+  if (intake.Ignored() > 0) {
     std::fprintf(stderr, "tovik-cli: ignored %llu datagram(s) that were no module's answer\n",
-                 static_cast<unsigned long long>(ignored_));
+                 static_cast<unsigned long long>(intake.Ignored()));
   }
   return {};
-}
-
-bool Workbench::IsSearchAnswer(const Datagram& d) {
-  if (!d.WellFormed()) return false;
-  const std::string& bytes = d.bytes;
-  const auto reply = bytes.find(">,") + 2;
-  return bytes.compare(reply, 2, "OK") == 0;
-}
-
-bool Workbench::Listed(std::uint32_t ip, const std::string& address) const {
-  for (int i = 0; i < table_.ModuleCount; ++i) {
-    const auto at = static_cast<std::size_t>(i);
-    if (table_.ModuleIPs[at] == ip && table_.ModuleMacs[at] == address) return true;
-  }
-  return false;
 }
 
 std::vector<FoundModule> Workbench::Modules() const {
