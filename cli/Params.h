@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/Options.h"
 #include "protocol/Catalogue.h"
 #include "protocol/ModuleSession.h"
 
@@ -48,21 +47,6 @@ struct Settings {
   // Drops the values of the parameters `keep` refuses.
   void Filter(const std::function<bool(Param)>& keep);
 };
-
-// The options that give a parameter's value ("--gateway"), in catalogue order.
-std::vector<OptionSpec> ParamOptionSpecs();
-// The values those options give, each checked by its parameter's codec. Throws UsageError.
-Settings SettingsFromOptions(const ParsedOptions& options);
-// The help lines of those options.
-std::string ParamOptionsHelp();
-// Help text that starts at `column`: words wrapped so that no line passes the help's width, each
-// further line indented to `indent`. A Chinese character takes two columns.
-std::string Wrapped(const std::string& text, std::size_t column, std::size_t indent);
-// An option's help text, from the help column on.
-inline constexpr std::size_t kHelpColumn = 22;
-std::string HelpWrapped(const std::string& text);
-// What every parameter is, in catalogue order: "work mode, gateway, ... and firmware version".
-std::string ParamDescriptions();
 
 // What a module should hold after the write: what it holds, with the settings put over it.
 ModuleValues Asked(const ModuleValues& held, const Settings& settings);

@@ -1,6 +1,6 @@
 #include "cli/Batch.h"
 #include "cli/Commands.h"
-#include "cli/Params.h"
+#include "cli/ParamOptions.h"
 
 namespace tovik::cli {
 

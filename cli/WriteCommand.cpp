@@ -1,4 +1,5 @@
 #include "cli/Commands.h"
+#include "cli/ParamOptions.h"
 #include "cli/WriteTask.h"
 
 namespace tovik::cli {

@@ -11,6 +11,7 @@
 
 #include "cli/Escape.h"
 #include "cli/Options.h"
+#include "cli/ParamOptions.h"
 #include "cli/Params.h"
 #include "fuzz/FuzzSupport.h"
 
