@@ -1,8 +1,9 @@
-// The parameter set kept in CFG.ini next to the executable (or, where the program's folder cannot
-// be written, in the user's configuration folder): saved and restored only by the two commands of
-// the File menu.
+// The parameter set kept in CFG.ini next to the executable (or, for an installed program or where
+// the program's folder cannot be written, in the user's configuration folder): saved and restored
+// only by the two commands of the File menu, each of which logs one line naming the file.
 
 #include <charconv>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -37,6 +38,21 @@ void ForEachConfigKey(TFrmMain& form, Each each) {
            ControlNamed<TEdit>(form, control.control));
     }
   }
+}
+
+// The log lines after a save or a restore: the operator learns whether it worked and where the
+// file is.
+std::string SavedLine(const std::string& path) {
+  return "配置已保存到 " + path;
+}
+std::string NotSavedLine(const std::string& path, const std::string& why) {
+  return "配置文件 " + path + " 无法写入：" + why;
+}
+std::string RestoredLine(const std::string& path) {
+  return "配置已从 " + path + " 还原";
+}
+std::string NoFileLine(const std::string& path) {
+  return "配置文件 " + path + " 不存在，各项还原为 0";
 }
 
 // A whole decimal integer with an optional sign, nothing around it; nullopt otherwise.
@@ -81,15 +97,21 @@ void TFrmMain::SaveConfig() {
     });
   } catch (const IniFileError& e) {
     // The keys written so far stay; the file holds no half-written key.
+    LogInfo(NotSavedLine(e.Path(), e.Reason()));
     Application.MessageBox("无法写入配置文件 " + e.Path() + "\n" + e.Reason(), "提示",
                            BoxButtons::Ok, BoxIcon::Error);
+    return;
   }
+  LogInfo(SavedLine(ConfigFile().Path()));
 }
 
 void TFrmMain::RestoreConfig() {
   // With the focus elsewhere no box being filled holds highlighted text, so each box is left
   // showing exactly its entry's text.
   FocusControl(MemoInfo);
+  const std::string path = ConfigFile().Path();
+  std::error_code ignored;
+  const bool present = std::filesystem::exists(path, ignored);
   ForEachConfigKey(*this, [](const std::string& key, TComboBox* box, TEdit* edit) {
     const std::string value = MyClass.ReadConfigValue(key);
     if (edit) {
@@ -107,6 +129,7 @@ void TFrmMain::RestoreConfig() {
     // just as a stored -1 does: the operator sees at once that this value was not restored.
     box->SetItemIndex(*index);
   });
+  LogInfo(present ? RestoredLine(path) : NoFileLine(path));
 }
 
 }  // namespace tovik

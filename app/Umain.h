@@ -45,6 +45,10 @@ class TFrmMain {
   std::string Caption = kCaption;
   int Left = 0, Top = 0;
   Signal PositionChanged;
+  // True for the length of a designed blocking pause between module commands, during which the
+  // window takes no input; the view shows the wait cursor meanwhile, so it does not look hung.
+  bool Busy = false;
+  Signal BusyChanged;
 
   // Every component, in creation order; the form owns them.
   const std::vector<std::unique_ptr<TComponent>>& Components() const { return components_; }

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "batch/Params.h"
+#include "batch/Plan.h"
+#include "batch/WriteTask.h"
 #include "cli/Options.h"
-#include "cli/Params.h"
-#include "cli/Plan.h"
 #include "cli/Runner.h"
 
 namespace tovik::cli {
@@ -21,6 +22,9 @@ class Command {
   virtual const char* Summary() const = 0;
   virtual std::string Help() const = 0;
   virtual std::vector<OptionSpec> Specs() const = 0;
+  // A command may take one word that is no option, right after its name (`completion bash`).
+  virtual bool TakesOperand() const { return false; }
+  virtual void SetOperand(const std::string& /*operand*/) {}
   // Checks every option value; throws UsageError before anything is opened or sent.
   virtual void Configure(const ParsedOptions& options) = 0;
   // Returns the exit status.
@@ -58,6 +62,8 @@ class ReadCommand : public ModuleCommand {
   const char* Name() const override { return "read"; }
   const char* Summary() const override { return "read all parameters of modules"; }
   std::string Help() const override;
+  std::vector<OptionSpec> Specs() const override;
+  void Configure(const ParsedOptions& options) override;
   int Run() override;
 };
 
@@ -72,16 +78,7 @@ class WriteCommand : public ModuleCommand {
   void Configure(const ParsedOptions& options) override;
   int Run() override;
 
-  // What one write asks of the modules: shared values, a plan's values per module, the fields
-  // chosen, and how to write.
-  struct Job {
-    Settings shared;
-    std::vector<PlanRow> plan;
-    std::set<Param> fields;  // the fields that may be written
-    bool dryRun = false;
-    bool allFields = false;
-    Settings For(const FoundModule& module) const;
-  };
+  using Job = WriteJob;
 
  private:
   bool PlanAddressesEvery(const Targets& targets) const;

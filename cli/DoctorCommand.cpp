@@ -1,24 +1,17 @@
 #include "cli/DoctorCommand.h"
 
-#include <QEventLoop>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <cstdio>
 
+#include "cli/Json.h"
 #include "discovery/Diagnostics.h"
 #include "platform/HostFacts.h"
 #include "platform/NetworkFacts.h"
-#include "platform/qt/QtLoop.h"
+#include "platform/PollLoop.h"
 #include "transport/SocketApi.h"
 
 namespace tovik::cli {
 
 namespace {
-
-QString Q(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-}
 
 struct Diagnosis {
   std::vector<Finding> findings;
@@ -26,22 +19,20 @@ struct Diagnosis {
   bool adapterUnknown = false;
 };
 
-// Runs the diagnosis on Qt's loop until every finding is in.
+// Runs the diagnosis on the loop until every finding is in.
 Diagnosis Diagnose(const std::string& adapter, int waitMs) {
-  QtLoop loop;
+  PollLoop loop;
   DiagnosisOptions options;
   options.adapter = adapter;
   options.waitMs = waitMs;
   SearchDiagnosis diagnosis(loop, Sockets(), Host(), LinuxNetwork(), options);
-  QEventLoop events;
-  diagnosis.Start([&events] { events.quit(); });
-  if (!diagnosis.Done()) events.exec();
+  diagnosis.Start([&loop] { loop.Quit(); });
+  if (!diagnosis.Done()) loop.Run();
   return {diagnosis.Findings(), diagnosis.Modules(), diagnosis.AdapterUnknown()};
 }
 
-QJsonObject FindingJson(const Finding& f) {
-  return QJsonObject{
-      {"kind", Q(f.kind)}, {"ok", f.ok}, {"evidence", Q(f.evidence)}, {"advice", Q(f.advice)}};
+Json FindingJson(const Finding& f) {
+  return Json{{"kind", f.kind}, {"ok", f.ok}, {"evidence", f.evidence}, {"advice", f.advice}};
 }
 
 void PrintFindingsText(const std::vector<Finding>& findings, FILE* to) {
@@ -107,9 +98,9 @@ void DoctorCommand::Configure(const ParsedOptions& options) {
 int DoctorCommand::Run() {
   const Diagnosis d = Diagnose(adapter_, waitMs_);
   if (json_) {
-    QJsonArray array;
-    for (const auto& f : d.findings) array.append(FindingJson(f));
-    std::fputs(QJsonDocument(array).toJson(QJsonDocument::Indented).constData(), stdout);
+    Json array = Json::array();
+    for (const auto& f : d.findings) array.push_back(FindingJson(f));
+    std::fputs(JsonText(array).c_str(), stdout);
   } else {
     PrintFindingsText(d.findings, stdout);
   }
@@ -119,13 +110,11 @@ int DoctorCommand::Run() {
 int RunExplainedSearch(const std::string& adapter, int waitMs, bool json) {
   const Diagnosis d = Diagnose(adapter, waitMs);
   if (json) {
-    QJsonArray array;
-    for (const auto& m : d.modules)
-      array.append(QJsonObject{{"ip", Q(m.ip)}, {"mac", Q(m.address)}});
-    std::fputs(QJsonDocument(array).toJson(QJsonDocument::Indented).constData(), stdout);
+    Json array = Json::array();
+    for (const auto& m : d.modules) array.push_back(Json{{"ip", m.ip}, {"mac", m.address}});
+    std::fputs(JsonText(array).c_str(), stdout);
     for (const auto& f : d.findings) {
-      std::fprintf(stderr, "%s\n",
-                   QJsonDocument(FindingJson(f)).toJson(QJsonDocument::Compact).constData());
+      std::fprintf(stderr, "%s\n", JsonText(FindingJson(f), false).c_str());
     }
   } else {
     for (const auto& m : d.modules) std::printf("%s %s\n", m.ip.c_str(), m.address.c_str());

@@ -2,13 +2,7 @@
 
 #include <algorithm>
 
-#include "protocol/ValueCodec.h"
-
 namespace tovik::cli {
-
-std::string Lower(std::string text) {
-  return LowerAscii(std::move(text));
-}
 
 const std::vector<std::string>& ParsedOptions::All(const std::string& name) const {
   static const std::vector<std::string> none;
@@ -56,21 +50,6 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args,
     }
   }
   return parsed;
-}
-
-std::string CheckIPv4(const std::string& option, const std::string& text) {
-  if (auto why = Ipv4Refusal(option, text)) throw UsageError(*why);
-  return text;
-}
-
-int CheckNumber(const std::string& option, const std::string& text, int min, int max) {
-  if (auto why = NumberRefusal(option, text, min, max)) throw UsageError(*why);
-  return std::stoi(text);
-}
-
-std::string CheckBaud(const std::string& option, const std::string& text) {
-  if (auto why = BaudRefusal(option, text)) throw UsageError(*why);
-  return text;
 }
 
 }  // namespace tovik::cli

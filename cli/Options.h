@@ -1,25 +1,15 @@
 #pragma once
-// The command line of tovik-cli: a small option parser and the checks of every value a user can
-// give. Everything here is refused before the program binds a socket or opens a port, so a typo
-// never sends a half-checked value to a module. Qt-free.
+// The command line of tovik-cli: a small option parser; the values are checked by the batch's
+// value checks (batch/Values.h).
 
 #include <map>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "cli/Escape.h"
+#include "batch/Values.h"
 
 namespace tovik::cli {
-
-// A command line that cannot be used; the message says what to change. The values it quotes may
-// come from a file and hold any byte, so the message is kept escaped: a NUL cannot cut it short and
-// a line break cannot forge a line.
-class UsageError : public std::runtime_error {
- public:
-  explicit UsageError(const std::string& message) : std::runtime_error(EscapeControls(message)) {}
-};
 
 struct OptionSpec {
   std::string name;  // "--mac"
@@ -44,15 +34,5 @@ class ParsedOptions {
 // Parses "--name VALUE", "--name=VALUE" and flags against `specs`. No positional arguments.
 ParsedOptions ParseOptions(const std::vector<std::string>& args,
                            const std::vector<OptionSpec>& specs);
-
-// Value checks of the options that are no parameter (a parameter's value is checked by its codec in
-// the catalogue). Each returns the value, or throws UsageError naming `option`.
-std::string CheckIPv4(const std::string& option, const std::string& text);
-int CheckNumber(const std::string& option, const std::string& text, int min, int max);
-// A rate of the module's baud list (the window's list, 110 to 460800), as text.
-std::string CheckBaud(const std::string& option, const std::string& text);
-
-// The text with ASCII letters in lower case (options and field names are matched that way).
-std::string Lower(std::string text);
 
 }  // namespace tovik::cli

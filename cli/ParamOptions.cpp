@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "batch/Values.h"
+
 namespace tovik::cli {
 
 std::vector<OptionSpec> ParamOptionSpecs() {

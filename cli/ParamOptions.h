@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "batch/Params.h"
 #include "cli/Options.h"
-#include "cli/Params.h"
 
 namespace tovik::cli {
 

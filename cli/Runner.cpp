@@ -1,31 +1,53 @@
 #include "cli/Runner.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 
-#include "cli/Escape.h"
+#include "batch/Escape.h"
+#include "platform/TermiosSerialDevice.h"
 
 namespace tovik::cli {
 
 namespace {
-
-bool SameAddressText(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-           return std::tolower(x) == std::tolower(y);
-         });
-}
 
 void Progress(const std::string& text) {
   std::fprintf(stderr, "tovik-cli: %s\n", text.c_str());
   std::fflush(stderr);
 }
 
+Workbench::Hooks TerminalHooks(bool verbose) {
+  Workbench::Hooks hooks;
+  hooks.note = [](const std::string& text) {
+    std::fprintf(stderr, "tovik-cli: %s\n", EscapeControls(text).c_str());
+  };
+  if (verbose) {
+    hooks.trace = [](const std::string& who, const std::string& step) {
+      std::fprintf(stderr, "tovik-cli: |%s %s\n",
+                   who.empty() ? "" : (" " + EscapeControls(who) + ":").c_str(),
+                   EscapeControls(step).c_str());
+    };
+  }
+  hooks.serialDevice = [] { return std::make_unique<TermiosSerialDevice>(); };
+  return hooks;
+}
+
 }  // namespace
+
+CliBench::CliBench(int timeoutMs, bool verbose)
+    : bench_(
+          loop_,
+          [this](const std::function<bool()>& done, int waitMs) {
+            // A few ms at most per turn: `done` may watch a signal, which raises no event.
+            const std::int64_t end = loop_.NowMs() + waitMs;
+            while (!done()) {
+              const std::int64_t left = end - loop_.NowMs();
+              if (left <= 0) break;
+              loop_.RunOnce(static_cast<int>(std::min<std::int64_t>(left, 5)));
+            }
+            return done();
+          },
+          dialogs_, timeoutMs, TerminalHooks(verbose)) {}
 
 // The module as text output names it; its address is the module's own bytes, shown escaped.
 std::string Who(const ModuleResult& r, const std::string& serialDevice) {
@@ -33,70 +55,6 @@ std::string Who(const ModuleResult& r, const std::string& serialDevice) {
   if (r.module.ip.empty()) return EscapeControls(r.module.mac);
   if (r.module.mac.empty()) return r.module.ip;
   return r.module.ip + " " + EscapeControls(r.module.mac);
-}
-
-// The modules the targets name, in the order given; a target nothing answered for stays as a
-// failed result.
-std::vector<ModuleResult> Resolve(const Targets& targets, const std::vector<FoundModule>& found) {
-  std::vector<ModuleResult> results;
-  std::vector<int> taken;
-  auto take = [&](const FoundModule& m) {
-    if (std::find(taken.begin(), taken.end(), m.index) != taken.end()) return;
-    taken.push_back(m.index);
-    ModuleResult r;
-    r.module = m;
-    results.push_back(std::move(r));
-  };
-  if (targets.all) {
-    for (const auto& m : found) take(m);
-    return results;
-  }
-  for (const auto& mac : targets.macs) {
-    // The address as listed; a different case is accepted too, as people type MACs both ways.
-    bool any = false;
-    for (const auto& m : found) {
-      if (m.mac == mac) any = true, take(m);
-    }
-    for (const auto& m : found) {
-      if (!any && SameAddressText(m.mac, mac)) any = true, take(m);
-    }
-    if (!any) {
-      ModuleResult r;
-      r.module = {-1, "", mac, ""};
-      r.outcome = {ExitStatus::NoModule, "no module with address " + mac + " answered"};
-      results.push_back(std::move(r));
-    }
-  }
-  for (const auto& ip : targets.ips) {
-    bool any = false;
-    for (const auto& m : found) {
-      if (m.ip == ip) any = true, take(m);
-    }
-    if (!any) {
-      ModuleResult r;
-      r.module = {-1, ip, "", ""};
-      r.outcome = {ExitStatus::NoModule, "no module at " + ip + " answered"};
-      results.push_back(std::move(r));
-    }
-  }
-  return results;
-}
-
-bool AllNamedFound(const Targets& targets, const std::vector<FoundModule>& found) {
-  if (targets.all) return false;
-  for (const auto& mac : targets.macs) {
-    if (std::none_of(found.begin(), found.end(),
-                     [&](const FoundModule& m) { return SameAddressText(m.mac, mac); })) {
-      return false;
-    }
-  }
-  for (const auto& ip : targets.ips) {
-    if (std::none_of(found.begin(), found.end(),
-                     [&](const FoundModule& m) { return m.ip == ip; })) {
-      return false;
-    }
-  }
-  return true;
 }
 
 std::vector<OptionSpec> CommonSpecs(bool withTargets) {
@@ -213,7 +171,12 @@ std::string ExitStatusHelp() {
 
 int Fail(const Outcome& outcome) {
   Progress(outcome.message);
+  if (outcome.status == ExitStatus::NoModule) PointAtDoctor();
   return Code(outcome.status);
+}
+
+void PointAtDoctor() {
+  Progress("'tovik-cli doctor' looks for the reason why no module answered");
 }
 
 }  // namespace tovik::cli

@@ -1,26 +1,9 @@
+#include "batch/WriteTask.h"
+#include "cli/BatchView.h"
 #include "cli/Commands.h"
 #include "cli/ParamOptions.h"
-#include "cli/WriteTask.h"
 
 namespace tovik::cli {
-
-namespace {
-
-// What --config takes, with the window's keys.
-std::string ConfigFileHelp() {
-  std::string taken, ignored;
-  for (const auto& row : Catalogue()) {
-    for (const ControlRow& control : row.controls) {
-      if (!control.configKey) continue;
-      std::string& list = row.oneKey ? taken : ignored;
-      list += (list.empty() ? "" : ", ") + std::string(control.configKey);
-    }
-  }
-  return "a CFG.ini as the window saves it ([CFG], keys " + taken +
-         "); only the keys present are used; " + ignored + " is not written";
-}
-
-}  // namespace
 
 std::string WriteCommand::Help() const {
   return "Usage: tovik-cli write (--mac TEXT... | --ip ADDRESS... | --all | --plan FILE) [VALUES]\n"
@@ -36,8 +19,14 @@ std::string WriteCommand::Help() const {
          "field the module holds differently from what was asked (status 1).\n"
          "\n"
          "Values (shared by every module):\n"
-         "  --config FILE       " +
-         HelpWrapped(ConfigFileHelp()) + "\n" + ParamOptionsHelp() +
+         "  --config FILE       a CFG.ini as the window saves it ([CFG], keys Model, GateWay, "
+         "Mask,\n"
+         "                      IP, DIP, Port, DPort, BaudRate, DataBit, StopBit, Parity); Model "
+         "and\n"
+         "                      the serial keys hold numbers (the place in the window's list, "
+         "from 0);\n"
+         "                      only the keys present are used; MAC is not written\n" +
+         ParamOptionsHelp() +
          "Values per module:\n"
          "  --plan FILE         CSV with a header of field names and a mac or ip column, or JSON "
          "as\n"

@@ -1,11 +1,11 @@
 // tovik-cli: the module configuration of the window, from a command line.
 
-#include <QCoreApplication>
 #include <cstdio>
 #include <cstring>
 
 #include "TovikVersion.h"
 #include "cli/Commands.h"
+#include "cli/Completion.h"
 #include "cli/DoctorCommand.h"
 
 namespace tovik::cli {
@@ -17,6 +17,7 @@ std::vector<std::unique_ptr<Command>> AllCommands() {
   commands.push_back(std::make_unique<WriteCommand>());
   commands.push_back(std::make_unique<DefaultCommand>());
   commands.push_back(std::make_unique<DoctorCommand>());
+  commands.push_back(std::make_unique<CompletionCommand>());
   return commands;
 }
 
@@ -32,7 +33,7 @@ std::string Overview() {
       "Commands:\n";
   for (const auto& command : AllCommands()) {
     char line[128];
-    std::snprintf(line, sizeof line, "  %-9s %s\n", command->Name(), command->Summary());
+    std::snprintf(line, sizeof line, "  %-10s %s\n", command->Name(), command->Summary());
     text += line;
   }
   text +=
@@ -58,8 +59,12 @@ int Run(const std::vector<std::string>& args) {
   for (auto& command : AllCommands()) {
     if (args[0] != command->Name()) continue;
     try {
+      auto first = args.begin() + 1;
+      if (command->TakesOperand() && first != args.end() && first->rfind('-', 0) != 0) {
+        command->SetOperand(*first++);
+      }
       const auto options =
-          ParseOptions(std::vector<std::string>(args.begin() + 1, args.end()), command->Specs());
+          ParseOptions(std::vector<std::string>(first, args.end()), command->Specs());
       if (options.Has("--help")) {
         std::fputs(command->Help().c_str(), stdout);
         return 0;
@@ -81,8 +86,6 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace tovik::cli
 
 int main(int argc, char** argv) {
-  // The loop and the serial port run on QtCore; nothing here needs a display.
-  QCoreApplication application(argc, argv);
   std::vector<std::string> args(argv + 1, argv + argc);
   return tovik::cli::Run(args);
 }

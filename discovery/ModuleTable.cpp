@@ -1,3 +1,4 @@
+#include "discovery/ModuleList.h"
 #include "platform/Encoding.h"
 #include "protocol/Mylib.h"
 #include "transport/Cmsocket.h"
@@ -17,6 +18,8 @@ std::string Shown(const std::string& moduleAddress) {
   return Cp936ToUtf8(moduleAddress);
 }
 
+}  // namespace
+
 std::string SameBothWarning(const std::string& address, const std::string& ipText) {
   return "两个或以上的模块MAC地址、IP地址相同，MAC地址为：" + Shown(address) + "，IP地址为：" +
          ipText + "，请通过串口功能设置";
@@ -33,8 +36,6 @@ std::string SameIpWarning(const std::string& ipText, const std::string& listedAd
   return "两模块的IP地址相同，IP地址为：" + ipText + "，MAC地址分别为：" + Shown(listedAddress) +
          kPairGap + Shown(address);
 }
-
-}  // namespace
 
 void TMYCLASS::ClearModules() {
   SelectedModule = -1;

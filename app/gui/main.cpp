@@ -11,8 +11,8 @@
 #include "app/Umain.h"
 #include "app/gui/MainWindow.h"
 #include "platform/LinuxHost.h"
+#include "platform/TermiosSerialDevice.h"
 #include "platform/qt/QtLoop.h"
-#include "platform/qt/QtSerialDevice.h"
 #include "platform/qt/widgets/QtDialogs.h"
 
 using namespace tovik;
@@ -22,7 +22,7 @@ namespace {
 // The guard's name: a second copy finds it taken for as long as the first one runs.
 constexpr const char* kMutexName = "Vorlan设置软件";
 // The desktop entry's and the icon's name (data/); Wayland finds the entry by it.
-constexpr const char* kAppId = "org.tovik.Tovik";
+constexpr const char* kAppId = "org.tovik.tovik";
 
 // --version is answered before Qt starts, so it works without a display.
 bool AskedForVersion(int argc, char** argv) {
@@ -42,7 +42,7 @@ QIcon ProgramIcon() {
 }
 
 int RunMainWindow(TApplication& application, QtLoop& loop) {
-  auto form = CreateMainForm(application, std::make_unique<QtSerialDevice>());
+  auto form = CreateMainForm(application, std::make_unique<TermiosSerialDevice>());
   if (application.Terminated()) return 0;
   MainWindow window(*form, loop);
   window.show();

@@ -64,6 +64,19 @@ class CliE2eTest : public ::testing::Test {
   std::unique_ptr<NetnsLab> lab_;
 };
 
+// The command line is the program a headless box and another platform need: no Qt library at all.
+TEST(CliProgramTest, LinksNoQtLibrary) {
+  ASSERT_TRUE(std::filesystem::exists(CliPath()));
+  std::string libraries;
+  if (FILE* ldd = popen(("ldd " + CliPath() + " 2>&1").c_str(), "r")) {
+    char chunk[512];
+    while (std::fgets(chunk, sizeof chunk, ldd)) libraries += chunk;
+    pclose(ldd);
+  }
+  ASSERT_TRUE(Has(libraries, "libc.so")) << libraries;
+  EXPECT_FALSE(Has(libraries, "libQt")) << libraries;
+}
+
 TEST_F(CliE2eTest, SearchListsEveryModuleAsTextAndJson) {
   auto sim = Sim({"--modules", "3@198.18.1.10", "--module", "198.18.1.40=4e:17:aa:bb:cc:dd"});
 
@@ -256,6 +269,8 @@ TEST_F(CliE2eTest, BadOptionValuesAreRefusedBeforeAnythingIsSent) {
   auto sim = Sim({"--module", "198.18.1.10"});
   TempDir dir;
   std::ofstream(dir.File("bad.ini"), std::ios::binary) << "[CFG]\r\nModel=7\r\n";
+  // The names the window shows are no values of its file.
+  std::ofstream(dir.File("named.ini"), std::ios::binary) << "[CFG]\r\nModel=TCP_Client\r\n";
   // A byte-order mark is read past; a NUL in a value does not cut the message short.
   std::ofstream(dir.File("bom.ini"), std::ios::binary) << "\xEF\xBB\xBF[CFG]\r\nModel=7\r\n";
   std::ofstream(dir.File("nul.ini"), std::ios::binary)
@@ -275,6 +290,9 @@ TEST_F(CliE2eTest, BadOptionValuesAreRefusedBeforeAnythingIsSent) {
       {{"write", "--all", "--config", dir.File("none.ini")}, "no such file"},
       {{"write", "--all", "--config", dir.File("bad.ini")}, "Model takes a number from 0 to 3"},
       {{"write", "--all", "--config", dir.File("bom.ini")}, "Model takes a number from 0 to 3"},
+      {{"write", "--all", "--config", dir.File("named.ini")},
+       "Model takes a number from 0 to 3, the choice's place in the window's list (0 TCP_Server, "
+       "1 TCP_Client, 2 UDP, 3 UDP_Server), not 'TCP_Client'"},
       {{"write", "--all", "--config", dir.File("nul.ini")},
        "GateWay: '10.0\\x00.1' is not an IPv4 address"},
       {{"write", "--all", "--config", dir.File("")}, "--config: a folder, not a file"},
@@ -288,6 +306,9 @@ TEST_F(CliE2eTest, BadOptionValuesAreRefusedBeforeAnythingIsSent) {
       {{"search", "--wait", "soon"}, "--wait takes a number"},
       {{"search", "--mac", "x"}, "unknown option --mac"},
       {{"frobnicate"}, "unknown command 'frobnicate'"},
+      {{"completion"}, "name the shell: bash, zsh, fish"},
+      {{"completion", "tcsh"}, "not 'tcsh'"},
+      {{"read", "--all", "--csv", "--json-lines"}, "--csv and --json or --json-lines: choose one"},
   };
   for (const auto& [args, message] : cases) {
     auto r = Cli(args);
@@ -307,16 +328,47 @@ TEST_F(CliE2eTest, HelpOfEachCommandListsTheExitStatuses) {
   }
 }
 
+// A segment larger than the window's 256-entry table: four simulators of 256 modules each. Every
+// module is listed once, none is lost to a table size.
+TEST_F(CliE2eTest, SearchListsAThousandModules) {
+  std::vector<std::unique_ptr<SimProcess>> sims;
+  for (const char* block :
+       {"256@198.18.4.0", "256@198.18.5.0", "256@198.18.6.0", "256@198.18.7.0"}) {
+    sims.push_back(Sim({"--modules", block}));
+  }
+  auto r = Cli({"search", "--wait", "3000"});
+  ASSERT_EQ(r.status, 0) << ShowRun(r);
+  EXPECT_EQ(Count(r.out, "\n"), 1024) << r.err;
+  std::set<std::string> lines;
+  std::istringstream out(r.out);
+  for (std::string line; std::getline(out, line);) lines.insert(line);
+  EXPECT_EQ(lines.size(), 1024u) << "each module listed once";
+  for (const char* line : {"198.18.4.0 4E:17:C6:12:04:00", "198.18.5.128 4E:17:C6:12:05:80",
+                           "198.18.7.255 4E:17:C6:12:07:FF"}) {
+    EXPECT_EQ(lines.count(line), 1u) << line;
+  }
+}
+
 TEST_F(CliE2eTest, NoModuleFound) {
   auto none = Cli({"search", "--wait", "300", "--json"});
   EXPECT_EQ(none.status, 3) << ShowRun(none);
   EXPECT_EQ(none.out, "[\n]\n");
   EXPECT_TRUE(Has(none.err, "no module found")) << none.err;
 
+  EXPECT_EQ(Count(none.err, "'tovik-cli doctor'"), 1) << none.err;
+
   auto sim = Sim({"--module", "198.18.1.10"});
-  auto missing = Cli({"read", "--mac", "4E:17:00:00:00:99", "--wait", "300"});
-  EXPECT_EQ(missing.status, 3) << ShowRun(missing);
-  EXPECT_TRUE(Has(missing.err, "no module with address 4E:17:00:00:00:99 answered")) << missing.err;
+  // --quiet drops progress, never the reason of a failure.
+  for (bool quiet : {false, true}) {
+    std::vector<std::string> args = {"read", "--mac", "4E:17:00:00:00:99", "--wait", "300"};
+    if (quiet) args.push_back("--quiet");
+    auto missing = Cli(args);
+    EXPECT_EQ(missing.status, 3) << ShowRun(missing);
+    EXPECT_TRUE(Has(missing.err, "no module with address 4E:17:00:00:00:99 answered"))
+        << missing.err;
+    EXPECT_EQ(Count(missing.err, "'tovik-cli doctor'"), 1) << missing.err;
+    EXPECT_EQ(Has(missing.err, "1 module: 0 done, 1 failed"), !quiet) << missing.err;
+  }
 }
 
 TEST_F(CliE2eTest, ModulesNotAnsweringFailAloneAndTheOthersGoOn) {
@@ -359,7 +411,7 @@ TEST_F(CliE2eTest, SerialDeviceMissingOrBusy) {
   sim.WaitForLine([](const SimLogLine& l) { return l.event == "rx"; }, 3000ms);
   auto busy = Cli({"read", "--serial", sim.SerialPath()});
   EXPECT_EQ(busy.status, 7) << ShowRun(busy);
-  EXPECT_TRUE(Has(busy.err, "已打开或不存在")) << busy.err;
+  EXPECT_FALSE(Has(busy.err, "已打开或不存在")) << "the window's text is no reason\n" << busy.err;
   EXPECT_TRUE(Has(busy.err, "cannot open serial device " + sim.SerialPath() + ": busy"))
       << busy.err;
   auto held = first.Finish();
@@ -596,6 +648,36 @@ TEST_F(CliE2eTest, PlansFromReadJsonAndCsvRoundTrip) {
   EXPECT_EQ(ModuleAt(dump, "198.18.1.11").params.at("DPORT"), "7011");
   EXPECT_EQ(ModuleAt(dump, "198.18.1.11").params.at("UART"), "115200,8,1,0") << "empty: untouched";
   EXPECT_EQ(ModuleAt(dump, "198.18.1.12").params.at("DPORT"), "8080") << "not in the CSV plan";
+}
+
+// A fleet through a spreadsheet and back: read --csv has exactly the columns a plan takes.
+TEST_F(CliE2eTest, ReadCsvGoesBackAsAPlan) {
+  auto sim = Sim({"--modules", "2@198.18.1.10"});
+  TempDir dir;
+  auto read = Cli({"read", "--all", "--csv", "--quiet"});
+  ASSERT_EQ(read.status, 0) << ShowRun(read);
+  EXPECT_EQ(read.out.substr(0, read.out.find('\n') + 1),
+            "mac,model,gateway,mask,module_ip,dip,port,dport,dhcp,name,uart\n");
+  EXPECT_TRUE(Has(read.out, "\n4E:17:C6:12:01:0A,TCP_Server,")) << read.out;
+  EXPECT_TRUE(Has(read.out, ",\"115200,8,1,None\"\n")) << "a cell with commas is quoted\n"
+                                                       << read.out;
+  EXPECT_EQ(Count(read.out, "\n"), 3) << read.out;
+  std::ofstream(dir.File("fleet.csv")) << read.out;
+
+  auto same = Cli({"write", "--plan", dir.File("fleet.csv")});
+  ASSERT_EQ(same.status, 0) << ShowRun(same);
+  EXPECT_EQ(Count(same.out, ": holds every value already; nothing set\n"), 2) << ShowRun(same);
+  EXPECT_EQ(SetCount(*sim), 0);
+
+  std::string edited = read.out;
+  edited.replace(edited.find(",TOVIK-SIM,"), 11, ",pump 1,");
+  std::ofstream(dir.File("fleet.csv")) << edited;
+  auto written = Cli({"write", "--plan", dir.File("fleet.csv")});
+  ASSERT_EQ(written.status, 0) << ShowRun(written);
+  EXPECT_EQ(Count(written.out, ": written: name\n"), 1) << ShowRun(written);
+  EXPECT_EQ(ModuleAt(sim->Dump(), "198.18.1.10").params.at("NAME"), "pump 1");
+
+  EXPECT_EQ(Cli({"read", "--all", "--csv", "--json"}).status, 2);
 }
 
 // One module IP for several modules is an address conflict: refused with nothing sent, whether it

@@ -1,18 +1,21 @@
-#include "cli/Plan.h"
+#include "batch/Plan.h"
 
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 
-#include "cli/Options.h"
+#include <nlohmann/json.hpp>
+#include "batch/Values.h"
 
-namespace tovik::cli {
+namespace tovik {
 
 namespace {
+
+using Json = nlohmann::json;
 
 std::string Trimmed(const std::string& text) {
   const auto first = text.find_first_not_of(" \t\r");
@@ -35,35 +38,42 @@ void TakeText(Settings& s, const ParamRow& row, const std::string& text, const s
   s.Put(row.id, *value);
 }
 
-std::string ScalarText(const QJsonValue& v) {
-  if (v.isString()) return v.toString().toStdString();
-  if (v.isBool()) return v.toBool() ? "true" : "false";
-  if (v.isDouble()) {
-    const double d = v.toDouble();
+std::string ScalarText(const Json& v) {
+  if (v.is_string()) return v.get<std::string>();
+  if (v.is_boolean()) return v.get<bool>() ? "true" : "false";
+  if (v.is_number_integer()) return v.dump();
+  if (v.is_number_float()) {
+    const double d = v.get<double>();
     if (d == static_cast<double>(static_cast<long long>(d))) {
       return std::to_string(static_cast<long long>(d));
     }
-    return QString::number(d).toStdString();
+    return v.dump();
   }
   return {};
 }
 
+// A member of an object, null when it is not there.
+const Json& Member(const Json& object, const char* key) {
+  static const Json absent;
+  const auto it = object.find(key);
+  return it == object.end() ? absent : *it;
+}
+
 // A field's value as `read --json` gives it (typed), or as text.
-void TakeJson(Settings& s, const ParamRow& row, const QJsonValue& v, const std::string& where) {
-  if (v.isNull() || v.isUndefined()) return;
+void TakeJson(Settings& s, const ParamRow& row, const Json& v, const std::string& where) {
+  if (v.is_null()) return;
   std::string text;
-  if (v.isObject()) {
-    const QJsonObject o = v.toObject();
+  if (v.is_object()) {
     if (row.codec->Json() == JsonForm::NamedChoice) {
-      text = o.contains("number") && !o["number"].isNull() ? ScalarText(o["number"])
-                                                           : ScalarText(o["name"]);
+      const Json& number = Member(v, "number");
+      text = !number.is_null() ? ScalarText(number) : ScalarText(Member(v, "name"));
     } else if (row.codec->Json() == JsonForm::Uart) {
-      text = ScalarText(o["baud"]) + "," + ScalarText(o["data_bits"]) + "," +
-             ScalarText(o["stop_bits"]) + "," + ScalarText(o["parity"]);
+      text = ScalarText(Member(v, "baud")) + "," + ScalarText(Member(v, "data_bits")) + "," +
+             ScalarText(Member(v, "stop_bits")) + "," + ScalarText(Member(v, "parity"));
     } else {
       throw UsageError(where + ": " + row.jsonKey + " takes a single value, not an object");
     }
-  } else if (v.isArray()) {
+  } else if (v.is_array()) {
     throw UsageError(where + ": " + row.jsonKey + " takes a single value, not a list");
   } else {
     text = ScalarText(v);
@@ -157,40 +167,46 @@ std::vector<PlanRow> CsvPlan(const std::string& data, const std::string& path) {
   return plan;
 }
 
-std::vector<PlanRow> JsonPlan(const QByteArray& data, const std::string& path) {
-  QJsonParseError error{};
-  const QJsonDocument document = QJsonDocument::fromJson(data, &error);
-  if (error.error != QJsonParseError::NoError) {
-    throw UsageError("--plan " + path + ": not JSON (" + error.errorString().toStdString() +
-                     " at byte " + std::to_string(error.offset) + ")");
+std::vector<PlanRow> JsonPlan(const std::string& data, const std::string& path) {
+  Json document;
+  try {
+    document = Json::parse(data);
+  } catch (const Json::parse_error& error) {
+    // The library's message says where and what; its exception tag is nothing for a user.
+    std::string why = error.what();
+    if (const auto at = why.find("] "); at != std::string::npos) why.erase(0, at + 2);
+    throw UsageError("--plan " + path + ": not JSON (" + why + ")");
   }
-  QJsonArray modules;
-  if (document.isArray()) {
-    modules = document.array();
-  } else if (document.isObject()) {
-    modules.append(document.object());
+  Json modules = Json::array();
+  if (document.is_array()) {
+    modules = std::move(document);
+  } else if (document.is_object()) {
+    modules.push_back(std::move(document));
   } else {
     throw UsageError("--plan " + path + ": a list of modules as read --json prints it");
   }
   std::vector<PlanRow> plan;
-  for (qsizetype i = 0; i < modules.size(); ++i) {
+  for (std::size_t i = 0; i < modules.size(); ++i) {
     const std::string where = path + " entry " + std::to_string(i + 1);
-    if (!modules[i].isObject()) throw UsageError("--plan " + where + ": not an object");
-    const QJsonObject entry = modules[i].toObject();
+    if (!modules[i].is_object()) throw UsageError("--plan " + where + ": not an object");
+    const Json& entry = modules[i];
     PlanRow row;
     row.where = where;
-    row.mac = entry["mac"].isString() ? entry["mac"].toString().toStdString() : "";
+    const Json& mac = Member(entry, "mac");
+    const Json& ip = Member(entry, "ip");
+    row.mac = mac.is_string() ? mac.get<std::string>() : "";
     if (row.mac.empty()) {
-      if (!entry["ip"].isString()) throw UsageError("--plan " + where + ": no mac and no ip");
-      row.ip = CheckIPv4("--plan " + where + ": ip", entry["ip"].toString().toStdString());
+      if (!ip.is_string()) throw UsageError("--plan " + where + ": no mac and no ip");
+      row.ip = CheckIPv4("--plan " + where + ": ip", ip.get<std::string>());
     }
     // The shape read --json prints keeps the values under params; a hand-written plan may not.
-    const QJsonObject values = entry["params"].isObject() ? entry["params"].toObject() : entry;
+    const bool nested = Member(entry, "params").is_object();
+    const Json& values = nested ? Member(entry, "params") : entry;
     for (auto it = values.begin(); it != values.end(); ++it) {
-      const std::string name = it.key().toStdString();
+      const std::string& name = it.key();
       if (const ParamRow* field = WritableRow(name)) {
         TakeJson(row.settings, *field, it.value(), where);
-      } else if (entry["params"].isObject() && !RowOfJsonKey(name)) {
+      } else if (nested && !RowOfJsonKey(name)) {
         throw UsageError("--plan " + where + ": '" + name + "' is no field (the fields are " +
                          WritableFieldNames() + ")");
       }
@@ -250,19 +266,14 @@ std::vector<PlanRow> ReadPlan(const std::string& path) {
   if (!std::filesystem::is_regular_file(path, error)) {
     throw UsageError("--plan: no such file (or not a regular file): " + path);
   }
-  QFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::ReadOnly)) {
-    throw UsageError("--plan: cannot read " + path + ": " + file.errorString().toStdString());
-  }
-  const QByteArray data = file.readAll();
-  const QByteArray start = data.trimmed();
-  std::vector<PlanRow> plan;
-  try {
-    plan = start.startsWith('[') || start.startsWith('{') ? JsonPlan(data, path)
-                                                          : CsvPlan(data.toStdString(), path);
-  } catch (const UsageError&) {
-    throw;
-  }
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw UsageError("--plan: cannot read " + path + ": " + std::strerror(errno));
+  std::ostringstream content;
+  content << file.rdbuf();
+  const std::string data = content.str();
+  const auto start = data.find_first_not_of(" \t\r\n");
+  const bool json = start != std::string::npos && (data[start] == '[' || data[start] == '{');
+  std::vector<PlanRow> plan = json ? JsonPlan(data, path) : CsvPlan(data, path);
   if (plan.empty()) throw UsageError("--plan " + path + ": no module in it");
   CheckDistinct(plan, path);
   return plan;
@@ -279,4 +290,4 @@ const PlanRow* RowFor(const std::vector<PlanRow>& plan, const std::string& mac,
   return nullptr;
 }
 
-}  // namespace tovik::cli
+}  // namespace tovik

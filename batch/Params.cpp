@@ -1,12 +1,12 @@
-#include "cli/Params.h"
+#include "batch/Params.h"
 
 #include <filesystem>
 
-#include "cli/Options.h"
+#include "batch/Values.h"
 #include "platform/Encoding.h"
 #include "platform/IniFile.h"
 
-namespace tovik::cli {
+namespace tovik {
 
 ModuleParams Format(const ModuleValues& values) {
   ModuleParams p;
@@ -103,8 +103,18 @@ ParamValue ConfigValue(const ParamRow& row, const ControlRow& control, const std
   const auto list = PartList(row, control.part);
   ParamValue value;
   if (!list.empty()) {
-    PutPartIndex(row, control.part, CheckNumber(name, text, 0, static_cast<int>(list.size()) - 1),
-                 value);
+    // The window stores a list's choice by its number in the list, not by the name it shows.
+    const int last = static_cast<int>(list.size()) - 1;
+    if (NumberRefusal(name, text, 0, last)) {
+      std::string numbered;
+      for (int i = 0; i <= last; ++i) {
+        numbered += (i ? ", " : "") + std::to_string(i) + " " + list[static_cast<std::size_t>(i)];
+      }
+      throw UsageError(name + " takes a number from 0 to " + std::to_string(last) +
+                       ", the choice's place in the window's list (" + numbered + "), not '" +
+                       text + "'");
+    }
+    PutPartIndex(row, control.part, std::stoi(text), value);
     return value;
   }
   std::string why;
@@ -158,4 +168,4 @@ std::vector<Param> Changed(const ModuleValues& held, const ModuleValues& asked) 
   return changed;
 }
 
-}  // namespace tovik::cli
+}  // namespace tovik

@@ -1,22 +1,16 @@
-#include "cli/Workbench.h"
+#include "batch/Workbench.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 #include <charconv>
-#include <cstdio>
 #include <filesystem>
 #include <limits>
 
-#include "cli/Escape.h"
 #include "discovery/Search.h"
 #include "platform/Encoding.h"
 #include "platform/HostFacts.h"
 #include "platform/SerialAccess.h"
-#include "platform/qt/QtSerialDevice.h"
 #include "protocol/StepTexts.h"
 
-namespace tovik::cli {
+namespace tovik {
 
 namespace {
 
@@ -106,10 +100,7 @@ class Workbench::Run : public SessionEvents {
 
  private:
   void Trace(const char* text) {
-    if (bench_.verbose_) {
-      std::fprintf(stderr, "tovik-cli: |%s %s\n", who.empty() ? "" : (" " + who + ":").c_str(),
-                   EscapeControls(Trim(text)).c_str());
-    }
+    if (bench_.hooks_.trace) bench_.hooks_.trace(who, Trim(text));
   }
 
   Workbench& bench_;
@@ -123,23 +114,17 @@ class Workbench::Run : public SessionEvents {
   std::string lastFailure_;
 };
 
-Workbench::Workbench(int timeoutMs, bool verbose) : timeoutMs_(timeoutMs), verbose_(verbose) {}
+Workbench::Workbench(EventLoop& loop, Waiter wait, Dialogs& dialogs, int timeoutMs, Hooks hooks)
+    : loop_(loop),
+      wait_(std::move(wait)),
+      dialogs_(dialogs),
+      timeoutMs_(timeoutMs),
+      hooks_(std::move(hooks)) {}
 
 Workbench::~Workbench() = default;
 
 bool Workbench::WaitUntil(const std::function<bool()>& done, int timeoutMs) {
-  if (done()) return true;
-  QElapsedTimer clock;
-  clock.start();
-  QEventLoop events;
-  QTimer poll;
-  poll.setInterval(5);
-  QObject::connect(&poll, &QTimer::timeout, &events, [&] {
-    if (done() || clock.elapsed() >= timeoutMs) events.quit();
-  });
-  poll.start();
-  events.exec();
-  return done();
+  return done() || wait_(done, timeoutMs);
 }
 
 Outcome Workbench::OpenUdp(const std::string& adapter) {
@@ -170,14 +155,14 @@ Outcome Workbench::OpenSerial(const std::string& device, int baudRate) {
   if (!std::filesystem::exists(device, error)) {
     return {ExitStatus::SerialUnavailable, "no such serial device: " + device};
   }
-  port_ = std::make_unique<TComPort>("ComPort", dialogs_, std::make_unique<QtSerialDevice>());
+  port_ = std::make_unique<TComPort>("ComPort", dialogs_, hooks_.serialDevice());
   port_->SetPort(device);
   port_->Settings().baudRate = baudRate;
   try {
     port_->Open();
   } catch (const std::exception&) {
-    // The port's own report, as the window gives it, then why and what to do about it.
-    std::fprintf(stderr, "tovik-cli: %s\n", PortUnavailableText(device).c_str());
+    // The window's own text for this ("open already or missing") is wrong on both counts here:
+    // the device exists, and the reason follows.
     const std::string why = SerialOpenProblem(device);
     return {ExitStatus::SerialUnavailable,
             "cannot open serial device " + device + ": " +
@@ -191,30 +176,28 @@ Outcome Workbench::Search(int waitMs, const std::function<bool()>& enough) {
   if (!udp_ || !udp_->Active()) {
     return {ExitStatus::PortInUse, "UDP port 5000 is not open; nothing was sent"};
   }
-  table_.ClearModules();
+  found_.Clear();
   // Only a module's answer to the search lists a module: anything else on the port (junk, another
   // program, another module's late answers) is counted, not listed.
-  SearchIntake intake(table_, SearchListing::ModuleAnswers, [](const std::string& warning) {
-    std::fprintf(stderr, "tovik-cli: warning: %s\n", EscapeControls(warning).c_str());
-  });
+  SearchIntake intake(found_, [this](const std::string& warning) { Note("warning: " + warning); });
   intake.Start();
   udp_->SetSearchSink([&intake](const Datagram& d) { intake.Take(d); });
   udp_->Broadcast(SearchRequest(udp_->LocalMac()));
   WaitUntil(enough, waitMs);
   udp_->SetSearchSink(nullptr);
   if (intake.Ignored() > 0) {
-    std::fprintf(stderr, "tovik-cli: ignored %llu datagram(s) that were no module's answer\n",
-                 static_cast<unsigned long long>(intake.Ignored()));
+    Note("ignored " + std::to_string(intake.Ignored()) +
+         " datagram(s) that were no module's answer");
   }
   return {};
 }
 
 std::vector<FoundModule> Workbench::Modules() const {
   std::vector<FoundModule> modules;
-  for (int i = 0; i < table_.ModuleCount; ++i) {
-    const auto at = static_cast<std::size_t>(i);
-    modules.push_back({i, IpToText(table_.ModuleIPs[at]), Cp936ToUtf8(table_.ModuleMacs[at]),
-                       table_.ModuleMacs[at]});
+  modules.reserve(found_.Size());
+  for (const ListedModule& m : found_.Modules()) {
+    modules.push_back(
+        {static_cast<int>(modules.size()), IpToText(m.ip), Cp936ToUtf8(m.address), m.address});
   }
   return modules;
 }
@@ -231,7 +214,7 @@ class Workbench::Chain {
       channel = link_.get();
     }
     run_ = std::make_unique<Run>(bench, *channel, values);
-    run_->who = module.index >= 0 ? EscapeControls(module.mac) : std::string();
+    run_->who = module.index >= 0 ? module.mac : std::string();
     if (link_) link_->Attach(&run_->Session());
     if (bench.serial_) bench.serial_->Attach(&run_->Session());
     run_->onFinished = [this] { Finish(run_->Result()); };
@@ -405,9 +388,8 @@ void Workbench::FollowBaudRate(const ModuleValues& asked) {
   const char* last = first + uart->text.size();
   const auto [end, error] = std::from_chars(first, last, rate);
   if (error != std::errc{} || end != last || rate <= 0) {
-    std::fprintf(stderr,
-                 "tovik-cli: the module's baud rate '%s' is no rate; the port stays at %d\n",
-                 EscapeControls(uart->text).c_str(), port_->Settings().baudRate);
+    Note("the module's baud rate '" + uart->text + "' is no rate; the port stays at " +
+         std::to_string(port_->Settings().baudRate));
     return;
   }
   try {
@@ -438,4 +420,4 @@ Outcome Workbench::Default(const FoundModule& module, ModuleValues& values) {
   return Wait([&](ChainDone done) { return StartDefault(module, values, std::move(done)); });
 }
 
-}  // namespace tovik::cli
+}  // namespace tovik

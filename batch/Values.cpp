@@ -1,0 +1,52 @@
+#include "batch/Values.h"
+
+#include "protocol/Catalogue.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/Encoding.h"
+
+namespace tovik {
+
+std::string Lower(std::string text) {
+  return LowerAscii(std::move(text));
+}
+
+// The checks are the catalogue's codecs' (protocol/ValueCodec), which every parameter's value
+// goes through; these serve the values that are no parameter (a target, a timeout, the PC's rate).
+std::string CheckIPv4(const std::string& option, const std::string& text) {
+  if (auto why = Ipv4Refusal(option, text)) throw UsageError(*why);
+  return text;
+}
+
+int CheckNumber(const std::string& option, const std::string& text, int min, int max) {
+  if (auto why = NumberRefusal(option, text, min, max)) throw UsageError(*why);
+  return std::stoi(text);
+}
+
+std::string CheckBaud(const std::string& option, const std::string& text) {
+  if (auto why = BaudRefusal(option, text)) throw UsageError(*why);
+  return text;
+}
+
+namespace {
+
+std::vector<std::string> Listed(std::span<const char* const> list) {
+  return {list.begin(), list.end()};
+}
+
+}  // namespace
+
+// The lists are the catalogue's, the ones the window's boxes show.
+const std::vector<std::string>& ModelNames() {
+  static const std::vector<std::string> names = Listed(WorkModeList());
+  return names;
+}
+
+const std::vector<std::string>& BaudRates() {
+  static const std::vector<std::string> rates = Listed(BaudRateList());
+  return rates;
+}
+
+}  // namespace tovik
