@@ -171,6 +171,67 @@ TEST_F(CliE2eTest, WriteFromConfigFileAndOptionsStoresEveryValue) {
   EXPECT_EQ(ModuleAt(dump, "198.18.1.10").nameHex, "b3b5bce4d2bbbac5");
 }
 
+// A second PC on the segment queries the same module every 40 ms; the module broadcasts its
+// answers, so this program sees every answer to the other PC's queries. None is taken for an
+// answer of ours: each write sets what it was asked, reports what the read-back shows, and says
+// once that another program talks to the module.
+TEST_F(CliE2eTest, ASecondPcQueryingTheModuleChangesNoWrite) {
+  auto sim = Sim({"--module", "198.18.1.10"});
+  NetnsUdp otherPc(lab_->PcNs(), NetnsLab::kPcIface, 5001);
+  std::atomic<bool> stop{false};
+  std::thread querier([&] {
+    const char* const queries[] = {"AT+MODEL=?", "AT+PORT=?", "AT+NAME=?", "AT"};
+    for (int i = 0; !stop; ++i) {
+      otherPc.Broadcast(std::string("<4E:17:C6:12:01:0A>,<02:00:00:00:00:99>,") + queries[i % 4] +
+                        "\r\n");
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    }
+  });
+  int told = 0;
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(run);
+    const std::string name = "Bench" + std::to_string(run);
+    const std::string port = std::to_string(7000 + run);
+    auto r = Cli({"write", "--ip", "198.18.1.10", "--name", name, "--port", port});
+    EXPECT_EQ(r.status, 0) << ShowRun(r);
+    EXPECT_EQ(r.out, "198.18.1.10 4E:17:C6:12:01:0A: written: port, name\n") << ShowRun(r);
+    // Said at most once; said at all only when one of the other PC's answers came while one of
+    // ours was awaited (a few ms of every 40), which three runs make all but certain.
+    const int said = Count(r.err, "another program is talking to this module");
+    EXPECT_LE(said, 1) << ShowRun(r);
+    told += said;
+    const auto& params = ModuleAt(sim->Dump(), "198.18.1.10").params;
+    EXPECT_EQ(params.at("NAME"), name);
+    EXPECT_EQ(params.at("PORT"), port);
+  }
+  stop = true;
+  querier.join();
+  EXPECT_GE(told, 1);
+}
+
+// The module stores the destination port but its OK never comes: about a second later the field
+// is queried, the value the module holds says the set took, and the chain goes on to the name.
+// The set is sent once.
+TEST_F(CliE2eTest, ALostSetAcknowledgementIsSettledByAQuery) {
+  auto sim = Sim({"--module", "198.18.1.10", "--lose-ack", "DPORT"});
+  const auto start = std::chrono::steady_clock::now();
+  auto r = Cli({"write", "--ip", "198.18.1.10", "--dport", "9000", "--name", "AfterLoss"});
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(r.status, 0) << ShowRun(r);
+  EXPECT_EQ(r.out, "198.18.1.10 4E:17:C6:12:01:0A: written: dport, name\n") << ShowRun(r);
+  EXPECT_LT(took, std::chrono::seconds(10)) << "no stall until the chain's timeout";
+  const auto& params = ModuleAt(sim->Dump(), "198.18.1.10").params;
+  EXPECT_EQ(params.at("DPORT"), "9000");
+  EXPECT_EQ(params.at("NAME"), "AfterLoss");
+  int sets = 0, queries = 0;
+  for (const auto& line : sim->Lines("rx", "udp")) {
+    sets += Has(line.bytes, ",AT+DPORT=9000\r\n");
+    queries += Has(line.bytes, ",AT+DPORT=?\r\n");
+  }
+  EXPECT_EQ(sets, 1);
+  EXPECT_EQ(queries, 3) << "the read before, the query after the lost OK, the read-back";
+}
+
 TEST_F(CliE2eTest, WriteReportsTheFieldTheModuleSilentlyRefused) {
   auto sim = Sim({"--module", "198.18.1.10", "--refuse", "GATEWAY"});
 
@@ -372,19 +433,24 @@ TEST_F(CliE2eTest, NoModuleFound) {
 }
 
 TEST_F(CliE2eTest, ModulesNotAnsweringFailAloneAndTheOthersGoOn) {
-  // .11 never has the keyword in its answers, .12 is sound, .10 answers 400 ms late (after the AT
-  // test's 150 ms); it comes last so that its late answers reach no other module's chain.
-  auto sim = Sim({"--module", "198.18.1.10", "--delay", "400", "--module", "198.18.1.11", "--bad",
-                  "100", "--module", "198.18.1.12"});
+  // .11 never has the keyword in its answers, .12 is sound, .10 never answers (not even the
+  // search), and .13 answers 400 ms late: past the AT test's 150 ms, but the link test is asked
+  // again after a silence as queries are, so its late answer is still taken. .13 comes last so
+  // that its late answers reach no other module's chain.
+  auto sim = Sim({"--module", "198.18.1.10", "--silent", "--module", "198.18.1.11", "--bad", "100",
+                  "--module", "198.18.1.12", "--module", "198.18.1.13", "--delay", "400"});
 
-  auto r = Cli({"read", "--ip", "198.18.1.11", "--ip", "198.18.1.12", "--ip", "198.18.1.10"});
+  auto r = Cli({"read", "--ip", "198.18.1.11", "--ip", "198.18.1.12", "--ip", "198.18.1.10", "--ip",
+                "198.18.1.13"});
   EXPECT_EQ(r.status, 4) << ShowRun(r);
-  EXPECT_TRUE(Has(r.err, "[1/3] 198.18.1.11 4E:17:C6:12:01:0B: failed: 连续3次应答错误")) << r.err;
-  EXPECT_TRUE(Has(r.err, "[2/3] 198.18.1.12 4E:17:C6:12:01:0C: done")) << r.err;
-  EXPECT_TRUE(Has(r.err, "[3/3] 198.18.1.10 4E:17:C6:12:01:0A: failed: 应答超时")) << r.err;
-  EXPECT_TRUE(Has(r.err, "3 modules: 1 done, 2 failed")) << r.err;
+  EXPECT_TRUE(Has(r.err, "[1/4] 198.18.1.11 4E:17:C6:12:01:0B: failed: 连续3次应答错误")) << r.err;
+  EXPECT_TRUE(Has(r.err, "[2/4] 198.18.1.12 4E:17:C6:12:01:0C: done")) << r.err;
+  EXPECT_TRUE(Has(r.err, "[3/4] 198.18.1.10: failed: no module at 198.18.1.10 answered")) << r.err;
+  EXPECT_TRUE(Has(r.err, "[4/4] 198.18.1.13 4E:17:C6:12:01:0D: done")) << r.err;
+  EXPECT_TRUE(Has(r.err, "4 modules: 2 done, 2 failed")) << r.err;
   EXPECT_EQ(r.out.rfind("[198.18.1.12 4E:17:C6:12:01:0C]\n", 0), 0u) << r.out;
-  EXPECT_EQ(Count(r.out, "["), 1) << "only the module that answered is printed\n" << r.out;
+  EXPECT_TRUE(Has(r.out, "[198.18.1.13 4E:17:C6:12:01:0D]\n")) << r.out;
+  EXPECT_EQ(Count(r.out, "["), 2) << "only the modules that answered are printed\n" << r.out;
 }
 
 TEST_F(CliE2eTest, PortInUseAndUnknownAdapter) {
