@@ -2,13 +2,13 @@
 // the program's folder cannot be written, in the user's configuration folder): saved and restored
 // only by the two commands of the File menu, each of which logs one line naming the file.
 
-#include <array>
 #include <charconv>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
 
+#include "app/ParamControls.h"
 #include "app/Umain.h"
 #include "platform/Encoding.h"
 #include "platform/HostFacts.h"
@@ -27,25 +27,17 @@ IniFile ConfigFile() {
   return IniFile(Host().ConfigFolder() + kFileName);
 }
 
-// The controls in the order of the keys; exactly one of the two is set in each row.
-struct ConfigRow {
-  TComboBox* box = nullptr;
-  TEdit* edit = nullptr;
-};
-
-std::array<ConfigRow, 12> ConfigRows(TFrmMain& form) {
-  return {{{form.Cmb_Model, nullptr},
-           {nullptr, form.Edt_GATEWAY},
-           {nullptr, form.Edt_MASK},
-           {nullptr, form.Edt_IP},
-           {nullptr, form.Edt_DIP},
-           {nullptr, form.Edt_Port},
-           {nullptr, form.Edt_DPort},
-           {form.Cmb_Baud, nullptr},
-           {form.Cmb_DataBit, nullptr},
-           {form.Cmb_StopBit, nullptr},
-           {form.Cmb_Parity, nullptr},
-           {nullptr, form.Edt_MAC}}};
+// Calls `each(key, box, edit)` for every CFG.ini key in the file's order, with the control that
+// keeps it: a combo box (kept as its list index) or an edit box (kept as its text).
+template <class Each>
+void ForEachConfigKey(TFrmMain& form, Each each) {
+  for (const auto& row : Catalogue()) {
+    for (const ControlRow& control : row.controls) {
+      if (!control.configKey) continue;
+      each(std::string(control.configKey), ControlNamed<TComboBox>(form, control.control),
+           ControlNamed<TEdit>(form, control.control));
+    }
+  }
 }
 
 // The log lines after a save or a restore: the operator learns whether it worked and where the
@@ -99,19 +91,16 @@ void TFrmMain::N11Click() {
 }
 
 void TFrmMain::SaveConfig() {
-  const auto rows = ConfigRows(*this);
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const std::string value =
-        rows[i].box ? std::to_string(rows[i].box->ItemIndex()) : rows[i].edit->Text();
-    try {
-      MyClass.WriteConfigValue(TMYCLASS::ConfigKeys[i], value);
-    } catch (const IniFileError& e) {
-      // The keys written so far stay; the file holds no half-written key.
-      LogInfo(NotSavedLine(e.Path(), e.Reason()));
-      Application.MessageBox("无法写入配置文件 " + e.Path() + "\n" + e.Reason(), "提示",
-                             BoxButtons::Ok, BoxIcon::Error);
-      return;
-    }
+  try {
+    ForEachConfigKey(*this, [](const std::string& key, TComboBox* box, TEdit* edit) {
+      MyClass.WriteConfigValue(key, box ? std::to_string(box->ItemIndex()) : edit->Text());
+    });
+  } catch (const IniFileError& e) {
+    // The keys written so far stay; the file holds no half-written key.
+    LogInfo(NotSavedLine(e.Path(), e.Reason()));
+    Application.MessageBox("无法写入配置文件 " + e.Path() + "\n" + e.Reason(), "提示",
+                           BoxButtons::Ok, BoxIcon::Error);
+    return;
   }
   LogInfo(SavedLine(ConfigFile().Path()));
 }
@@ -123,13 +112,11 @@ void TFrmMain::RestoreConfig() {
   const std::string path = ConfigFile().Path();
   std::error_code ignored;
   const bool present = std::filesystem::exists(path, ignored);
-  const auto rows = ConfigRows(*this);
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const std::string key = TMYCLASS::ConfigKeys[i];
+  ForEachConfigKey(*this, [](const std::string& key, TComboBox* box, TEdit* edit) {
     const std::string value = MyClass.ReadConfigValue(key);
-    if (rows[i].edit) {
-      rows[i].edit->SetText(value);
-      continue;
+    if (edit) {
+      edit->SetText(value);
+      return;
     }
     const auto index = ParseListIndex(value);
     if (!index) {
@@ -140,8 +127,8 @@ void TFrmMain::RestoreConfig() {
     }
     // An index outside the list (a hand-edited 99, say) chooses nothing and leaves the box empty,
     // just as a stored -1 does: the operator sees at once that this value was not restored.
-    rows[i].box->SetItemIndex(*index);
-  }
+    box->SetItemIndex(*index);
+  });
   LogInfo(present ? RestoredLine(path) : NoFileLine(path));
 }
 

@@ -1,6 +1,7 @@
 #include <set>
 #include <string>
 
+#include "app/ParamControls.h"
 #include "app/Umain.h"
 #include "app/WindowSession.h"
 #include "platform/Encoding.h"
@@ -14,61 +15,21 @@ namespace tovik {
 
 namespace {
 
-// The controls of one parameter.
-struct ParamControls {
-  Param param;
-  TEdit* TFrmMain::*edit;
-  TComboBox* TFrmMain::*box;
-  TButton* TFrmMain::*set;
-};
-
-const ParamControls kControls[] = {
-    {Param::Model, nullptr, &TFrmMain::Cmb_Model, &TFrmMain::But_Model},
-    {Param::Gateway, &TFrmMain::Edt_GATEWAY, nullptr, &TFrmMain::But_GATEWAY},
-    {Param::Mask, &TFrmMain::Edt_MASK, nullptr, &TFrmMain::But_MASK},
-    {Param::IP, &TFrmMain::Edt_IP, nullptr, &TFrmMain::But_IP},
-    {Param::DIP, &TFrmMain::Edt_DIP, nullptr, &TFrmMain::But_DIP},
-    {Param::Port, &TFrmMain::Edt_Port, nullptr, &TFrmMain::But_Port},
-    {Param::DPort, &TFrmMain::Edt_DPort, nullptr, &TFrmMain::But_DPort},
-    {Param::DHCP, nullptr, &TFrmMain::DCHP_Model, &TFrmMain::But_SetDCHP},
-    {Param::Name, &TFrmMain::Edt_Name, nullptr, &TFrmMain::But_SetName},
-    {Param::UART, nullptr, &TFrmMain::Cmb_Baud, &TFrmMain::But_SetUART},
-    {Param::MAC, &TFrmMain::Edt_MAC, nullptr, &TFrmMain::But_SetMAC},
-    {Param::Version, &TFrmMain::LaVersion, nullptr, nullptr},
-};
-
-const ParamControls& ControlsOf(Param param) {
-  return kControls[static_cast<std::size_t>(param)];
-}
-
 class WindowEvents : public SessionEvents {
  public:
   explicit WindowEvents(TFrmMain& form) : f(form) {}
 
   void Sent(Step step, SendPath path) override { f.LogInfo(SentText(step, path)); }
 
+  // Each control of the parameter shows its part of the value.
   void ValueRead(Param param, const ParamValue& value) override {
-    const ParamControls& c = ControlsOf(param);
-    switch (param) {
-      case Param::UART:
-        ShowUart(value);
-        break;
-      case Param::Version:
-        // The version box is read-only for the operator; it is enabled only while it takes the
-        // text.
-        f.LaVersion->SetEnabled(true);
-        f.LaVersion->SetText(value.text);
-        f.LaVersion->SetEnabled(false);
-        break;
-      default:
-        // A digit outside the box's list (or no digit at all) leaves the box without a choice, so a
-        // value the program does not know is never shown as one it does.
-        if (c.box) {
-          (f.*c.box)->SetItemIndex(value.choice);
-        } else {
-          (f.*c.edit)->SetText(value.text);
-        }
-        break;
+    const ParamRow& row = RowOf(param);
+    for (const ControlRow& control : row.controls) {
+      if (auto* box = ControlNamed<TComboBox>(f, control.control)) {
+        ShowInBox(*box, control.part, value);
+      } else if (auto* edit = ControlNamed<TEdit>(f, control.control)) {
+        ShowInEdit(*edit, row, value);
+      }
     }
   }
 
@@ -91,7 +52,9 @@ class WindowEvents : public SessionEvents {
   void NoAnswer() override { Box(Failure::NoAnswer); }
   void ChannelDown() override { Box(Failure::ChannelDown); }
 
-  void ChainNext(Param param) override { (f.*ControlsOf(param).set)->Click(); }
+  void ChainNext(Param param) override {
+    if (auto* set = ControlNamed<TButton>(f, RowOf(param).setButton)) set->Click();
+  }
 
   // Once per module: the log says that someone else is talking to it; its answers to them were
   // not taken.
@@ -141,17 +104,44 @@ class WindowEvents : public SessionEvents {
     f.MemoInfo->Add("");
   }
 
-  void ShowUart(const ParamValue& value) {
-    f.Cmb_Baud->SetText(value.text);
-    // The data bits are shown as the number the module sent; a byte that is no digit shows nothing
-    // rather than a negative or two-digit count.
-    if (value.dataBits >= 0 && value.dataBits <= 9) {
-      f.Cmb_DataBit->SetText(std::to_string(value.dataBits));
-    } else {
-      f.Cmb_DataBit->SetItemIndex(-1);
+  static void ShowInBox(TComboBox& box, Part part, const ParamValue& value) {
+    switch (part) {
+      case Part::Whole:
+        // A digit outside the box's list (or no digit at all) leaves the box without a choice, so
+        // a value the program does not know is never shown as one it does.
+        box.SetItemIndex(value.choice);
+        break;
+      case Part::Baud:
+        box.SetText(value.text);
+        break;
+      case Part::DataBits:
+        // The data bits are shown as the number the module sent; a byte that is no digit shows
+        // nothing rather than a negative or two-digit count.
+        if (value.dataBits >= 0 && value.dataBits <= 9) {
+          box.SetText(std::to_string(value.dataBits));
+        } else {
+          box.SetItemIndex(-1);
+        }
+        break;
+      case Part::StopBits:
+        box.SetItemIndex(value.stopBits);
+        break;
+      case Part::Parity:
+        box.SetItemIndex(value.parity);
+        break;
     }
-    f.Cmb_StopBit->SetItemIndex(value.stopBits);
-    f.Cmb_Parity->SetItemIndex(value.parity);
+  }
+
+  static void ShowInEdit(TEdit& edit, const ParamRow& row, const ParamValue& value) {
+    if (Settable(row)) {
+      edit.SetText(value.text);
+      return;
+    }
+    // The box of a value that cannot be set (the version) is read-only for the operator; it is
+    // enabled only while it takes the text.
+    edit.SetEnabled(true);
+    edit.SetText(value.text);
+    edit.SetEnabled(false);
   }
 
   TFrmMain& f;

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "app/Guard.h"
+#include "app/ParamControls.h"
 #include "app/Umain.h"
 #include "platform/Encoding.h"
 
@@ -12,8 +13,6 @@
 namespace tovik {
 
 namespace {
-
-constexpr std::size_t kMaxNameBytes = 15;
 
 std::string NotEncodableText(const std::string& field) {
   return field + "含有GBK编码以外的字符，无法发送！";
@@ -81,80 +80,104 @@ void RunSet(TFrmMain& f, Param param, const std::optional<std::string>& argument
   if (MyClass.SelectedModule >= 0) MyClass.SelectedMac = MyClass.GetSelectedMac();
 }
 
-void RunTextSet(TFrmMain& f, Param param, const TEdit* edit) {
-  if (!HasTarget(f)) return;
-  RunSet(f, param, Encodable(f, edit->Text(), RowOf(param).field));
-}
-
-void RunChoiceSet(TFrmMain& f, Param param, const TComboBox* box) {
-  if (!HasTarget(f)) return;
-  RunSet(f, param, ChoiceDigit(f, box, RowOf(param).field));
-}
-
-// "baud,data,stop,parity"; nullopt after a refusal.
-std::optional<std::string> UartArgument(TFrmMain& f) {
-  auto baud = Encodable(f, f.Cmb_Baud->Text(), "波特率");
-  if (!baud) return std::nullopt;
-  const std::string dataBits = FirstCharacter(f.Cmb_DataBit->Text());
-  if (dataBits.empty()) {
-    Refuse(f, "请从列表中选择数据位！");
-    return std::nullopt;
+// The argument one control gives for its part of the value; nullopt after a refusal.
+std::optional<std::string> PartArgument(TFrmMain& f, const ControlRow& control,
+                                        const std::string& field) {
+  if (auto* edit = ControlNamed<TEdit>(f, control.control)) {
+    return Encodable(f, edit->Text(), field);
   }
-  if (!Encodable(f, dataBits, "数据位")) return std::nullopt;
-  auto stop = ChoiceDigit(f, f.Cmb_StopBit, "停止位");
-  if (!stop) return std::nullopt;
-  auto parity = ChoiceDigit(f, f.Cmb_Parity, "校验");
-  if (!parity) return std::nullopt;
-  return *baud + "," + dataBits + "," + *stop + "," + *parity;
+  const TComboBox* box = ControlNamed<TComboBox>(f, control.control);
+  if (!box) return std::nullopt;
+  switch (control.part) {
+    case Part::Baud:
+      return Encodable(f, box->Text(), field);
+    case Part::DataBits: {
+      const std::string dataBits = FirstCharacter(box->Text());
+      if (dataBits.empty()) {
+        Refuse(f, "请从列表中选择" + field + "！");
+        return std::nullopt;
+      }
+      return Encodable(f, dataBits, field);
+    }
+    default:
+      return ChoiceDigit(f, box, field);
+  }
+}
+
+// The set command's argument from the parameter's controls, their parts joined by commas (the
+// UART settings: "baud,data,stop,parity"); nullopt after a refusal.
+std::optional<std::string> ArgumentFromControls(TFrmMain& f, const ParamRow& row) {
+  std::string argument;
+  bool first = true;
+  for (const ControlRow& control : row.controls) {
+    auto part = PartArgument(f, control, control.field ? control.field : row.field);
+    if (!part) return std::nullopt;
+    argument += (first ? "" : ",") + *part;
+    first = false;
+  }
+  return argument;
+}
+
+// A value a module keeps only so many bytes of is judged before the target.
+bool FitsModule(TFrmMain& f, const ParamRow& row) {
+  const std::size_t maxBytes = row.codec->MaxBytes();
+  if (maxBytes == 0) return true;
+  const TEdit* edit = ControlNamed<TEdit>(f, row.controls.front().control);
+  if (!edit) return true;
+  auto bytes = Utf8ToCp936(edit->Text());
+  if (!bytes) {
+    Refuse(f, NotEncodableText(row.field));
+    return false;
+  }
+  if (!row.codec->Fits(bytes->size())) {
+    Refuse(f, std::string(row.field) + "不能超过" + std::to_string(maxBytes) + "个字节");
+    return false;
+  }
+  return true;
+}
+
+void RunSetOf(TFrmMain& f, Param param) {
+  const ParamRow& row = RowOf(param);
+  if (!FitsModule(f, row)) return;
+  if (!HasTarget(f)) return;
+  RunSet(f, param, ArgumentFromControls(f, row));
 }
 
 }  // namespace
 
 void TFrmMain::But_ModelClick() {
-  RunChoiceSet(*this, Param::Model, Cmb_Model);
+  RunSetOf(*this, Param::Model);
 }
 void TFrmMain::But_GATEWAYClick() {
-  RunTextSet(*this, Param::Gateway, Edt_GATEWAY);
+  RunSetOf(*this, Param::Gateway);
 }
 void TFrmMain::But_MASKClick() {
-  RunTextSet(*this, Param::Mask, Edt_MASK);
+  RunSetOf(*this, Param::Mask);
 }
 void TFrmMain::But_IPClick() {
-  RunTextSet(*this, Param::IP, Edt_IP);
+  RunSetOf(*this, Param::IP);
 }
 void TFrmMain::But_DIPClick() {
-  RunTextSet(*this, Param::DIP, Edt_DIP);
+  RunSetOf(*this, Param::DIP);
 }
 void TFrmMain::But_PortClick() {
-  RunTextSet(*this, Param::Port, Edt_Port);
+  RunSetOf(*this, Param::Port);
 }
 void TFrmMain::But_DPortClick() {
-  RunTextSet(*this, Param::DPort, Edt_DPort);
+  RunSetOf(*this, Param::DPort);
 }
 void TFrmMain::But_SetMACClick() {
-  RunTextSet(*this, Param::MAC, Edt_MAC);
+  RunSetOf(*this, Param::MAC);
 }
 void TFrmMain::But_SetDCHPClick() {
-  RunChoiceSet(*this, Param::DHCP, DCHP_Model);
+  RunSetOf(*this, Param::DHCP);
 }
-
 void TFrmMain::But_SetUARTClick() {
-  if (!HasTarget(*this)) return;
-  RunSet(*this, Param::UART, UartArgument(*this));
+  RunSetOf(*this, Param::UART);
 }
-
+// The name is judged before the target: a module keeps at most 15 bytes of it.
 void TFrmMain::But_SetNameClick() {
-  // The name is judged before the target: a module keeps at most 15 bytes of it.
-  auto name = Utf8ToCp936(Edt_Name->Text());
-  if (!name) {
-    Refuse(*this, NotEncodableText(RowOf(Param::Name).field));
-    return;
-  }
-  if (name->size() > kMaxNameBytes) {
-    Refuse(*this, "设备名称不能超过15个字节");
-    return;
-  }
-  RunTextSet(*this, Param::Name, Edt_Name);
+  RunSetOf(*this, Param::Name);
 }
 
 void TFrmMain::But_DefaultClick() {

@@ -29,20 +29,21 @@ inline const char* FieldName(const ParamRow& row) {
   return row.jsonKey;
 }
 
-// Values to write; unset ones keep what the module holds.
+// Values to write, by catalogue row; unset ones keep what the module holds. A value may give only
+// some parts (a CFG.ini with only some UART keys): the others keep the module's.
 struct Settings {
-  std::optional<int> model;
-  std::optional<std::string> gateway, mask, moduleIp, dip, port, dport;
-  std::optional<int> dhcp;
-  std::optional<std::string> name;
-  std::optional<std::string> baud, dataBits;
-  std::optional<int> stopIndex, parityIndex;
+  ModuleValues values;
 
+  const std::optional<ParamValue>& operator[](Param p) const {
+    return values[static_cast<std::size_t>(p)];
+  }
+  // Puts `value` over what is given for the parameter so far (part by part).
+  void Put(Param param, const ParamValue& value);
   // Every value `later` sets replaces this one's.
   void Overlay(const Settings& later);
   bool Empty() const;
   // Whether a value for the parameter is given (the UART: any of its four parts).
-  bool Gives(Param param) const;
+  bool Gives(Param param) const { return (*this)[param].has_value(); }
   // Drops the values of the parameters `keep` refuses.
   void Filter(const std::function<bool(Param)>& keep);
 };

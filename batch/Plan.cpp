@@ -31,57 +31,14 @@ const ParamRow* WritableRow(const std::string& name) {
   return row && row->oneKey ? row : nullptr;
 }
 
-// One field's value from its text, checked like the matching option.
+// One field's value from its text, checked like the matching option (a plan also takes the forms
+// the JSON output gives).
 void TakeText(Settings& s, const ParamRow& row, const std::string& text, const std::string& where) {
   CheckCellLength(where, row.jsonKey, text);
-  const std::string name = where + ": " + row.jsonKey;
-  switch (row.id) {
-    case Param::Model: {
-      // The list's name, or its number as CFG.ini and the JSON give it.
-      if (!text.empty() && std::isdigit(static_cast<unsigned char>(text[0]))) {
-        s.model = CheckNumber(name, text, 0, static_cast<int>(ModelNames().size()) - 1);
-      } else {
-        s.model = CheckModel(name, text);
-      }
-      break;
-    }
-    case Param::Gateway:
-      s.gateway = CheckIPv4(name, text);
-      break;
-    case Param::Mask:
-      s.mask = CheckIPv4(name, text);
-      break;
-    case Param::IP:
-      s.moduleIp = CheckIPv4(name, text);
-      break;
-    case Param::DIP:
-      s.dip = CheckIPv4(name, text);
-      break;
-    case Param::Port:
-      s.port = std::to_string(CheckNumber(name, text, 0, 65535));
-      break;
-    case Param::DPort:
-      s.dport = std::to_string(CheckNumber(name, text, 0, 65535));
-      break;
-    case Param::DHCP: {
-      const std::string v = Lower(text);
-      s.dhcp = v == "true" ? 1 : v == "false" ? 0 : CheckDhcp(name, text);
-      break;
-    }
-    case Param::Name:
-      s.name = CheckName(name, text);
-      break;
-    case Param::UART: {
-      const UartSetting uart = CheckUart(name, text);
-      s.baud = uart.baud;
-      s.dataBits = uart.dataBits;
-      s.stopIndex = uart.stopIndex;
-      s.parityIndex = uart.parityIndex;
-      break;
-    }
-    default:
-      break;
-  }
+  std::string why;
+  const auto value = row.codec->Parse(where + ": " + row.jsonKey, text, Given::Plan, why);
+  if (!value) throw UsageError(why);
+  s.Put(row.id, *value);
 }
 
 std::string ScalarText(const Json& v) {
@@ -113,10 +70,10 @@ void TakeJson(Settings& s, const ParamRow& row, const Json& v, const std::string
   if (v.is_null()) return;
   std::string text;
   if (v.is_object()) {
-    if (row.id == Param::Model) {
+    if (row.codec->Json() == JsonForm::NamedChoice) {
       const Json& number = Member(v, "number");
       text = !number.is_null() ? ScalarText(number) : ScalarText(Member(v, "name"));
-    } else if (row.id == Param::UART) {
+    } else if (row.codec->Json() == JsonForm::Uart) {
       text = ScalarText(Member(v, "baud")) + "," + ScalarText(Member(v, "data_bits")) + "," +
              ScalarText(Member(v, "stop_bits")) + "," + ScalarText(Member(v, "parity"));
     } else {
@@ -311,10 +268,11 @@ void CheckDistinct(const std::vector<PlanRow>& plan, const std::string& path) {
       throw UsageError("--plan " + path + ": " + it->second->where + " and " + row.where +
                        " name the same module (" + key + ")");
     }
-    if (!row.settings.moduleIp) continue;
-    if (auto [it, fresh] = addresses.emplace(*row.settings.moduleIp, &row); !fresh) {
+    const auto& address = row.settings[Param::IP];
+    if (!address) continue;
+    if (auto [it, fresh] = addresses.emplace(address->text, &row); !fresh) {
       throw UsageError("--plan " + path + ": " + it->second->where + " and " + row.where +
-                       " give the same module_ip " + *row.settings.moduleIp +
+                       " give the same " + RowOf(Param::IP).jsonKey + " " + address->text +
                        "; two modules with one address conflict on the network");
     }
   }

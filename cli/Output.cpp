@@ -77,21 +77,21 @@ Json FieldJson(Param param, const ModuleValues& values) {
   const auto& v = values[static_cast<std::size_t>(param)];
   if (!v) return nullptr;
   const ParamRow& row = RowOf(param);
-  switch (row.kind) {
-    case ValueKind::Choice:
-      if (param == Param::DHCP) {
-        if (v->choice == 0 || v->choice == 1) return v->choice == 1;
-        return v->choice < 0 ? Json() : Json(v->choice);
-      }
-      return Json{{"name", ListName(row.choices, v->choice)},
+  switch (row.codec->Json()) {
+    case JsonForm::Switch:
+      if (v->choice == 0 || v->choice == 1) return v->choice == 1;
+      return v->choice < 0 ? Json() : Json(v->choice);
+    case JsonForm::NamedChoice:
+      return Json{{"name", ListName(row.codec->Choices(), v->choice)},
                   {"number", v->choice < 0 ? Json() : Json(v->choice)}};
-    case ValueKind::Number:
+    case JsonForm::Number:
       return NumberOrText(v->text);
-    case ValueKind::Uart:
+    case JsonForm::Uart:
       return UartJson(*v);
-    default:
-      return v->text;
+    case JsonForm::Text:
+      break;
   }
+  return v->text;
 }
 
 Json ValuesJson(const ModuleValues& values) {

@@ -4,6 +4,7 @@
 #include "batch/WriteTask.h"
 #include "cli/BatchView.h"
 #include "cli/Commands.h"
+#include "cli/ParamOptions.h"
 
 namespace tovik::cli {
 
@@ -27,20 +28,8 @@ std::string WriteCommand::Help() const {
          "and\n"
          "                      the serial keys hold numbers (the place in the window's list, "
          "from 0);\n"
-         "                      only the keys present are used; MAC is not written\n"
-         "  --model MODE        TCP_Server, TCP_Client, UDP or UDP_Server\n"
-         "  --gateway ADDRESS   gateway IPv4 address\n"
-         "  --mask ADDRESS      subnet mask\n"
-         "  --module-ip ADDRESS the module's own IPv4 address (one module only)\n"
-         "  --dip ADDRESS       destination IPv4 address\n"
-         "  --port N            module port, 0-65535\n"
-         "  --dport N           destination port, 0-65535\n"
-         "  --dhcp on|off       DHCP mode\n"
-         "  --name TEXT         device name, at most 15 bytes in CP936 (a Chinese character takes "
-         "2)\n"
-         "  --uart B,D,S,P      UART: baud (110 ... 460800), data bits (8 or 9), stop bits (0.5, "
-         "1,\n"
-         "                      1.5 or 2), parity (None, Odd or Even); e.g. 115200,8,1,None\n"
+         "                      only the keys present are used; MAC is not written\n" +
+         ParamOptionsHelp() +
          "Values per module:\n"
          "  --plan FILE         CSV with a header of field names and a mac or ip column, or JSON "
          "as\n"
@@ -49,8 +38,9 @@ std::string WriteCommand::Help() const {
          "                      its module, an empty one leaves the field alone. Without --mac,\n"
          "                      --ip or --all the plan's modules are the targets\n"
          "Which fields and how:\n"
-         "  --only FIELDS       write only these fields (comma-separated: model, gateway, mask,\n"
-         "                      module_ip, dip, port, dport, dhcp, name, uart)\n"
+         "  --only FIELDS       " +
+         HelpWrapped("write only these fields (comma-separated: " + WritableFieldNames() + ")") +
+         "\n"
          "  --except FIELDS     write every field but these (e.g. --except module_ip)\n"
          "  --dry-run           read and print each field that would change (now -> asked); no "
          "set\n"
@@ -67,11 +57,9 @@ std::string WriteCommand::Help() const {
 
 std::vector<OptionSpec> WriteCommand::Specs() const {
   auto specs = ModuleCommand::Specs();
-  for (const char* name :
-       {"--config", "--model", "--gateway", "--mask", "--module-ip", "--dip", "--port", "--dport",
-        "--dhcp", "--name", "--uart", "--plan", "--only", "--except"}) {
-    specs.push_back({name, true, false});
-  }
+  specs.push_back({"--config", true, false});
+  for (auto& spec : ParamOptionSpecs()) specs.push_back(std::move(spec));
+  for (const char* name : {"--plan", "--only", "--except"}) specs.push_back({name, true, false});
   specs.push_back({"--journal", true, false});
   specs.push_back({"--dry-run", false, false});
   specs.push_back({"--all-fields", false, false});
@@ -79,31 +67,6 @@ std::vector<OptionSpec> WriteCommand::Specs() const {
 }
 
 namespace {
-
-Settings GivenByOptions(const ParsedOptions& options) {
-  Settings given;
-  if (auto v = options.Get("--model")) given.model = CheckModel("--model", *v);
-  if (auto v = options.Get("--gateway")) given.gateway = CheckIPv4("--gateway", *v);
-  if (auto v = options.Get("--mask")) given.mask = CheckIPv4("--mask", *v);
-  if (auto v = options.Get("--module-ip")) given.moduleIp = CheckIPv4("--module-ip", *v);
-  if (auto v = options.Get("--dip")) given.dip = CheckIPv4("--dip", *v);
-  if (auto v = options.Get("--port")) {
-    given.port = std::to_string(CheckNumber("--port", *v, 0, 65535));
-  }
-  if (auto v = options.Get("--dport")) {
-    given.dport = std::to_string(CheckNumber("--dport", *v, 0, 65535));
-  }
-  if (auto v = options.Get("--dhcp")) given.dhcp = CheckDhcp("--dhcp", *v);
-  if (auto v = options.Get("--name")) given.name = CheckName("--name", *v);
-  if (auto v = options.Get("--uart")) {
-    const UartSetting uart = CheckUart("--uart", *v);
-    given.baud = uart.baud;
-    given.dataBits = uart.dataBits;
-    given.stopIndex = uart.stopIndex;
-    given.parityIndex = uart.parityIndex;
-  }
-  return given;
-}
 
 std::set<Param> ChosenFields(const ParsedOptions& options) {
   std::set<Param> fields;
@@ -125,7 +88,7 @@ std::set<Param> ChosenFields(const ParsedOptions& options) {
 // Whether the plan gives each module named its own module IP, so that a shared one goes nowhere.
 bool WriteCommand::PlanAddressesEvery(const Targets& targets) const {
   if (targets.all) return false;
-  auto addressed = [](const PlanRow* row) { return row && row->settings.moduleIp; };
+  auto addressed = [](const PlanRow* row) { return row && row->settings.Gives(Param::IP); };
   for (const auto& mac : targets.macs) {
     if (!addressed(RowFor(job_.plan, mac, ""))) return false;
   }
@@ -154,7 +117,7 @@ void WriteCommand::Configure(const ParsedOptions& options) {
     targets_ = ReadTargets(options, common_.serial.has_value());
   }
   if (auto path = options.Get("--config")) job_.shared = ReadConfigFile(*path);
-  job_.shared.Overlay(GivenByOptions(options));
+  job_.shared.Overlay(SettingsFromOptions(options));
   job_.fields = ChosenFields(options);
   job_.dryRun = options.Has("--dry-run");
   if (auto v = options.Get("--journal")) {
@@ -178,12 +141,15 @@ void WriteCommand::Configure(const ParsedOptions& options) {
   // One address in several modules is a conflict on the operator's network, whatever each write
   // reports: refused before anything is sent.
   const std::size_t named = targets_.macs.size() + targets_.ips.size();
-  if (job_.shared.moduleIp && (targets_.all || named > 1) && !PlanAddressesEvery(targets_)) {
-    throw UsageError(
-        "module_ip " + *job_.shared.moduleIp + " would go to more than one module (from " +
-        (options.Has("--module-ip") ? std::string("--module-ip") : "the --config file") +
-        "): give each module its own in a plan (--plan FILE with a module_ip "
-        "column), or leave it out with --except module_ip");
+  const ParamRow& address = RowOf(Param::IP);
+  const std::string addressOption = std::string("--") + address.option;
+  if (job_.shared.Gives(Param::IP) && (targets_.all || named > 1) &&
+      !PlanAddressesEvery(targets_)) {
+    throw UsageError(std::string(address.jsonKey) + " " + job_.shared[Param::IP]->text +
+                     " would go to more than one module (from " +
+                     (options.Has(addressOption) ? addressOption : "the --config file") +
+                     "): give each module its own in a plan (--plan FILE with a module_ip "
+                     "column), or leave it out with --except module_ip");
   }
 }
 

@@ -12,6 +12,7 @@
 #include "batch/Escape.h"
 #include "batch/Params.h"
 #include "cli/Options.h"
+#include "cli/ParamOptions.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {
@@ -23,15 +24,15 @@ using tovik::fuzz::Require;
 
 // Every option of every command (the union of their specs).
 const std::vector<OptionSpec>& AllSpecs() {
-  static const std::vector<OptionSpec> specs = {
-      {"--help", false, false},     {"--adapter", true, false}, {"--wait", true, false},
-      {"--timeout", true, false},   {"--json", false, false},   {"--verbose", false, false},
-      {"--serial", true, false},    {"--baud", true, false},    {"--mac", true, true},
-      {"--ip", true, true},         {"--all", false, false},    {"--config", true, false},
-      {"--model", true, false},     {"--gateway", true, false}, {"--mask", true, false},
-      {"--module-ip", true, false}, {"--dip", true, false},     {"--port", true, false},
-      {"--dport", true, false},     {"--dhcp", true, false},    {"--name", true, false},
-      {"--uart", true, false}};
+  static const std::vector<OptionSpec> specs = [] {
+    std::vector<OptionSpec> all = {
+        {"--help", false, false},   {"--adapter", true, false}, {"--wait", true, false},
+        {"--timeout", true, false}, {"--json", false, false},   {"--verbose", false, false},
+        {"--serial", true, false},  {"--baud", true, false},    {"--mac", true, true},
+        {"--ip", true, true},       {"--all", false, false},    {"--config", true, false}};
+    for (auto& spec : ParamOptionSpecs()) all.push_back(std::move(spec));
+    return all;
+  }();
   return specs;
 }
 
@@ -44,18 +45,11 @@ bool Printable(std::string_view text) {
 
 // Runs every check the commands run on the values given.
 void CheckValues(const ParsedOptions& options) {
-  for (const char* name : {"--ip", "--gateway", "--mask", "--module-ip", "--dip"}) {
-    for (const auto& v : options.All(name)) CheckIPv4(name, v);
-  }
+  for (const auto& v : options.All("--ip")) CheckIPv4("--ip", v);
   if (auto v = options.Get("--wait")) CheckNumber("--wait", *v, 0, 600000);
   if (auto v = options.Get("--timeout")) CheckNumber("--timeout", *v, 1000, 3600000);
-  if (auto v = options.Get("--port")) CheckNumber("--port", *v, 0, 65535);
-  if (auto v = options.Get("--dport")) CheckNumber("--dport", *v, 0, 65535);
   if (auto v = options.Get("--baud")) CheckBaud("--baud", *v);
-  if (auto v = options.Get("--model")) CheckModel("--model", *v);
-  if (auto v = options.Get("--dhcp")) CheckDhcp("--dhcp", *v);
-  if (auto v = options.Get("--name")) CheckName("--name", *v);
-  if (auto v = options.Get("--uart")) CheckUart("--uart", *v);
+  SettingsFromOptions(options);
 }
 
 void ParseArguments(Input& input) {

@@ -107,13 +107,6 @@ struct Step {
 // How a step was sent: by the transmit tick (a chain step or a resend) or at once by an operation.
 enum class SendPath : std::uint8_t { Tick, Direct };
 
-// A query's value as the module sent it.
-struct ParamValue {
-  std::string text;  // UTF-8: Text and Line forms; the baud text of the UART form
-  int choice = -1;   // Digit form: the digit's value (may lie outside the list), -1 for none
-  int dataBits = -1, stopBits = -1, parity = -1;  // UART form
-};
-
 // Why a chain ended without success.
 enum class Failure : std::uint8_t {
   None,

@@ -11,15 +11,14 @@ TMYCLASS MyClass;
 
 namespace {
 
-// The command texts and the CFG.ini keys come from the parameter catalogue. The command table
-// holds the link test, the save and the factory default, then the query and the set of every
-// parameter the configuration file keeps, in the catalogue's order.
-std::array<const char*, 21> MakeCommandTable() {
-  static std::array<std::string, 21> texts;
-  std::array<const char*, 21> table{};
+// The command texts and the CFG.ini keys come from the parameter catalogue, which also sizes both
+// tables (kCommandTableSize, kConfigKeyCount).
+std::array<const char*, kCommandTableSize> MakeCommandTable() {
+  static std::array<std::string, kCommandTableSize> texts;
+  std::array<const char*, kCommandTableSize> table{};
   std::size_t n = 0;
   auto add = [&](std::string text) {
-    texts[n] = std::move(text);
+    texts.at(n) = std::move(text);
     table[n] = texts[n].c_str();
     ++n;
   };
@@ -27,26 +26,29 @@ std::array<const char*, 21> MakeCommandTable() {
   add("AT+SAVE\r\n");
   add(std::string(FactoryDefault().command) + "\r\n");
   for (const auto& row : Catalogue()) {
-    if (row.configKeys.empty()) continue;
+    if (ConfigKeysOf(row) == 0) continue;
     add(QueryCommand(row) + "\r\n");
     add(SetPrefix(row));
   }
   return table;
 }
 
-std::array<const char*, 12> MakeConfigKeys() {
-  std::array<const char*, 12> keys{};
+constexpr std::array<const char*, kConfigKeyCount> MakeConfigKeys() {
+  std::array<const char*, kConfigKeyCount> keys{};
   std::size_t n = 0;
   for (const auto& row : Catalogue()) {
-    for (const char* key : row.configKeys) keys[n++] = key;
+    for (const auto& control : row.controls) {
+      if (control.configKey) keys[n++] = control.configKey;
+    }
   }
   return keys;
 }
 
 }  // namespace
 
-const std::array<const char*, 21> TMYCLASS::CommandTable = MakeCommandTable();
-const std::array<const char*, 12> TMYCLASS::ConfigKeys = MakeConfigKeys();
+const std::array<const char*, kCommandTableSize> TMYCLASS::CommandTable = MakeCommandTable();
+// Built while compiling: a key past the table's end would not compile.
+constinit const std::array<const char*, kConfigKeyCount> TMYCLASS::ConfigKeys = MakeConfigKeys();
 
 std::string TMYCLASS::GetSelectedMac() const {
   if (SelectedModule < 0 || SelectedModule >= kMaxModules) return {};

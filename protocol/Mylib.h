@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "protocol/Catalogue.h"
 #include "protocol/Codes.h"
 
 namespace tovik {
@@ -22,14 +23,14 @@ class TMYCLASS {
   // Module address texts exactly as the modules sent them (bytes, not converted).
   std::array<std::string, kMaxModules> ModuleMacs{};
   std::int32_t ModuleCount = 0;
-  static const std::array<const char*, 21> CommandTable;
+  static const std::array<const char*, kCommandTableSize> CommandTable;
   std::uint32_t LocalIP = 0;
   std::uint16_t PendingCommand = pcIdle;
   std::int32_t SelectedModule = -1;
   bool AckPending = false;
   bool SerialMode = false;
   bool WriteAll = false;
-  static const std::array<const char*, 12> ConfigKeys;
+  static const std::array<const char*, kConfigKeyCount> ConfigKeys;
   bool SingleQuery = false;
   std::string LocalIPText;
   std::string LocalMac;

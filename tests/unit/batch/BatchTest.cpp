@@ -81,8 +81,8 @@ class Fleet {
   std::unique_ptr<Batch> Write(int jobs, const std::function<bool()>& stopAsked = {}) {
     EXPECT_TRUE(bench->OpenUdp("").Ok());
     EXPECT_TRUE(bench->Search(1000, [] { return false; }).Ok());
-    job.shared.port = kNewPort;
-    job.shared.name = kNewName;
+    job.shared.Put(Param::Port, {.text = kNewPort});
+    job.shared.Put(Param::Name, {.text = kNewName});
     job.fields = {Param::Port, Param::Name};
     Targets all;
     all.all = true;
@@ -265,7 +265,7 @@ TEST(BatchTest, AModuleFailingAmongOthers) {
     EXPECT_TRUE(fleet.bench->Search(1000, [] { return false; }).Ok());
     // Found, then gone quiet.
     fleet.modules[3]->Script(ModuleModel::Answer::Silent, 1000);
-    fleet.job.shared.port = kNewPort;
+    fleet.job.shared.Put(Param::Port, {.text = kNewPort});
     fleet.job.fields = {Param::Port};
     Targets all;
     all.all = true;

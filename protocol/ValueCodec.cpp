@@ -1,0 +1,276 @@
+#include "protocol/ValueCodec.h"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+#include "platform/Encoding.h"
+#include "protocol/Catalogue.h"
+
+namespace tovik {
+
+namespace {
+
+bool AllDigits(const std::string& text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(),
+                                      [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::string::size_type start = 0;
+  for (;;) {
+    auto end = text.find(separator, start);
+    parts.push_back(text.substr(start, end - start));
+    if (end == std::string::npos) return parts;
+    start = end + 1;
+  }
+}
+
+int IndexIn(std::span<const char* const> list, const std::string& text, bool anyCase) {
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const std::string entry = list[i];
+    if (anyCase ? LowerAscii(entry) == LowerAscii(text) : entry == text) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+std::string Joined(std::span<const char* const> list) {
+  std::string text;
+  for (const char* item : list) text += (text.empty() ? "" : ", ") + std::string(item);
+  return text;
+}
+
+// The digit a module takes for a list choice; nullopt outside the list.
+std::optional<std::string> Digit(int index, std::span<const char* const> list) {
+  if (index < 0 || index >= static_cast<int>(list.size())) return std::nullopt;
+  return std::string(1, static_cast<char>('0' + index));
+}
+
+std::optional<std::string> ChoiceArgument(const ParamRow& row, const ParamValue& value,
+                                          std::string& why) {
+  if (auto digit = Digit(value.choice, row.codec->Choices())) return digit;
+  why = std::string(row.jsonKey) + ": the module holds a value outside the list; give one";
+  return std::nullopt;
+}
+
+std::optional<std::string> NameRefusal(const ValueCodec& codec, const std::string& name,
+                                       const std::string& text) {
+  for (unsigned char c : text) {
+    // A line break would end the command early and send the rest as a command of its own.
+    if (c < 0x20 || c == 0x7F) return name + ": control characters are not allowed";
+  }
+  auto bytes = Utf8ToCp936(text);
+  if (!bytes) {
+    return name + ": '" + text + "' holds a character the module's character set " +
+           "(CP936) cannot store";
+  }
+  if (!codec.Fits(bytes->size())) {
+    return name + ": '" + text + "' takes " + std::to_string(bytes->size()) +
+           " bytes in CP936; at most " + std::to_string(codec.MaxBytes()) +
+           " fit (a Chinese character takes 2)";
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string LowerAscii(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+std::string ListName(std::span<const char* const> list, int index) {
+  if (index < 0 || index >= static_cast<int>(list.size())) return {};
+  return list[static_cast<std::size_t>(index)];
+}
+
+std::optional<std::string> Ipv4Refusal(const std::string& name, const std::string& text) {
+  auto parts = Split(text, '.');
+  bool ok = parts.size() == 4;
+  for (const auto& part : parts) {
+    // A leading zero is refused: some stacks read "010" as octal, and the module would store
+    // something else than the user meant.
+    ok = ok && AllDigits(part) && part.size() <= 3 && (part.size() == 1 || part[0] != '0') &&
+         std::stoi(part) <= 255;
+  }
+  if (ok) return std::nullopt;
+  return name + ": '" + text + "' is not an IPv4 address (like 192.168.1.10)";
+}
+
+std::optional<std::string> NumberRefusal(const std::string& name, const std::string& text, int min,
+                                         int max) {
+  if (AllDigits(text) && text.size() <= 9 && std::stoi(text) >= min && std::stoi(text) <= max) {
+    return std::nullopt;
+  }
+  return name + " takes a number from " + std::to_string(min) + " to " + std::to_string(max) +
+         ", not '" + text + "'";
+}
+
+std::optional<std::string> BaudRefusal(const std::string& name, const std::string& text) {
+  if (IndexIn(kBaudRates, text, false) >= 0) return std::nullopt;
+  return name + ": '" + text + "' is not a baud rate of the list (" + Joined(kBaudRates) + ")";
+}
+
+// ChoiceCodec
+
+std::string ChoiceCodec::Text(const ParamValue& value) const {
+  return ListName(list_, value.choice);
+}
+
+std::optional<ParamValue> ChoiceCodec::Parse(const std::string& name, const std::string& text,
+                                             Given given, std::string& why) const {
+  ParamValue value;
+  // A plan may give the list's number, as CFG.ini and the JSON do.
+  if (given == Given::Plan && !text.empty() && std::isdigit(static_cast<unsigned char>(text[0]))) {
+    const int last = static_cast<int>(list_.size()) - 1;
+    if (auto refusal = NumberRefusal(name, text, 0, last)) {
+      why = *refusal;
+      return std::nullopt;
+    }
+    value.choice = std::stoi(text);
+    return value;
+  }
+  value.choice = IndexIn(list_, text, true);
+  if (value.choice < 0) {
+    why = name + ": '" + text + "' is not a " + what_ + " (" + Joined(list_) + ")";
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::optional<std::string> ChoiceCodec::Argument(const ParamRow& row, const ParamValue& value,
+                                                 std::string& why) const {
+  return ChoiceArgument(row, value, why);
+}
+
+// SwitchCodec
+
+std::string SwitchCodec::Text(const ParamValue& value) const {
+  return value.choice == 0 ? "off" : value.choice == 1 ? "on" : "";
+}
+
+std::optional<ParamValue> SwitchCodec::Parse(const std::string& name, const std::string& text,
+                                             Given given, std::string& why) const {
+  const std::string word = LowerAscii(text);
+  ParamValue value;
+  if (word == "on" || (given == Given::Plan && word == "true")) {
+    value.choice = 1;
+  } else if (word == "off" || (given == Given::Plan && word == "false")) {
+    value.choice = 0;
+  } else {
+    why = name + " takes on or off, not '" + text + "'";
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::optional<std::string> SwitchCodec::Argument(const ParamRow& row, const ParamValue& value,
+                                                 std::string& why) const {
+  return ChoiceArgument(row, value, why);
+}
+
+// TextCodec
+
+std::optional<ParamValue> TextCodec::Parse(const std::string& name, const std::string& text, Given,
+                                           std::string& why) const {
+  std::optional<std::string> refusal;
+  ParamValue value;
+  value.text = text;
+  switch (check_) {
+    case Check::Name:
+      refusal = NameRefusal(*this, name, text);
+      break;
+    case Check::Address:
+      refusal = Ipv4Refusal(name, text);
+      break;
+    case Check::Number:
+      refusal = NumberRefusal(name, text, min_, max_);
+      if (!refusal) value.text = std::to_string(std::stoi(text));
+      break;
+  }
+  if (refusal) {
+    why = *refusal;
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::optional<std::string> TextCodec::Argument(const ParamRow& row, const ParamValue& value,
+                                               std::string& why) const {
+  const auto bytes = Utf8ToCp936(value.text);
+  if (!bytes) {
+    why = std::string(row.jsonKey) + ": the value has characters CP936 cannot encode";
+    return std::nullopt;
+  }
+  if (!Fits(bytes->size())) {
+    why = std::string(row.jsonKey) + ": a module keeps at most " + std::to_string(MaxBytes()) +
+          " bytes";
+    return std::nullopt;
+  }
+  return value.text;
+}
+
+// UartCodec
+
+std::string UartCodec::Text(const ParamValue& value) const {
+  const std::string data =
+      value.dataBits >= 0 && value.dataBits <= 9 ? std::to_string(value.dataBits) : "";
+  return value.text + "," + data + "," + ListName(kStopBits, value.stopBits) + "," +
+         ListName(kParities, value.parity);
+}
+
+std::optional<ParamValue> UartCodec::Parse(const std::string& name, const std::string& text, Given,
+                                           std::string& why) const {
+  auto parts = Split(text, ',');
+  if (parts.size() != 4) {
+    why = name + " takes BAUD,DATA,STOP,PARITY (like 115200,8,1,None), not '" + text + "'";
+    return std::nullopt;
+  }
+  if (auto refusal = BaudRefusal(name, parts[0])) {
+    why = *refusal;
+    return std::nullopt;
+  }
+  ParamValue value;
+  value.text = parts[0];
+  if (parts[1] != "8" && parts[1] != "9") {
+    why = name + ": data bits are 8 or 9, not '" + parts[1] + "'";
+    return std::nullopt;
+  }
+  value.dataBits = parts[1][0] - '0';
+  value.stopBits = IndexIn(kStopBits, parts[2], false);
+  if (value.stopBits < 0) {
+    why = name + ": stop bits are " + Joined(kStopBits) + ", not '" + parts[2] + "'";
+    return std::nullopt;
+  }
+  value.parity = IndexIn(kParities, parts[3], true);
+  if (value.parity < 0) {
+    why = name + ": parity is " + Joined(kParities) + ", not '" + parts[3] + "'";
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::optional<std::string> UartCodec::Argument(const ParamRow& row, const ParamValue& value,
+                                               std::string& why) const {
+  auto stop = Digit(value.stopBits, kStopBits);
+  auto parity = Digit(value.parity, kParities);
+  if (value.text.empty() || value.dataBits < 0 || value.dataBits > 9 || !stop || !parity) {
+    why = std::string(row.jsonKey) + ": the module holds settings outside the lists; give --" +
+          (row.option ? row.option : row.jsonKey);
+    return std::nullopt;
+  }
+  return value.text + "," + std::to_string(value.dataBits) + "," + *stop + "," + *parity;
+}
+
+void UartCodec::Put(ParamValue& into, const ParamValue& given) const {
+  if (!given.text.empty()) into.text = given.text;
+  if (given.dataBits >= 0) into.dataBits = given.dataBits;
+  if (given.stopBits >= 0) into.stopBits = given.stopBits;
+  if (given.parity >= 0) into.parity = given.parity;
+}
+
+}  // namespace tovik
