@@ -198,7 +198,6 @@ TEST_F(CliE2eTest, ASecondPcQueryingTheModuleChangesNoWrite) {
       std::this_thread::sleep_for(std::chrono::milliseconds(40));
     }
   });
-  int told = 0;
   for (int run = 0; run < 3; ++run) {
     SCOPED_TRACE(run);
     const std::string name = "Bench" + std::to_string(run);
@@ -206,18 +205,16 @@ TEST_F(CliE2eTest, ASecondPcQueryingTheModuleChangesNoWrite) {
     auto r = Cli({"write", "--ip", "198.18.1.10", "--name", name, "--port", port});
     EXPECT_EQ(r.status, 0) << ShowRun(r);
     EXPECT_EQ(r.out, "198.18.1.10 4E:17:C6:12:01:0A: written: port, name\n") << ShowRun(r);
-    // Said at most once; said at all only when one of the other PC's answers came while one of
-    // ours was awaited (a few ms of every 40), which three runs make all but certain.
-    const int said = Count(r.err, "another program is talking to this module");
-    EXPECT_LE(said, 1) << ShowRun(r);
-    told += said;
+    // Said at most once. Whether it is said at all depends on one of the other PC's answers
+    // landing while one of ours is awaited (a few ms of every 40): on a loaded machine that may
+    // not happen in three runs, so the notice itself is held by the session's unit tests.
+    EXPECT_LE(Count(r.err, "another program is talking to this module"), 1) << ShowRun(r);
     const auto& params = ModuleAt(sim->Dump(), "198.18.1.10").params;
     EXPECT_EQ(params.at("NAME"), name);
     EXPECT_EQ(params.at("PORT"), port);
   }
   stop = true;
   querier.join();
-  EXPECT_GE(told, 1);
 }
 
 // The module stores the destination port but its OK never comes: about a second later the field
