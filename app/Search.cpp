@@ -76,7 +76,7 @@ void TFrmMain::MySocketReceive(TcmSocket*, int, std::uint16_t PeerPort, std::uin
     MyClass.RecordSeenReply(address);
     const std::string line =
         MyClass.AddModule(PeerIP, PeerPort, address, [this](const std::string& text) {
-          Application.MessageBox(text, "提示", BoxButtons::OkCancel);
+          Application.MessageBox(text, Text("box.notice"), BoxButtons::OkCancel);
         });
     if (!line.empty()) ListBoxIP->Add(line);
   }

@@ -4,9 +4,10 @@
 #include "app/Guard.h"
 #include "app/Umain.h"
 #include "platform/Encoding.h"
+#include "platform/Texts.h"
 
-// The "设置" buttons and "出厂设置": each takes its value from its control, checks it and has the
-// module session send the set command; the reply (Interpreter.cpp) does the rest. A value the
+// The set buttons and the factory default: each takes its value from its control, checks it and has
+// the module session send the set command; the reply (Interpreter.cpp) does the rest. A value the
 // module could not take is refused with a box naming the field, and nothing changes.
 
 namespace tovik {
@@ -16,11 +17,11 @@ namespace {
 constexpr std::size_t kMaxNameBytes = 15;
 
 std::string NotEncodableText(const std::string& field) {
-  return field + "含有GBK编码以外的字符，无法发送！";
+  return Text("set.not_encodable", {{"field", Text(field)}});
 }
 
 void Refuse(TFrmMain& f, const std::string& text) {
-  f.Application.MessageBox(text, "提示", BoxButtons::Ok, BoxIcon::Stop);
+  f.Application.MessageBox(text, Text("box.notice"), BoxButtons::Ok, BoxIcon::Stop);
 }
 
 // The digit of a box's list choice. Typed text chooses no line; "0" minus one is no argument a
@@ -28,7 +29,7 @@ void Refuse(TFrmMain& f, const std::string& text) {
 std::optional<std::string> ChoiceDigit(TFrmMain& f, const TComboBox* box,
                                        const std::string& field) {
   if (box->ItemIndex() < 0) {
-    Refuse(f, "请从列表中选择" + field + "！");
+    Refuse(f, Text("set.choose_from_list", {{"field", Text(field)}}));
     return std::nullopt;
   }
   return std::string(1, static_cast<char>('0' + box->ItemIndex()));
@@ -65,10 +66,10 @@ bool Sent(TFrmMain& f, SetRefusal refusal, const char* field) {
       Refuse(f, NotEncodableText(field));
       return false;
     case SetRefusal::TooLong:
-      Refuse(f, std::string(field) + "太长，设置命令不能超过99个字节！");
+      Refuse(f, Text("set.too_long", {{"field", Text(field)}}));
       return false;
     case SetRefusal::AddressTooLong:
-      Refuse(f, "所选模块的地址太长，设置命令不能超过99个字节！");
+      Refuse(f, Text("set.address_too_long"));
       return false;
   }
   return false;
@@ -93,17 +94,17 @@ void RunChoiceSet(TFrmMain& f, Param param, const TComboBox* box) {
 
 // "baud,data,stop,parity"; nullopt after a refusal.
 std::optional<std::string> UartArgument(TFrmMain& f) {
-  auto baud = Encodable(f, f.Cmb_Baud->Text(), "波特率");
+  auto baud = Encodable(f, f.Cmb_Baud->Text(), "field.uart");
   if (!baud) return std::nullopt;
   const std::string dataBits = FirstCharacter(f.Cmb_DataBit->Text());
   if (dataBits.empty()) {
-    Refuse(f, "请从列表中选择数据位！");
+    Refuse(f, Text("set.choose_from_list", {{"field", Text("field.data_bits")}}));
     return std::nullopt;
   }
-  if (!Encodable(f, dataBits, "数据位")) return std::nullopt;
-  auto stop = ChoiceDigit(f, f.Cmb_StopBit, "停止位");
+  if (!Encodable(f, dataBits, "field.data_bits")) return std::nullopt;
+  auto stop = ChoiceDigit(f, f.Cmb_StopBit, "field.stop_bits");
   if (!stop) return std::nullopt;
-  auto parity = ChoiceDigit(f, f.Cmb_Parity, "校验");
+  auto parity = ChoiceDigit(f, f.Cmb_Parity, "field.parity");
   if (!parity) return std::nullopt;
   return *baud + "," + dataBits + "," + *stop + "," + *parity;
 }
@@ -151,7 +152,7 @@ void TFrmMain::But_SetNameClick() {
     return;
   }
   if (name->size() > kMaxNameBytes) {
-    Refuse(*this, "设备名称不能超过15个字节");
+    Refuse(*this, Text("set.name_too_long"));
     return;
   }
   RunTextSet(*this, Param::Name, Edt_Name);

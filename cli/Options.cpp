@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "platform/Encoding.h"
+#include "platform/Texts.h"
 
 namespace tovik::cli {
 
@@ -76,12 +77,14 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args,
     auto spec = std::find_if(specs.begin(), specs.end(),
                              [&](const OptionSpec& s) { return s.name == name; });
     if (spec == specs.end()) {
-      throw UsageError(name.rfind("-", 0) == 0 ? "unknown option " + name
-                                               : "unexpected argument '" + name + "'");
+      throw UsageError(name.rfind("-", 0) == 0
+                           ? Text("cli.option.unknown", {{"option", name}})
+                           : Text("cli.option.unexpected", {{"argument", name}}));
     }
-    if (!spec->repeatable && parsed.Has(name)) throw UsageError(name + " given twice");
+    if (!spec->repeatable && parsed.Has(name))
+      throw UsageError(Text("cli.option.twice", {{"option", name}}));
     if (!spec->takesValue) {
-      if (inlineValue) throw UsageError(name + " takes no value");
+      if (inlineValue) throw UsageError(Text("cli.option.no_value", {{"option", name}}));
       parsed.Add(name, {});
       continue;
     }
@@ -90,7 +93,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args,
     } else if (i + 1 < args.size()) {
       parsed.Add(name, args[++i]);
     } else {
-      throw UsageError(name + " needs a value");
+      throw UsageError(Text("cli.option.needs_value", {{"option", name}}));
     }
   }
   return parsed;
@@ -105,14 +108,16 @@ std::string CheckIPv4(const std::string& option, const std::string& text) {
     ok = ok && AllDigits(part) && part.size() <= 3 && (part.size() == 1 || part[0] != '0') &&
          std::stoi(part) <= 255;
   }
-  if (!ok) throw UsageError(option + ": '" + text + "' is not an IPv4 address (like 192.168.1.10)");
+  if (!ok) throw UsageError(Text("cli.option.not_ipv4", {{"option", option}, {"text", text}}));
   return text;
 }
 
 int CheckNumber(const std::string& option, const std::string& text, int min, int max) {
   if (!AllDigits(text) || text.size() > 9 || std::stoi(text) < min || std::stoi(text) > max) {
-    throw UsageError(option + " takes a number from " + std::to_string(min) + " to " +
-                     std::to_string(max) + ", not '" + text + "'");
+    throw UsageError(Text("cli.option.number_range", {{"option", option},
+                                                      {"min", std::to_string(min)},
+                                                      {"max", std::to_string(max)},
+                                                      {"text", text}}));
   }
   return std::stoi(text);
 }
@@ -149,7 +154,8 @@ const std::vector<std::string>& ParityNames() {
 int CheckModel(const std::string& option, const std::string& text) {
   int index = IndexIn(ModelNames(), text, true);
   if (index < 0) {
-    throw UsageError(option + ": '" + text + "' is not a work mode (" + Joined(ModelNames()) + ")");
+    throw UsageError(Text("cli.option.not_work_mode",
+                          {{"option", option}, {"text", text}, {"list", Joined(ModelNames())}}));
   }
   return index;
 }
@@ -157,13 +163,13 @@ int CheckModel(const std::string& option, const std::string& text) {
 int CheckDhcp(const std::string& option, const std::string& text) {
   if (Lower(text) == "on") return 1;
   if (Lower(text) == "off") return 0;
-  throw UsageError(option + " takes on or off, not '" + text + "'");
+  throw UsageError(Text("cli.option.on_off", {{"option", option}, {"text", text}}));
 }
 
 std::string CheckBaud(const std::string& option, const std::string& text) {
   if (IndexIn(BaudRates(), text, false) < 0) {
-    throw UsageError(option + ": '" + text + "' is not a baud rate of the list (" +
-                     Joined(BaudRates()) + ")");
+    throw UsageError(Text("cli.option.not_baud",
+                          {{"option", option}, {"text", text}, {"list", Joined(BaudRates())}}));
   }
   return text;
 }
@@ -171,16 +177,17 @@ std::string CheckBaud(const std::string& option, const std::string& text) {
 std::string CheckName(const std::string& option, const std::string& text) {
   for (unsigned char c : text) {
     // A line break would end the command early and send the rest as a command of its own.
-    if (c < 0x20 || c == 0x7F) throw UsageError(option + ": control characters are not allowed");
+    if (c < 0x20 || c == 0x7F)
+      throw UsageError(Text("cli.option.control_chars", {{"option", option}}));
   }
   auto bytes = Utf8ToCp936(text);
   if (!bytes) {
-    throw UsageError(option + ": '" + text + "' holds a character the module's character set " +
-                     "(CP936) cannot store");
+    throw UsageError(Text("cli.option.not_cp936", {{"option", option}, {"text", text}}));
   }
   if (bytes->size() > 15) {
-    throw UsageError(option + ": '" + text + "' takes " + std::to_string(bytes->size()) +
-                     " bytes in CP936; at most 15 fit (a Chinese character takes 2)");
+    throw UsageError(
+        Text("cli.option.name_bytes",
+             {{"option", option}, {"text", text}, {"bytes", std::to_string(bytes->size())}}));
   }
   return text;
 }
@@ -188,23 +195,25 @@ std::string CheckName(const std::string& option, const std::string& text) {
 UartSetting CheckUart(const std::string& option, const std::string& text) {
   auto parts = Split(text, ',');
   if (parts.size() != 4) {
-    throw UsageError(option + " takes BAUD,DATA,STOP,PARITY (like 115200,8,1,None), not '" + text +
-                     "'");
+    throw UsageError(Text("cli.option.uart_form", {{"option", option}, {"text", text}}));
   }
   UartSetting uart;
   uart.baud = CheckBaud(option, parts[0]);
   if (parts[1] != "8" && parts[1] != "9") {
-    throw UsageError(option + ": data bits are 8 or 9, not '" + parts[1] + "'");
+    throw UsageError(Text("cli.option.data_bits", {{"option", option}, {"text", parts[1]}}));
   }
   uart.dataBits = parts[1];
   uart.stopIndex = IndexIn(StopBitNames(), parts[2], false);
   if (uart.stopIndex < 0) {
-    throw UsageError(option + ": stop bits are " + Joined(StopBitNames()) + ", not '" + parts[2] +
-                     "'");
+    throw UsageError(
+        Text("cli.option.stop_bits",
+             {{"option", option}, {"list", Joined(StopBitNames())}, {"text", parts[2]}}));
   }
   uart.parityIndex = IndexIn(ParityNames(), parts[3], true);
   if (uart.parityIndex < 0) {
-    throw UsageError(option + ": parity is " + Joined(ParityNames()) + ", not '" + parts[3] + "'");
+    throw UsageError(
+        Text("cli.option.parity",
+             {{"option", option}, {"list", Joined(ParityNames())}, {"text", parts[3]}}));
   }
   return uart;
 }

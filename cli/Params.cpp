@@ -5,6 +5,7 @@
 #include "cli/Options.h"
 #include "platform/Encoding.h"
 #include "platform/IniFile.h"
+#include "platform/Texts.h"
 #include "protocol/Mylib.h"
 
 namespace tovik::cli {
@@ -261,9 +262,10 @@ Settings ReadConfigFile(const std::string& path) {
     if (auto data = index(keys[8], 1)) s.dataBits = *data == 0 ? "8" : "9";
     s.stopIndex = index(keys[9], static_cast<int>(StopBitNames().size()) - 1);
     s.parityIndex = index(keys[10], static_cast<int>(ParityNames().size()) - 1);
-    if (s.Empty()) throw UsageError(path + ": no [CFG] section with the window's keys");
+    if (s.Empty()) throw UsageError(tovik::Text("cli.config.no_section", {{"path", path}}));
   } catch (const IniFileError& e) {
-    throw UsageError("cannot read " + e.Path() + ": " + e.Reason());
+    throw UsageError(
+        tovik::Text("cli.config.cannot_read", {{"path", e.Path()}, {"reason", e.Reason()}}));
   }
   return s;
 }

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "cli/Options.h"
+#include "platform/Texts.h"
 
 namespace tovik::cli {
 
@@ -105,10 +106,10 @@ void TakeJson(Settings& s, const ParamRow& row, const QJsonValue& v, const std::
       text = ScalarText(o["baud"]) + "," + ScalarText(o["data_bits"]) + "," +
              ScalarText(o["stop_bits"]) + "," + ScalarText(o["parity"]);
     } else {
-      throw UsageError(where + ": " + row.jsonKey + " takes a single value, not an object");
+      throw UsageError(Text("cli.plan.not_object", {{"where", where}, {"field", row.jsonKey}}));
     }
   } else if (v.isArray()) {
-    throw UsageError(where + ": " + row.jsonKey + " takes a single value, not a list");
+    throw UsageError(Text("cli.plan.not_list", {{"where", where}, {"field", row.jsonKey}}));
   } else {
     text = ScalarText(v);
   }
@@ -149,7 +150,7 @@ std::vector<std::vector<std::string>> CsvRecords(std::string data) {
       any = any || c != '\r';
     }
   }
-  if (quoted) throw UsageError("--plan: a quoted cell is not closed");
+  if (quoted) throw UsageError(Text("cli.plan.open_quote"));
   if (any || !cell.empty()) records.back().push_back(Trimmed(cell));
   return records;
 }
@@ -157,8 +158,7 @@ std::vector<std::vector<std::string>> CsvRecords(std::string data) {
 std::vector<PlanRow> CsvPlan(const std::string& data, const std::string& path) {
   auto records = CsvRecords(data);
   if (records.empty() || records[0].empty() || records[0][0].empty()) {
-    throw UsageError("--plan " + path + ": the first line names the fields (mac or ip, then " +
-                     WritableFieldNames() + ")");
+    throw UsageError(Text("cli.plan.header", {{"path", path}, {"fields", WritableFieldNames()}}));
   }
   const auto& header = records[0];
   std::vector<const ParamRow*> columns;
@@ -171,13 +171,14 @@ std::vector<PlanRow> CsvPlan(const std::string& data, const std::string& path) {
       keyColumn = static_cast<int>(c);
       byMac = name == "mac";
     } else if (!row && name != "version" && name != "mac" && name != "ip") {
-      throw UsageError("--plan " + path + ": '" + header[c] + "' is no field (the fields are " +
-                       WritableFieldNames() + ")");
+      throw UsageError(
+          Text("cli.plan.no_field",
+               {{"where", path}, {"name", header[c]}, {"fields", WritableFieldNames()}}));
     }
     columns.push_back(row);
   }
   if (keyColumn < 0) {
-    throw UsageError("--plan " + path + ": a column mac or ip names the module of each line");
+    throw UsageError(Text("cli.plan.key_column", {{"path", path}}));
   }
   std::vector<PlanRow> plan;
   for (std::size_t r = 1; r < records.size(); ++r) {
@@ -185,13 +186,13 @@ std::vector<PlanRow> CsvPlan(const std::string& data, const std::string& path) {
     if (cells.empty() || (cells.size() == 1 && cells[0].empty())) continue;
     const std::string where = path + " line " + std::to_string(r + 1);
     if (cells.size() > header.size()) {
-      throw UsageError("--plan " + where + ": more cells than the header names");
+      throw UsageError(Text("cli.plan.too_many_cells", {{"where", where}}));
     }
     PlanRow row;
     row.where = where;
     const std::string key =
         static_cast<std::size_t>(keyColumn) < cells.size() ? cells[keyColumn] : "";
-    if (key.empty()) throw UsageError("--plan " + where + ": no module named in this line");
+    if (key.empty()) throw UsageError(Text("cli.plan.no_module", {{"where", where}}));
     (byMac ? row.mac : row.ip) = byMac ? key : CheckIPv4("--plan " + where + ": ip", key);
     for (std::size_t c = 0; c < cells.size(); ++c) {
       if (columns[c] && !cells[c].empty()) TakeText(row.settings, *columns[c], cells[c], where);
@@ -205,8 +206,9 @@ std::vector<PlanRow> JsonPlan(const QByteArray& data, const std::string& path) {
   QJsonParseError error{};
   const QJsonDocument document = QJsonDocument::fromJson(data, &error);
   if (error.error != QJsonParseError::NoError) {
-    throw UsageError("--plan " + path + ": not JSON (" + error.errorString().toStdString() +
-                     " at byte " + std::to_string(error.offset) + ")");
+    throw UsageError(Text("cli.plan.not_json", {{"path", path},
+                                                {"error", error.errorString().toStdString()},
+                                                {"offset", std::to_string(error.offset)}}));
   }
   QJsonArray modules;
   if (document.isArray()) {
@@ -214,18 +216,19 @@ std::vector<PlanRow> JsonPlan(const QByteArray& data, const std::string& path) {
   } else if (document.isObject()) {
     modules.append(document.object());
   } else {
-    throw UsageError("--plan " + path + ": a list of modules as read --json prints it");
+    throw UsageError(Text("cli.plan.not_module_list", {{"path", path}}));
   }
   std::vector<PlanRow> plan;
   for (qsizetype i = 0; i < modules.size(); ++i) {
     const std::string where = path + " entry " + std::to_string(i + 1);
-    if (!modules[i].isObject()) throw UsageError("--plan " + where + ": not an object");
+    if (!modules[i].isObject())
+      throw UsageError(Text("cli.plan.entry_not_object", {{"where", where}}));
     const QJsonObject entry = modules[i].toObject();
     PlanRow row;
     row.where = where;
     row.mac = entry["mac"].isString() ? entry["mac"].toString().toStdString() : "";
     if (row.mac.empty()) {
-      if (!entry["ip"].isString()) throw UsageError("--plan " + where + ": no mac and no ip");
+      if (!entry["ip"].isString()) throw UsageError(Text("cli.plan.no_mac_ip", {{"where", where}}));
       row.ip = CheckIPv4("--plan " + where + ": ip", entry["ip"].toString().toStdString());
     }
     // The shape read --json prints keeps the values under params; a hand-written plan may not.
@@ -235,8 +238,9 @@ std::vector<PlanRow> JsonPlan(const QByteArray& data, const std::string& path) {
       if (const ParamRow* field = WritableRow(name)) {
         TakeJson(row.settings, *field, it.value(), where);
       } else if (entry["params"].isObject() && !RowOfJsonKey(name)) {
-        throw UsageError("--plan " + where + ": '" + name + "' is no field (the fields are " +
-                         WritableFieldNames() + ")");
+        throw UsageError(
+            Text("cli.plan.no_field",
+                 {{"where", where}, {"name", name}, {"fields", WritableFieldNames()}}));
       }
     }
     plan.push_back(std::move(row));
@@ -249,14 +253,16 @@ void CheckDistinct(const std::vector<PlanRow>& plan, const std::string& path) {
   for (const auto& row : plan) {
     const std::string key = row.mac.empty() ? "ip " + row.ip : "mac " + Lower(row.mac);
     if (auto [it, fresh] = modules.emplace(key, &row); !fresh) {
-      throw UsageError("--plan " + path + ": " + it->second->where + " and " + row.where +
-                       " name the same module (" + key + ")");
+      throw UsageError(Text(
+          "cli.plan.same_module",
+          {{"path", path}, {"first", it->second->where}, {"second", row.where}, {"key", key}}));
     }
     if (!row.settings.moduleIp) continue;
     if (auto [it, fresh] = addresses.emplace(*row.settings.moduleIp, &row); !fresh) {
-      throw UsageError("--plan " + path + ": " + it->second->where + " and " + row.where +
-                       " give the same module_ip " + *row.settings.moduleIp +
-                       "; two modules with one address conflict on the network");
+      throw UsageError(Text("cli.plan.same_ip", {{"path", path},
+                                                 {"first", it->second->where},
+                                                 {"second", row.where},
+                                                 {"ip", *row.settings.moduleIp}}));
     }
   }
 }
@@ -279,8 +285,9 @@ std::set<Param> ParseFieldList(const std::string& option, const std::string& tex
     const std::string name = Lower(Trimmed(text.substr(start, end - start)));
     const ParamRow* row = WritableRow(name);
     if (!row) {
-      throw UsageError(option + ": '" + name + "' is no field a write stores (the fields are " +
-                       WritableFieldNames() + ")");
+      throw UsageError(
+          Text("cli.plan.not_writable",
+               {{"option", option}, {"name", name}, {"fields", WritableFieldNames()}}));
     }
     fields.insert(row->id);
     if (end == std::string::npos) return fields;
@@ -291,11 +298,12 @@ std::set<Param> ParseFieldList(const std::string& option, const std::string& tex
 std::vector<PlanRow> ReadPlan(const std::string& path) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) {
-    throw UsageError("--plan: no such file (or not a regular file): " + path);
+    throw UsageError(Text("cli.plan.no_file", {{"path", path}}));
   }
   QFile file(QString::fromStdString(path));
   if (!file.open(QIODevice::ReadOnly)) {
-    throw UsageError("--plan: cannot read " + path + ": " + file.errorString().toStdString());
+    throw UsageError(Text("cli.plan.cannot_read",
+                          {{"path", path}, {"error", file.errorString().toStdString()}}));
   }
   const QByteArray data = file.readAll();
   const QByteArray start = data.trimmed();
@@ -306,7 +314,7 @@ std::vector<PlanRow> ReadPlan(const std::string& path) {
   } catch (const UsageError&) {
     throw;
   }
-  if (plan.empty()) throw UsageError("--plan " + path + ": no module in it");
+  if (plan.empty()) throw UsageError(Text("cli.plan.empty", {{"path", path}}));
   CheckDistinct(plan, path);
   return plan;
 }

@@ -12,6 +12,7 @@
 #include "platform/Encoding.h"
 #include "platform/HostFacts.h"
 #include "platform/SerialAccess.h"
+#include "platform/Texts.h"
 #include "platform/qt/QtSerialDevice.h"
 #include "protocol/StepTexts.h"
 
@@ -50,8 +51,9 @@ class Workbench::Run : public SessionEvents {
   ModuleSession& Session() { return session_; }
   bool Done() const { return done_; }
   Outcome Result() const { return outcome_; }
-  void Fail(ExitStatus status, std::string message) {
-    outcome_ = {status, std::move(message)};
+  void Fail(ExitStatus status, std::string message) { Fail({status, std::move(message), {}}); }
+  void Fail(Outcome outcome) {
+    outcome_ = std::move(outcome);
     done_ = true;
     if (onFinished) onFinished();
   }
@@ -68,13 +70,13 @@ class Workbench::Run : public SessionEvents {
   // The write chain ends before its next set (the run was interrupted).
   bool stopBeforeNextSet = false;
 
-  void Sent(Step step, SendPath path) override { Trace(SentText(step, path)); }
+  void Sent(Step step, SendPath path) override { Trace(Text(SentText(step, path))); }
   void ValueRead(Param param, const ParamValue& value) override {
     if (values_) (*values_)[static_cast<std::size_t>(param)] = value;
   }
   void StepDone(Step step, bool ok) override {
-    Trace(ResultText(step, ok));
-    if (!ok) lastFailure_ = Trim(ResultText(step, ok));
+    Trace(Text(ResultText(step, ok)));
+    if (!ok) lastFailureId_ = ResultText(step, ok);
     if (ok && step.kind == Step::Kind::Set && acknowledged) acknowledged->push_back(step.param);
   }
   void ChainNext(Param param) override {
@@ -94,20 +96,26 @@ class Workbench::Run : public SessionEvents {
         outcome_ = {};
         break;
       case Failure::ChannelDown:
-        outcome_ = {ExitStatus::PortInUse, FailureText(failure)};
+        outcome_ = Said(ExitStatus::PortInUse, FailureText(failure));
         break;
       case Failure::TooManyErrors:
       case Failure::NoAnswer:
-        outcome_ = {ExitStatus::NotAnswering, FailureText(failure)};
+        outcome_ = Said(ExitStatus::NotAnswering, FailureText(failure));
         break;
       default:
-        outcome_ = {ExitStatus::NotAnswering, lastFailure_};
+        outcome_ = Said(ExitStatus::NotAnswering, lastFailureId_);
         break;
     }
     if (onFinished) onFinished();
   }
 
  private:
+  // Scripts have always read the step words in JSON as the window shows them, whatever the
+  // language of the messages.
+  static Outcome Said(ExitStatus status, const char* id) {
+    return {status, Text(id), TextIn(Language::Chinese, id)};
+  }
+
   void Trace(const char* text) {
     if (bench_.verbose_) {
       std::fprintf(stderr, "tovik-cli: |%s %s\n", who.empty() ? "" : (" " + who + ":").c_str(),
@@ -123,7 +131,7 @@ class Workbench::Run : public SessionEvents {
   ModuleSession session_;
   bool done_ = false;
   Outcome outcome_;
-  std::string lastFailure_;
+  const char* lastFailureId_ = "";
 };
 
 Workbench::Workbench(int timeoutMs, bool verbose) : timeoutMs_(timeoutMs), verbose_(verbose) {}
@@ -145,6 +153,10 @@ bool Workbench::WaitUntil(const std::function<bool()>& done, int timeoutMs) {
   return done();
 }
 
+Outcome Failed(ExitStatus status, std::string_view id, std::initializer_list<TextArg> args) {
+  return {status, Text(id, args), TextIn(Language::English, id, args)};
+}
+
 Outcome Workbench::OpenUdp(const std::string& adapter) {
   std::uint32_t localIP = 0;
   if (!adapter.empty()) {
@@ -160,18 +172,18 @@ Outcome Workbench::OpenUdp(const std::string& adapter) {
     if (!chosen) {
       std::string known;
       for (const auto& a : listed) known += "\n  " + AdapterLine(a);
-      return {ExitStatus::AdapterUnknown,
-              "no adapter with an IPv4 address is named '" + adapter +
-                  "'; the adapters are:" + (known.empty() ? std::string("\n  (none)") : known)};
+      if (known.empty()) known = "\n  " + std::string(Text("cli.outcome.no_adapters"));
+      return Failed(ExitStatus::AdapterUnknown, "cli.outcome.adapter_unknown",
+                    {{"adapter", adapter}, {"adapters", known}});
     }
     localIP = TcmSocket::get_ip_data(chosen->address.c_str(), 2);
   }
   udp_ = std::make_unique<UdpChannel>(loop_);
   if (!udp_->Open(localIP)) {
-    return {ExitStatus::PortInUse,
-            "cannot open UDP port 5000 on " +
-                (udp_->LocalIPText().empty() ? std::string("this PC") : udp_->LocalIPText()) +
-                ": another program holds it"};
+    return Failed(
+        ExitStatus::PortInUse, "cli.outcome.port_held",
+        {{"address", udp_->LocalIPText().empty() ? std::string(Text("cli.outcome.this_pc"))
+                                                 : udp_->LocalIPText()}});
   }
   return {};
 }
@@ -179,7 +191,8 @@ Outcome Workbench::OpenUdp(const std::string& adapter) {
 Outcome Workbench::OpenSerial(const std::string& device, int baudRate) {
   std::error_code error;
   if (!std::filesystem::exists(device, error)) {
-    return {ExitStatus::SerialUnavailable, "no such serial device: " + device};
+    return Failed(ExitStatus::SerialUnavailable, "cli.outcome.no_serial_device",
+                  {{"device", device}});
   }
   port_ = std::make_unique<TComPort>("ComPort", dialogs_, std::make_unique<QtSerialDevice>());
   port_->SetPort(device);
@@ -190,9 +203,9 @@ Outcome Workbench::OpenSerial(const std::string& device, int baudRate) {
     // The port's own report, as the window gives it, then why and what to do about it.
     std::fprintf(stderr, "tovik-cli: %s\n", PortUnavailableText(device).c_str());
     const std::string why = SerialOpenProblem(device);
-    return {ExitStatus::SerialUnavailable,
-            "cannot open serial device " + device + ": " +
-                (why.empty() ? std::string("busy, or not a serial port") : why)};
+    return Failed(ExitStatus::SerialUnavailable, "cli.outcome.serial_cannot_open",
+                  {{"device", device},
+                   {"why", why.empty() ? std::string(Text("cli.outcome.serial_busy")) : why}});
   }
   serial_ = std::make_unique<SerialChannel>(loop_, *port_);
   return {};
@@ -200,7 +213,7 @@ Outcome Workbench::OpenSerial(const std::string& device, int baudRate) {
 
 Outcome Workbench::Search(int waitMs, const std::function<bool()>& enough) {
   if (!udp_ || !udp_->Active()) {
-    return {ExitStatus::PortInUse, "UDP port 5000 is not open; nothing was sent"};
+    return Failed(ExitStatus::PortInUse, "cli.outcome.udp_not_open");
   }
   table_.ClearModules();
   ignored_ = 0;
@@ -215,15 +228,16 @@ Outcome Workbench::Search(int waitMs, const std::function<bool()>& enough) {
     const std::string address = d.ModuleAddress();
     if (Listed(d.ip, address)) return;
     table_.AddModule(d.ip, d.port, address, [](const std::string& warning) {
-      std::fprintf(stderr, "tovik-cli: warning: %s\n", EscapeControls(warning).c_str());
+      std::fprintf(stderr, "%s\n",
+                   Text("cli.warning", {{"warning", EscapeControls(warning)}}).c_str());
     });
   });
   udp_->Broadcast("<00:00:00:00:00:00>,<" + udp_->LocalMac() + ">,AT\r\n");
   WaitUntil(enough, waitMs);
   udp_->SetSearchSink(nullptr);
   if (ignored_ > 0) {
-    std::fprintf(stderr, "tovik-cli: ignored %llu datagram(s) that were no module's answer\n",
-                 static_cast<unsigned long long>(ignored_));
+    std::fprintf(stderr, "%s\n",
+                 Text("cli.ignored_datagrams", {{"count", std::to_string(ignored_)}}).c_str());
   }
   return {};
 }
@@ -271,8 +285,8 @@ class Workbench::Chain {
     run_->onFinished = [this] { Finish(run_->Result()); };
     deadline_ = bench.loop_.After(bench.timeoutMs_, [this] {
       deadline_ = 0;
-      Finish({ExitStatus::NotAnswering,
-              "no complete answer within " + std::to_string(bench_.timeoutMs_) + " ms"});
+      Finish(Failed(ExitStatus::NotAnswering, "cli.outcome.no_complete_answer",
+                    {{"ms", std::to_string(bench_.timeoutMs_)}}));
     });
     if (bench.port_) WatchDevice();
   }
@@ -310,9 +324,8 @@ class Workbench::Chain {
     poll_ = bench_.loop_.After(20, [this] {
       poll_ = 0;
       if (bench_.port_ && bench_.serial_ && bench_.port_->DeviceGone() && !finished_) {
-        Finish({ExitStatus::SerialUnavailable,
-                "serial device " + bench_.port_->Port() +
-                    " is gone (its other end closed, or it was unplugged)"});
+        Finish(Failed(ExitStatus::SerialUnavailable, "cli.outcome.serial_gone",
+                      {{"device", bench_.port_->Port()}}));
         return;
       }
       if (!finished_) WatchDevice();
@@ -348,7 +361,7 @@ Workbench::ChainPtr Workbench::StartChain(const FoundModule& module, ModuleValue
   Run& run = chain->GetRun();
   run.acknowledged = acknowledged;
   if (!start(run.Session(), run) && !run.Done()) {
-    chain->Finish({ExitStatus::NotAnswering, "the chain could not be started"});
+    chain->Finish(Failed(ExitStatus::NotAnswering, "cli.outcome.not_started"));
   }
   return chain;
 }
@@ -439,9 +452,10 @@ void Workbench::FollowBaudRate(const ModuleValues& asked) {
   const char* last = first + uart->text.size();
   const auto [end, error] = std::from_chars(first, last, rate);
   if (error != std::errc{} || end != last || rate <= 0) {
-    std::fprintf(stderr,
-                 "tovik-cli: the module's baud rate '%s' is no rate; the port stays at %d\n",
-                 EscapeControls(uart->text).c_str(), port_->Settings().baudRate);
+    std::fprintf(stderr, "%s\n",
+                 Text("cli.baud_no_rate", {{"baud", EscapeControls(uart->text)},
+                                           {"rate", std::to_string(port_->Settings().baudRate)}})
+                     .c_str());
     return;
   }
   try {
@@ -460,7 +474,7 @@ Workbench::ChainPtr Workbench::StartDefault(const FoundModule& module, ModuleVal
       [](ModuleSession& session, Run& run) {
         run.onDefaultDone = [&session] { session.ReadAll(); };
         if (session.FactoryDefault() != SetRefusal::None) {
-          run.Fail(ExitStatus::NotAnswering, "the module address is too long to send to");
+          run.Fail(Failed(ExitStatus::NotAnswering, "cli.outcome.address_too_long"));
           return false;
         }
         return true;

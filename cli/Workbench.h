@@ -14,6 +14,7 @@
 #include "cli/Params.h"
 #include "discovery/SerialChannel.h"
 #include "discovery/UdpChannel.h"
+#include "platform/Texts.h"
 #include "platform/qt/QtLoop.h"
 #include "protocol/Mylib.h"
 #include "transport/ComPort.h"
@@ -24,8 +25,12 @@ namespace tovik::cli {
 struct Outcome {
   ExitStatus status = ExitStatus::Ok;
   std::string message;  // empty when it went well
+  // The message as JSON reports it, the same in every language (empty: `message`).
+  std::string json;
   bool Ok() const { return status == ExitStatus::Ok; }
 };
+// A failure told in the chosen language; JSON reports it in English, whatever the language.
+Outcome Failed(ExitStatus status, std::string_view id, std::initializer_list<TextArg> args = {});
 
 // A module of the search list.
 struct FoundModule {

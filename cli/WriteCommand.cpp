@@ -4,55 +4,7 @@
 namespace tovik::cli {
 
 std::string WriteCommand::Help() const {
-  return "Usage: tovik-cli write (--mac TEXT... | --ip ADDRESS... | --all | --plan FILE) [VALUES]\n"
-         "                       [--only FIELDS | --except FIELDS] [--dry-run] [OPTIONS]\n"
-         "       tovik-cli write --serial DEVICE [--baud RATE] [VALUES]\n"
-         "\n"
-         "For each module (several side by side, see --jobs): reads all its parameters, puts the\n"
-         "values of the configuration file, then those of the options, then the plan's for that\n"
-         "module into the fields, and sets only the fields whose value differs, each by its own\n"
-         "set command with the module's 300 ms pause after it; then reads the module back and\n"
-         "compares. A module that already holds every value gets no set command. Prints per\n"
-         "module \"written: FIELDS\", \"holds every value already; nothing set\", or one line per\n"
-         "field the module holds differently from what was asked (status 1).\n"
-         "\n"
-         "Values (shared by every module):\n"
-         "  --config FILE       a CFG.ini as the window saves it ([CFG], keys Model, GateWay, "
-         "Mask,\n"
-         "                      IP, DIP, Port, DPort, BaudRate, DataBit, StopBit, Parity); only "
-         "the\n"
-         "                      keys present are used; MAC is not written\n"
-         "  --model MODE        TCP_Server, TCP_Client, UDP or UDP_Server\n"
-         "  --gateway ADDRESS   gateway IPv4 address\n"
-         "  --mask ADDRESS      subnet mask\n"
-         "  --module-ip ADDRESS the module's own IPv4 address (one module only)\n"
-         "  --dip ADDRESS       destination IPv4 address\n"
-         "  --port N            module port, 0-65535\n"
-         "  --dport N           destination port, 0-65535\n"
-         "  --dhcp on|off       DHCP mode\n"
-         "  --name TEXT         device name, at most 15 bytes in CP936 (a Chinese character takes "
-         "2)\n"
-         "  --uart B,D,S,P      UART: baud (110 ... 460800), data bits (8 or 9), stop bits (0.5, "
-         "1,\n"
-         "                      1.5 or 2), parity (None, Odd or Even); e.g. 115200,8,1,None\n"
-         "Values per module:\n"
-         "  --plan FILE         CSV with a header of field names and a mac or ip column, or JSON "
-         "as\n"
-         "                      read --json prints it; a plan's value overrides the shared one "
-         "for\n"
-         "                      its module, an empty one leaves the field alone. Without --mac,\n"
-         "                      --ip or --all the plan's modules are the targets\n"
-         "Which fields and how:\n"
-         "  --only FIELDS       write only these fields (comma-separated: model, gateway, mask,\n"
-         "                      module_ip, dip, port, dport, dhcp, name, uart)\n"
-         "  --except FIELDS     write every field but these (e.g. --except module_ip)\n"
-         "  --dry-run           read and print each field that would change (now -> asked); no "
-         "set\n"
-         "  --all-fields        send the whole one-key chain (the window's 一键写入) as it is\n"
-         "A module IP that would go to more than one module is refused before anything is sent.\n"
-         "Over --serial, a new baud rate moves the PC's port to it as well.\n"
-         "\n" +
-         CommonHelp(true) + "\n" + ExitStatusHelp();
+  return std::string(Text("cli.help.write")) + "\n\n" + CommonHelp(true) + "\n" + ExitStatusHelp();
 }
 
 std::vector<OptionSpec> WriteCommand::Specs() const {
@@ -100,7 +52,7 @@ std::set<Param> ChosenFields(const ParsedOptions& options) {
     if (row.oneKey) fields.insert(row.id);
   }
   if (options.Has("--only") && options.Has("--except")) {
-    throw UsageError("--only and --except: choose one");
+    throw UsageError(Text("cli.option.only_or_except"));
   }
   if (auto v = options.Get("--only")) fields = ParseFieldList("--only", *v);
   if (auto v = options.Get("--except")) {
@@ -127,8 +79,7 @@ bool WriteCommand::PlanAddressesEvery(const Targets& targets) const {
 void WriteCommand::Configure(const ParsedOptions& options) {
   common_ = ReadCommon(options);
   if (auto path = options.Get("--plan")) {
-    if (common_.serial)
-      throw UsageError("--plan gives values per module over UDP; not with --serial");
+    if (common_.serial) throw UsageError(Text("cli.option.plan_not_serial"));
     job_.plan = ReadPlan(*path);
   }
   // A plan names its modules: without --mac, --ip or --all they are the targets.
@@ -155,26 +106,23 @@ void WriteCommand::Configure(const ParsedOptions& options) {
     planGives = planGives || !row.settings.Empty();
   }
   if (job_.shared.Empty() && !planGives) {
-    throw UsageError(job_.plan.empty()
-                         ? "nothing to write: give --config FILE, --plan FILE or values such as "
-                           "--gateway"
-                         : "nothing to write: the plan gives no value for the fields chosen");
+    throw UsageError(Text(job_.plan.empty() ? "cli.write.nothing" : "cli.write.plan_nothing"));
   }
   // One address in several modules is a conflict on the operator's network, whatever each write
   // reports: refused before anything is sent.
   const std::size_t named = targets_.macs.size() + targets_.ips.size();
   if (job_.shared.moduleIp && (targets_.all || named > 1) && !PlanAddressesEvery(targets_)) {
-    throw UsageError(
-        "module_ip " + *job_.shared.moduleIp + " would go to more than one module (from " +
-        (options.Has("--module-ip") ? std::string("--module-ip") : "the --config file") +
-        "): give each module its own in a plan (--plan FILE with a module_ip "
-        "column), or leave it out with --except module_ip");
+    throw UsageError(Text(
+        "cli.write.module_ip_many",
+        {{"ip", *job_.shared.moduleIp},
+         {"source", options.Has("--module-ip") ? std::string("--module-ip")
+                                               : std::string(Text("cli.write.from_config"))}}));
   }
 }
 
 int WriteCommand::Run() {
   return RunBatch(
-      "writing", common_, targets_,
+      "cli.verb.writing", common_, targets_,
       [this](Workbench& bench, const FoundModule& m) {
         return std::make_unique<WriteTask>(bench, m, job_);
       },

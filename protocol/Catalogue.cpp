@@ -9,7 +9,7 @@ namespace tovik {
 namespace {
 
 constexpr std::array<const char*, 4> kWorkModes = {"TCP_Server", "TCP_Client", "UDP", "UDP_Server"};
-constexpr std::array<const char*, 2> kDhcpModes = {"关闭", "打开"};
+constexpr std::array<const char*, 2> kDhcpModes = {"choice.dhcp.off", "choice.dhcp.on"};
 constexpr std::array<const char*, 16> kBaudRates = {
     "110",   "300",   "600",   "1200",  "2400",   "4800",   "9600",   "14400",
     "19200", "38400", "56000", "57600", "115200", "128000", "256000", "460800"};
@@ -30,70 +30,61 @@ constexpr std::array<const char*, 1> kMacKeys = {"MAC"};
 // clang-format off
 constexpr std::array<ParamRow, kParamCount> kRows = {{
     {Param::Model, "MODEL", pcSendModel, ReplyForm::Digit, 7,
-     "查询工作模式", "          查询工作模式成功", "          查询工作模式失败",
-     "设置模块工作模式", "          设置工作模式成功", "          设置工作模式失败", "工作模式",
+     "step.model.query", "step.model.query_ok", "step.model.query_failed",
+     "step.model.set", "step.model.set_ok", "step.model.set_failed", "field.model",
      kModelKeys, "model", "model", ValueKind::Choice, kWorkModes, true},
     {Param::Gateway, "GATEWAY", pcSendGateway, ReplyForm::Text, 9,
-     "查询网关IP地址", "          查询网关IP地址成功", "          查询网关IP地址失败",
-     "设置网关IP地址", "          设置网关IP成功", "          设置网关IP失败", "网关IP",
+     "step.gateway.query", "step.gateway.query_ok", "step.gateway.query_failed",
+     "step.gateway.set", "step.gateway.set_ok", "step.gateway.set_failed", "field.gateway",
      kGatewayKeys, "gateway", "gateway", ValueKind::Address, {}, true},
     {Param::Mask, "MASK", pcSendMask, ReplyForm::Text, 6,
-     "查询子网掩码", "          查询子网掩码成功", "          查询子网掩码失败",
-     "设置子网掩码", "          设置子网掩码成功", "          设置子网掩码失败", "子网掩码",
+     "step.mask.query", "step.mask.query_ok", "step.mask.query_failed",
+     "step.mask.set", "step.mask.set_ok", "step.mask.set_failed", "field.mask",
      kMaskKeys, "mask", "mask", ValueKind::Address, {}, true},
     {Param::IP, "IP", pcSendIP, ReplyForm::Text, 4,
-     "查询模块IP地址", "          查询模块IP地址成功", "          查询模块IP地址失败",
-     "设置模块IP地址", "          设置模块IP成功", "          设置模块IP失败", "模块IP",
+     "step.ip.query", "step.ip.query_ok", "step.ip.query_failed",
+     "step.ip.set", "step.ip.set_ok", "step.ip.set_failed", "field.ip",
      kIPKeys, "module-ip", "module_ip", ValueKind::Address, {}, true},
     {Param::DIP, "DIP", pcSendDIP, ReplyForm::Text, 5,
-     "查询模块目的IP地址", "          查询模块目的IP地址成功", "          查询模块目的IP地址失败",
-     "设置目的IP", "          设置模块目的IP成功", "          设置模块目的IP失败", "目的IP",
+     "step.dip.query", "step.dip.query_ok", "step.dip.query_failed",
+     "step.dip.set", "step.dip.set_ok", "step.dip.set_failed", "field.dip",
      kDIPKeys, "dip", "dip", ValueKind::Address, {}, true},
     {Param::Port, "PORT", pcSendPort, ReplyForm::Text, 6,
-     "查询模块端口", "          查询模块端口成功", "          查询模块端口失败",
-     "设置模块端口号", "          设置模块端口成功", "          设置模块端口失败", "端口号",
+     "step.port.query", "step.port.query_ok", "step.port.query_failed",
+     "step.port.set", "step.port.set_ok", "step.port.set_failed", "field.port",
      kPortKeys, "port", "port", ValueKind::Number, {}, true},
     {Param::DPort, "DPORT", pcSendDPort, ReplyForm::Text, 7,
-     "查询模块目的端口", "          查询模块目的端口成功", "          查询模块目的端口失败",
-     "设置目的端口号", "          设置模块目的端口成功", "          设置模块目的端口失败", "目的端口",
+     "step.dport.query", "step.dport.query_ok", "step.dport.query_failed",
+     "step.dport.set", "step.dport.set_ok", "step.dport.set_failed", "field.dport",
      kDPortKeys, "dport", "dport", ValueKind::Number, {}, true},
     {Param::DHCP, "DCHP", pcSendDCHP, ReplyForm::Digit, 6,
-     "查询DCHP模式", "          查询模块DCHP模式成功", "          查询模块DCHP模式失败",
-     "设置DCHP模式", "          设置DCHP模式成功", "          设置DCHP模式失败", "DHCP模式",
+     "step.dhcp.query", "step.dhcp.query_ok", "step.dhcp.query_failed",
+     "step.dhcp.set", "step.dhcp.set_ok", "step.dhcp.set_failed", "field.dhcp",
      {}, "dhcp", "dhcp", ValueKind::Choice, kDhcpModes, true},
     {Param::Name, "NAME", pcSendName, ReplyForm::Text, 6,
-     "查询设备名称", "          查询模块设备名称成功", "          查询模块设备名称失败",
-     "设置模块设备名称", "          设置模块设备名称成功", "          设置模块设备名称失败", "设备名称",
+     "step.name.query", "step.name.query_ok", "step.name.query_failed",
+     "step.name.set", "step.name.set_ok", "step.name.set_failed", "field.name",
      {}, "name", "name", ValueKind::Text, {}, true},
     {Param::UART, "UART", pcSendUART, ReplyForm::Uart, 6,
-     "查询串口参数", "          查询模块串口参数成功", "          查询模块串口参数失败",
-     "设置模块串口参数", "          设置模块串口参数成功", "          设置模块串口参数失败", "波特率",
+     "step.uart.query", "step.uart.query_ok", "step.uart.query_failed",
+     "step.uart.set", "step.uart.set_ok", "step.uart.set_failed", "field.uart",
      kUartKeys, "uart", "uart", ValueKind::Uart, {}, true},
     {Param::MAC, "MAC", pcSendMAC, ReplyForm::Text, 5,
-     "查询MAC地址", "          查询模块MAC地址成功", "          查询模块MAC地址失败",
-     "设置模块MAC地址", "          设置模块MAC地址成功", "          设置模块MAC地址失败", "MAC地址",
+     "step.mac.query", "step.mac.query_ok", "step.mac.query_failed",
+     "step.mac.set", "step.mac.set_ok", "step.mac.set_failed", "field.mac",
      kMacKeys, nullptr, "mac", ValueKind::Mac, {}, false},
     {Param::Version, "VER", pcSendVer, ReplyForm::Line, 5,
-     "读取版本号", "          读取版本号成功", "          读取版本号失败",
-     nullptr, nullptr, nullptr, "版本号",
+     "step.version.query", "step.version.query_ok", "step.version.query_failed",
+     nullptr, nullptr, nullptr, "field.version",
      {}, nullptr, "version", ValueKind::Version, {}, false},
 }};
 // clang-format on
 
-constexpr CommandRow kLinkTest{"AT",
-                               pcSendAT,
-                               pcWaitAT,
-                               "发送AT命令",
-                               nullptr,
-                               "          AT命令响应成功",
-                               "          AT命令响应失败"};
-constexpr CommandRow kFactoryDefault{"AT+DEFAULT",
-                                     pcSendDefault,
-                                     pcWaitDefault,
-                                     "发送恢复出厂设置命令",
-                                     "设置模块出厂默认参数",
-                                     "          恢复出厂设置命令响应成功",
-                                     "          恢复出厂设置命令响应失败"};
+constexpr CommandRow kLinkTest{"AT",    pcSendAT,       pcWaitAT,          "step.link.sent",
+                               nullptr, "step.link.ok", "step.link.failed"};
+constexpr CommandRow kFactoryDefault{"AT+DEFAULT",         pcSendDefault,         pcWaitDefault,
+                                     "step.default.sent",  "step.default.button", "step.default.ok",
+                                     "step.default.failed"};
 
 }  // namespace
 

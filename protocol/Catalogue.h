@@ -1,9 +1,10 @@
 #pragma once
 // The parameter catalogue: one row per module parameter with everything that differs between
-// parameters: the AT keyword and codes, where the value stands in the reply, the operator log's
-// texts, the CFG.ini keys, the command line's option and JSON key, the kind of value with its list,
-// and whether the one-key write stores it. Every place that lists parameters reads this table; the
-// order of the rows is the order of the read-all chain.
+// parameters: the AT keyword and codes, where the value stands in the reply, the message ids of
+// the operator log's texts (the faces look them up in platform/Texts.h), the CFG.ini keys, the
+// command line's option and JSON key, the kind of value with its list, and whether the one-key
+// write stores it. Every place that lists parameters reads this table; the order of the rows is the
+// order of the read-all chain.
 
 #include <cstddef>
 #include <cstdint>
@@ -47,13 +48,13 @@ struct ParamRow {
   std::uint16_t sendCode;  // PendingCommand of the query's send; +1 its wait, +3 the set's wait
   ReplyForm form;
   std::size_t valueAt;       // byte position of the value in the answer
-  const char* queryLog;      // sent query
-  const char* querySuccess;  // answer taken (result lines begin with ten blanks)
+  const char* queryLog;      // message ids: sent query
+  const char* querySuccess;  // answer taken
   const char* queryFailure;  // the query given up
   const char* setLog;        // sent set command; nullptr: not settable
   const char* setSuccess;
   const char* setFailure;
-  const char* field;                        // the field's name where the window refuses a value
+  const char* field;  // id of the field's name where the window refuses a value
   std::span<const char* const> configKeys;  // CFG.ini keys, in the file's order
   const char* option;                       // command-line option without "--"; nullptr: read only
   const char* jsonKey;                      // field name in text, JSON, CSV and field lists
@@ -82,7 +83,7 @@ std::string SetPrefix(const ParamRow& row);     // "AT+MODEL="
 
 // The lists values are chosen from, shared by the window's boxes and the command line.
 std::span<const char* const> WorkModeList();  // TCP_Server, TCP_Client, UDP, UDP_Server
-std::span<const char* const> DhcpList();      // the window's texts: off, on
+std::span<const char* const> DhcpList();      // message ids of the window's texts: off, on
 std::span<const char* const> BaudRateList();  // 110 ... 460800
 std::span<const char* const> DataBitList();   // 8, 9
 std::span<const char* const> StopBitList();   // 0.5, 1, 1.5, 2
@@ -94,7 +95,7 @@ struct CommandRow {
   const char* command;
   std::uint16_t sendCode;
   std::uint16_t waitCode;
-  const char* tickLog;  // sent by the transmit tick (the chain's step, or a resend)
+  const char* tickLog;  // message ids: sent by the transmit tick (the chain's step, or a resend)
   const char* log;      // sent at once by the operator's button (nullptr: never)
   const char* success;
   const char* failure;

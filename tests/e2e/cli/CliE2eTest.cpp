@@ -425,7 +425,9 @@ TEST_F(CliE2eTest, ModulesNotAnsweringFailAloneAndTheOthersGoOn) {
   auto sim = Sim({"--module", "198.18.1.10", "--delay", "400", "--module", "198.18.1.11", "--bad",
                   "100", "--module", "198.18.1.12"});
 
-  auto r = Cli({"read", "--ip", "198.18.1.11", "--ip", "198.18.1.12", "--ip", "198.18.1.10"});
+  // The step words in the window's language (the command line's own words stay English).
+  auto r = Cli({"read", "--ip", "198.18.1.11", "--ip", "198.18.1.12", "--ip", "198.18.1.10",
+                "--lang", "zh"});
   EXPECT_EQ(r.status, 4) << Show(r);
   EXPECT_TRUE(Has(r.err, "[1/3] 198.18.1.11 4E:17:C6:12:01:0B: failed: 连续3次应答错误")) << r.err;
   EXPECT_TRUE(Has(r.err, "[2/3] 198.18.1.12 4E:17:C6:12:01:0C: done")) << r.err;
@@ -457,7 +459,7 @@ TEST_F(CliE2eTest, SerialDeviceMissingOrBusy) {
   SimProcess sim("", {"--serial", "--silent"});
   CliProcess first(lab_->PcNs(), {"read", "--serial", sim.SerialPath(), "--timeout", "4000"});
   sim.WaitForLine([](const SimLogLine& l) { return l.event == "rx"; }, 3000ms);
-  auto busy = Cli({"read", "--serial", sim.SerialPath()});
+  auto busy = Cli({"read", "--serial", sim.SerialPath(), "--lang", "zh"});
   EXPECT_EQ(busy.status, 7) << Show(busy);
   EXPECT_TRUE(Has(busy.err, "已打开或不存在")) << busy.err;
   EXPECT_TRUE(Has(busy.err, "cannot open serial device " + sim.SerialPath() + ": busy"))
