@@ -1,7 +1,8 @@
 // Build tool: turns the translations (one .po file per language, every message keyed by its id)
 // into the one table the programs carry, so that they need no catalogue file beside them. It
 // refuses what would show the operator a wrong text: an id missing in one language, an empty
-// translation, or a translation whose {placeholders} differ from the other language's.
+// translation or one that is its id, or a translation whose {placeholders} differ from the other
+// language's.
 //
 //   po2table OUTPUT.cpp zh_CN.po en.po
 
@@ -69,6 +70,7 @@ bool ReadPo(const std::string& file, Messages& messages) {
     haveEntry = false;
     if (id.empty()) return true;  // the header
     if (str.empty()) return Fail(file, number, "no translation for " + id);
+    if (str == id) return Fail(file, number, "the translation is the id itself: " + id);
     if (!messages.emplace(id, str).second) return Fail(file, number, "twice: " + id);
     return true;
   };

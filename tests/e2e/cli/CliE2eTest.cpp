@@ -425,14 +425,14 @@ TEST_F(CliE2eTest, ModulesNotAnsweringFailAloneAndTheOthersGoOn) {
   auto sim = Sim({"--module", "198.18.1.10", "--delay", "400", "--module", "198.18.1.11", "--bad",
                   "100", "--module", "198.18.1.12"});
 
-  // The step words in the window's language (the command line's own words stay English).
+  // In Chinese, so that the step words are the window's own.
   auto r = Cli({"read", "--ip", "198.18.1.11", "--ip", "198.18.1.12", "--ip", "198.18.1.10",
                 "--lang", "zh"});
   EXPECT_EQ(r.status, 4) << Show(r);
-  EXPECT_TRUE(Has(r.err, "[1/3] 198.18.1.11 4E:17:C6:12:01:0B: failed: 连续3次应答错误")) << r.err;
-  EXPECT_TRUE(Has(r.err, "[2/3] 198.18.1.12 4E:17:C6:12:01:0C: done")) << r.err;
-  EXPECT_TRUE(Has(r.err, "[3/3] 198.18.1.10 4E:17:C6:12:01:0A: failed: 应答超时")) << r.err;
-  EXPECT_TRUE(Has(r.err, "3 modules: 1 done, 2 failed")) << r.err;
+  EXPECT_TRUE(Has(r.err, "[1/3] 198.18.1.11 4E:17:C6:12:01:0B: 失败：连续3次应答错误")) << r.err;
+  EXPECT_TRUE(Has(r.err, "[2/3] 198.18.1.12 4E:17:C6:12:01:0C: 完成")) << r.err;
+  EXPECT_TRUE(Has(r.err, "[3/3] 198.18.1.10 4E:17:C6:12:01:0A: 失败：应答超时")) << r.err;
+  EXPECT_TRUE(Has(r.err, "3 个模块：1 个完成，2 个失败")) << r.err;
   EXPECT_EQ(r.out.rfind("[198.18.1.12 4E:17:C6:12:01:0C]\n", 0), 0u) << r.out;
   EXPECT_EQ(Count(r.out, "["), 1) << "only the module that answered is printed\n" << r.out;
 }
@@ -459,9 +459,12 @@ TEST_F(CliE2eTest, SerialDeviceMissingOrBusy) {
   SimProcess sim("", {"--serial", "--silent"});
   CliProcess first(lab_->PcNs(), {"read", "--serial", sim.SerialPath(), "--timeout", "4000"});
   sim.WaitForLine([](const SimLogLine& l) { return l.event == "rx"; }, 3000ms);
-  auto busy = Cli({"read", "--serial", sim.SerialPath(), "--lang", "zh"});
+  auto busy = Cli({"read", "--serial", sim.SerialPath()});
   EXPECT_EQ(busy.status, 7) << Show(busy);
-  EXPECT_TRUE(Has(busy.err, "已打开或不存在")) << busy.err;
+  EXPECT_TRUE(Has(busy.err, "is in use or does not exist")) << busy.err;
+  // The port's own report is the window's text.
+  auto busyInChinese = Cli({"read", "--serial", sim.SerialPath(), "--lang", "zh"});
+  EXPECT_TRUE(Has(busyInChinese.err, "已打开或不存在")) << busyInChinese.err;
   EXPECT_TRUE(Has(busy.err, "cannot open serial device " + sim.SerialPath() + ": busy"))
       << busy.err;
   auto held = first.Finish();
