@@ -24,7 +24,6 @@ void TFrmMain::CmbAdaptersClick() {
   if (chosen >= static_cast<int>(listed.size())) return;
   const AdapterInfo& adapter = listed[static_cast<std::size_t>(chosen)];
 
-  MySocket->SetActive(false);
   BindMySocket(TcmSocket::get_ip_data(adapter.address.c_str(), 2));
 }
 

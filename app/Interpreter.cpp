@@ -153,15 +153,13 @@ class WindowEvents : public SessionEvents {
   TFrmMain& f;
 };
 
-// The socket or the serial port, whichever the window is switched to; frames carry the address of
-// the module chosen in the list.
+// The core's UDP channel or its serial channel, whichever the window is switched to; frames carry
+// the address of the module chosen in the list.
 class WindowChannel : public SessionChannel {
  public:
-  // Enough for every module of a full list to have answered twice.
-  static constexpr int kTakeLimit = 2 * TMYCLASS::kMaxModules;
   explicit WindowChannel(TFrmMain& form) : f(form) {}
   bool Serial() const override { return MyClass.SerialMode; }
-  bool Open() const override { return f.MySocket->Active(); }
+  bool Open() const override { return f.Udp().Active(); }
   std::string ModuleAddress(Use use) const override {
     switch (use) {
       case Use::Query:
@@ -181,12 +179,9 @@ class WindowChannel : public SessionChannel {
   std::string LocalMac() const override { return MyClass.LocalMac; }
   void Send(const std::string& frame) override { SendFrame(f, frame); }
   void TakeWaiting() override {
-    if (!MyClass.SerialMode) f.MySocket->TakeQueued(kTakeLimit);
+    if (!MyClass.SerialMode) f.Udp().TakeQueued();
   }
-  void CollectAnswer(bool late) override {
-    if (late) f.TimerPortRes->SetInterval(1800);
-    f.TimerPortRes->SetEnabled(true);
-  }
+  void CollectAnswer(bool late) override { f.SerialLine().CollectAnswer(late); }
 
  private:
   TFrmMain& f;
@@ -204,10 +199,9 @@ std::unique_ptr<SessionEvents> MakeWindowEvents(TFrmMain& form) {
 
 void SendFrame(TFrmMain& form, const std::string& frame) {
   if (MyClass.SerialMode) {
-    form.ComPort->WriteStr(frame);
+    form.SerialLine().Send(frame);
   } else {
-    form.MySocket->SendTo(TMYCLASS::TextToIP("255.255.255.255"), 5000, frame.data(),
-                          static_cast<int>(frame.size()));
+    form.Udp().Broadcast(frame);
   }
 }
 

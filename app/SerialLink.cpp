@@ -2,16 +2,10 @@
 
 #include "app/Umain.h"
 
-// The serial channel: switching between UDP and a serial port, and collecting the module's answers
-// by polling the port after each command.
+// Switching between UDP and a serial port. The module's answers on the serial line are collected
+// by the core's serial channel, on TimerPortRes's tick.
 
 namespace tovik {
-
-namespace {
-
-constexpr int kCollectIntervalMs = 300;
-
-}  // namespace
 
 void TFrmMain::N8Click() {
   SwitchToSerial();
@@ -47,7 +41,7 @@ void TFrmMain::SwitchToSerial() {
     ListBoxIP->SetEnabled(true);
     // Coming from serial mode the socket was closed by the earlier switch; "still UDP" must
     // hold, so it is opened again (an open socket is left as it is).
-    MySocket->SetActive(true);
+    udp_->Reopen();
     MemoInfo->Add(text);
     MemoInfo->Add(Text("log.still_udp"));
     Application.MessageBox(text, Text("box.notice"), BoxButtons::OkCancel);
@@ -57,27 +51,20 @@ void TFrmMain::SwitchToSerial() {
   MemoInfo->Add(Text("log.now_serial"));
   MemoInfo->Add(Text("box.cfg_pin_low"));
   Application.MessageBox(Text("box.cfg_pin_low"), Text("box.notice"), BoxButtons::OkCancel);
-  MySocket->SetActive(false);
+  udp_->Close();
 }
 
 // The serial port stays open: the next switch to serial closes it first.
 void TFrmMain::TCPIP1Click() {
   MyClass.SerialMode = false;
-  MySocket->SetActive(true);
+  udp_->Reopen();
   But_UDPFind->SetEnabled(true);
   ListBoxIP->SetEnabled(true);
   MemoInfo->Add(Text("log.now_udp"));
 }
 
-// One tick per command: whatever the module sent since the command, several lines included, is
-// judged as one answer.
 void TFrmMain::TimerPortResTimer() {
-  TimerPortRes->SetEnabled(false);
-  TimerPortRes->SetInterval(kCollectIntervalMs);
-  MyClass.AckPending = false;
-  const auto text = ReadAnswer(*ComPort);
-  if (!text) return;
-  InterpretReply(*text);
+  serialChannel_->Collect();
 }
 
 // The port is polled by TimerPortRes; its receive event has nothing to do.

@@ -214,11 +214,15 @@ void TFrmMain::CreateSession() {
                         &MyClass.SingleQuery, &ReplyErrorCount};
   session_ = std::make_unique<ModuleSession>(state, *sessionChannel_, *TimerRead, *pauses_,
                                              *sessionEvents_, TimerOut);
+  serialChannel_ = std::make_unique<SerialChannel>(*ComPort, *TimerPortRes);
+  serialChannel_->Attach(session_.get());
 }
 
+// The window's UDP intake is the core's channel on MySocket: the search claims every datagram while
+// it runs, and otherwise the window's link takes the worked module's replies to the session.
 void TFrmMain::CreateSocket() {
-  using namespace std::placeholders;
   MySocket = Make<TcmSocket>("MySocket", Application.Loop());
+  udp_ = std::make_unique<UdpChannel>(*MySocket);
   MySocket->OnReceive = [this](TcmSocket* s, int peer, std::uint16_t port, std::uint32_t ip,
                                const char* buf,
                                int len) { MySocketReceive(s, peer, port, ip, buf, len); };
@@ -232,22 +236,21 @@ void TFrmMain::CreateSocket() {
     MySocketDiscard(s, sock, ip, port);
   };
   MySocket->OnActiveChanged = [this](TcmSocket* s) { MySocketActiveChanged(s); };
-  MySocket->SetBufferSize(65535);
-  MySocket->Protocol = cmUDP;
+  searchIntake_ = std::make_unique<SearchIntake>(
+      MyClass, SearchListing::EveryDatagram, [this](const std::string& text) {
+        Application.MessageBox(text, Text("box.notice"), BoxButtons::OkCancel);
+      });
+  udp_->SetClaimingSearch([this](const Datagram& d) { return TakeSearchReply(d); });
+  udpLink_ = udp_->LinkToChosen([this] { return WorkedModule(); });
+  udpLink_->Attach(session_.get());
   BindMySocket(TcmSocket::get_ip_data(nullptr, cmUnicast));
 }
 
 void TFrmMain::BindMySocket(std::uint32_t localIP) {
-  MyClass.LocalIP = localIP;
-  const std::string addressText = IpToText(localIP);
-  MySocket->LocalHost = addressText;
-  MySocket->LocalPort = 5000;
-  // (A string object, not a literal: GCC 12 warns falsely on assigning a one-character literal.)
-  MySocket->RemoteHost = std::string(1, '0');
-  MySocket->RemotePort = 0;
-  MySocket->SetActive(true);
-  MyClass.LocalIPText = addressText;
-  MyClass.LocalMac = TMYCLASS::ResolveMac(MyClass.LocalIPText);
+  udp_->Open(localIP);
+  MyClass.LocalIP = udp_->LocalIP();
+  MyClass.LocalIPText = udp_->LocalIPText();
+  MyClass.LocalMac = udp_->LocalMac();
 }
 
 void TFrmMain::CheckPort5000() {
@@ -275,7 +278,7 @@ void TFrmMain::FormCreate() {
 }
 
 void TFrmMain::FormClose() {
-  if (MySocket->Active()) MySocket->SetActive(false);
+  udp_->Close();
 }
 
 void TFrmMain::But_ClearClick() {

@@ -1,8 +1,10 @@
 #pragma once
 // TFrmMain: the main window. It owns its controls, its timers, the serial port ComPort and the UDP
-// endpoint MySocket, and the module session it works through; its handlers are defined in app/,
-// one file per subsystem, and start session operations and turn the session's events into what the
-// operator sees. The Qt view (app/gui) shows these models on screen.
+// endpoint MySocket, and the module session it works through; the core's channels work on those
+// components (UdpChannel on MySocket, SerialChannel on ComPort and TimerPortRes), so the window
+// neither binds the socket, nor reads an envelope, nor collects serial bytes. Its handlers are
+// defined in app/, one file per subsystem, and start session operations and turn the session's
+// events into what the operator sees. The Qt view (app/gui) shows these models on screen.
 
 #include <cstdint>
 #include <functional>
@@ -11,6 +13,9 @@
 #include <vector>
 
 #include "TovikVersion.h"
+#include "discovery/Search.h"
+#include "discovery/SerialChannel.h"
+#include "discovery/UdpChannel.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
 #include "platform/SerialDevice.h"
@@ -171,6 +176,9 @@ class TFrmMain {
 
   // The conversation with the module the window shows (the module chosen, or the serial line).
   ModuleSession& Session() { return *session_; }
+  // The channels the window's session works on.
+  UdpChannel& Udp() { return *udp_; }
+  SerialChannel& SerialLine() { return *serialChannel_; }
 
   // Sequencer (app/Sequencer.cpp).
   void LogInfo(const std::string& text);
@@ -214,7 +222,10 @@ class TFrmMain {
   void MySocketReceive(TcmSocket* Sender, int PeerSocket, std::uint16_t PeerPort,
                        std::uint32_t PeerIP, const char* pBuf, int DataLen);
   void ListBoxIPClick();
-  bool FromWorkedModule(const std::string& address) const;
+  // Whose replies the window's link takes at this moment.
+  UdpChannel::Choice WorkedModule() const;
+  // The search's claim on a datagram: while a search runs, it is listed and interpreted here.
+  bool TakeSearchReply(const Datagram& datagram);
 
   // Adapters (app/Adapters.cpp).
   void ListAdapters();
@@ -255,8 +266,8 @@ class TFrmMain {
   void ApplyLayout();
   void CreateSession();
   void CreateSocket();
-  // Binds MySocket to port 5000 on a local address and takes that address and its MAC text as
-  // the PC's own (start-up and adapter choice).
+  // Binds MySocket to port 5000 on a local address (through the UDP channel) and takes that
+  // address and its MAC text as the PC's own (start-up and adapter choice).
   void BindMySocket(std::uint32_t localIP);
   void CheckPort5000();
   void ShowHelp();
@@ -267,6 +278,10 @@ class TFrmMain {
   std::unique_ptr<SessionEvents> sessionEvents_;
   std::unique_ptr<PausePolicy> pauses_;
   std::unique_ptr<ModuleSession> session_;
+  std::unique_ptr<SerialChannel> serialChannel_;
+  std::unique_ptr<UdpChannel> udp_;
+  std::unique_ptr<UdpChannel::Link> udpLink_;
+  std::unique_ptr<SearchIntake> searchIntake_;
 };
 
 // Builds the main window and runs its creation event.

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "cli/Escape.h"
+#include "discovery/Search.h"
 #include "platform/Encoding.h"
 #include "platform/HostFacts.h"
 #include "platform/SerialAccess.h"
@@ -23,10 +24,6 @@ namespace {
 std::string Trim(const std::string& text) {
   auto first = text.find_first_not_of(' ');
   return first == std::string::npos ? std::string() : text.substr(first);
-}
-
-std::string AdapterLine(const AdapterInfo& adapter) {
-  return adapter.description + ":" + adapter.address;
 }
 
 }  // namespace
@@ -161,14 +158,7 @@ Outcome Workbench::OpenUdp(const std::string& adapter) {
   std::uint32_t localIP = 0;
   if (!adapter.empty()) {
     const auto listed = AdaptersWithAddress();
-    const AdapterInfo* chosen = nullptr;
-    for (const auto& a : listed) {
-      if (a.name == adapter || a.description == adapter || a.address == adapter ||
-          AdapterLine(a) == adapter) {
-        chosen = &a;
-        break;
-      }
-    }
+    const AdapterInfo* chosen = FindAdapter(listed, adapter);
     if (!chosen) {
       std::string known;
       for (const auto& a : listed) known += "\n  " + AdapterLine(a);
@@ -216,45 +206,23 @@ Outcome Workbench::Search(int waitMs, const std::function<bool()>& enough) {
     return Failed(ExitStatus::PortInUse, "cli.outcome.udp_not_open");
   }
   table_.ClearModules();
-  ignored_ = 0;
-  udp_->SetSearchSink([this](const Datagram& d) {
-    // Only a module's answer to the search lists a module: "<address>,OK". Anything else on the
-    // port (junk, another program, another module's late answers) is counted, not listed; and an
-    // answer repeated is the one module it was the first time.
-    if (!IsSearchAnswer(d)) {
-      ++ignored_;
-      return;
-    }
-    const std::string address = d.ModuleAddress();
-    if (Listed(d.ip, address)) return;
-    table_.AddModule(d.ip, d.port, address, [](const std::string& warning) {
-      std::fprintf(stderr, "%s\n",
-                   Text("cli.warning", {{"warning", EscapeControls(warning)}}).c_str());
-    });
+  // Only a module's answer to the search lists a module: anything else on the port (junk, another
+  // program, another module's late answers) is counted, not listed.
+  SearchIntake intake(table_, SearchListing::ModuleAnswers, [](const std::string& warning) {
+    std::fprintf(stderr, "%s\n",
+                 Text("cli.warning", {{"warning", EscapeControls(warning)}}).c_str());
   });
-  udp_->Broadcast("<00:00:00:00:00:00>,<" + udp_->LocalMac() + ">,AT\r\n");
+  intake.Start();
+  udp_->SetSearchSink([&intake](const Datagram& d) { intake.Take(d); });
+  udp_->Broadcast(SearchRequest(udp_->LocalMac()));
   WaitUntil(enough, waitMs);
   udp_->SetSearchSink(nullptr);
-  if (ignored_ > 0) {
-    std::fprintf(stderr, "%s\n",
-                 Text("cli.ignored_datagrams", {{"count", std::to_string(ignored_)}}).c_str());
+  if (intake.Ignored() > 0) {
+    std::fprintf(
+        stderr, "%s\n",
+        Text("cli.ignored_datagrams", {{"count", std::to_string(intake.Ignored())}}).c_str());
   }
   return {};
-}
-
-bool Workbench::IsSearchAnswer(const Datagram& d) {
-  if (!d.WellFormed()) return false;
-  const std::string& bytes = d.bytes;
-  const auto reply = bytes.find(">,") + 2;
-  return bytes.compare(reply, 2, "OK") == 0;
-}
-
-bool Workbench::Listed(std::uint32_t ip, const std::string& address) const {
-  for (int i = 0; i < table_.ModuleCount; ++i) {
-    const auto at = static_cast<std::size_t>(i);
-    if (table_.ModuleIPs[at] == ip && table_.ModuleMacs[at] == address) return true;
-  }
-  return false;
 }
 
 std::vector<FoundModule> Workbench::Modules() const {

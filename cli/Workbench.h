@@ -100,8 +100,6 @@ class Workbench {
   Outcome Wait(const std::function<ChainPtr(ChainDone)>& start);
   ChainStart SetStart(Param param, const ModuleValues& asked, bool chain);
   void FollowBaudRate(const ModuleValues& asked);
-  static bool IsSearchAnswer(const Datagram& d);
-  bool Listed(std::uint32_t ip, const std::string& address) const;
   // Runs the loop until `done` holds or `timeoutMs` has passed; returns `done()`.
   bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
 
@@ -113,7 +111,6 @@ class Workbench {
   std::unique_ptr<TComPort> port_;
   std::unique_ptr<SerialChannel> serial_;
   TMYCLASS table_;  // the modules found, kept as the window keeps them
-  std::uint64_t ignored_ = 0;
 };
 
 }  // namespace tovik::cli

@@ -1,27 +1,47 @@
 # Refuses an include that runs against the direction of the layers: the core (platform, transport,
-# protocol, discovery) never includes a face (app, cli), and each core layer includes only itself
-# and the layers below it. Run by the build before the core is compiled.
+# protocol, discovery) never includes a face (app, cli), each core layer includes only itself and
+# the layers below it, and the two faces never include each other. A path that climbs out of its
+# folder ("../app/Umain.h") would slip past those rules, so no source includes one. Run by the build
+# before the core is compiled.
 #   platform  <- transport <- discovery
 #   platform  <- protocol  <- discovery
+#   core <- app (the window),  core <- cli (the command line)
 set(allowed_platform "platform")
 set(allowed_transport "platform|transport")
 set(allowed_protocol "platform|protocol")
 set(allowed_discovery "platform|transport|protocol|discovery")
+set(refused_app "cli")
+set(refused_cli "app")
 
 set(violations "")
-foreach(layer platform transport protocol discovery)
-  file(GLOB_RECURSE files "${SOURCE_DIR}/${layer}/*.h" "${SOURCE_DIR}/${layer}/*.cpp")
+function(note_violation file line)
+  file(RELATIVE_PATH rel "${SOURCE_DIR}" "${file}")
+  set(violations "${violations}\n  ${rel}: ${line}" PARENT_SCOPE)
+endfunction()
+
+foreach(folder platform transport protocol discovery app cli tests fuzz sim)
+  file(GLOB_RECURSE files "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
   foreach(file ${files})
+    file(STRINGS "${file}" climbing REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<][^\">]*\\.\\./")
+    foreach(line ${climbing})
+      note_violation("${file}" "${line}")
+    endforeach()
     # platform/virtual holds the test doubles of the whole core; it may use any core layer.
     if(file MATCHES "/platform/virtual/")
+      continue()
+    endif()
+    if(NOT DEFINED allowed_${folder} AND NOT DEFINED refused_${folder})
       continue()
     endif()
     file(STRINGS "${file}" includes REGEX "^#include \"[a-z]+/")
     foreach(line ${includes})
       string(REGEX REPLACE "^#include \"([a-z]+)/.*" "\\1" target "${line}")
-      if(NOT target MATCHES "^(${allowed_${layer}})$")
-        file(RELATIVE_PATH rel "${SOURCE_DIR}" "${file}")
-        string(APPEND violations "\n  ${rel}: ${line}")
+      if(DEFINED allowed_${folder})
+        if(NOT target MATCHES "^(${allowed_${folder}})$")
+          note_violation("${file}" "${line}")
+        endif()
+      elseif(target MATCHES "^(${refused_${folder}})$")
+        note_violation("${file}" "${line}")
       endif()
     endforeach()
   endforeach()

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "discovery/Search.h"
 #include "platform/Encoding.h"
 #include "transport/Cmsocket.h"
 
@@ -447,12 +448,9 @@ bool SearchDiagnosis::ChooseAdapter() {
     for (std::size_t i = 0; i < interfaces_.size(); ++i) {
       const auto& s = interfaces_[i];
       if (!usable(s)) continue;
-      bool named = s.name == options_.adapter || Dotted(*s.address) == options_.adapter;
+      bool named = AdapterNamed({s.name, "", Dotted(*s.address)}, options_.adapter);
       for (const auto& a : described) {
-        if (a.name == s.name && (a.description == options_.adapter ||
-                                 a.description + ":" + a.address == options_.adapter)) {
-          named = true;
-        }
+        named |= a.name == s.name && AdapterNamed(a, options_.adapter);
       }
       if (named) {
         chosen_ = i;
@@ -467,8 +465,7 @@ bool SearchDiagnosis::ChooseAdapter() {
       if (usable(s)) known += (known.empty() ? "" : ", ") + s.name + " " + Dotted(*s.address);
     }
     adapterUnknown_ = true;
-    Add("choice", false,
-        "no adapter with an IPv4 address is named '" + options_.adapter + "'; nothing was sent",
+    Add("choice", false, NoAdapterNamed(options_.adapter) + "; nothing was sent",
         known.empty() ? "give an adapter an IPv4 address" : "name one of: " + known);
     return false;
   }
@@ -598,8 +595,7 @@ void SearchDiagnosis::Listen(std::size_t adapter,
   round.adapter = adapter;
   round.localIp = *interfaces_[adapter].address;
   round.then = std::move(then);
-  round.request = std::string("<") + kSearchAddress + ">,<" +
-                  MacText(host_.MacOfAddress(round.localIp)) + ">,AT\r\n";
+  round.request = SearchRequest(MacText(host_.MacOfAddress(round.localIp)));
   std::weak_ptr<bool> alive = alive_;
   auto finishSoon = [this, alive](int delayMs) {
     current_->timer = loop_.After(delayMs, [this, alive] {

@@ -2,6 +2,7 @@
 // The serial channel of one module on a serial port: frames are the bare command lines, and the
 // answer is collected once per command, after the collection interval, and fed to the one session.
 
+#include <memory>
 #include <optional>
 
 #include "platform/LoopTimer.h"
@@ -15,7 +16,11 @@ class SerialChannel : public SessionChannel {
   static constexpr int kCollectIntervalMs = 300;
   static constexpr int kLateCollectIntervalMs = 1800;
 
+  // A channel collecting on a timer of its own.
   SerialChannel(EventLoop& loop, TComPort& port);
+  // A channel collecting on its owner's timer (the window's TimerPortRes, a component the window
+  // owns and names): the owner's tick calls Collect().
+  SerialChannel(TComPort& port, LoopTimer& collectTimer);
   void Attach(ModuleSession* session) { session_ = session; }
   TComPort& Port() { return port_; }
 
@@ -25,12 +30,13 @@ class SerialChannel : public SessionChannel {
   std::string LocalMac() const override { return {}; }
   void Send(const std::string& frame) override { port_.WriteStr(frame); }
   void CollectAnswer(bool late) override;
-
- private:
+  // Whatever the module sent since the command, judged as one answer by the attached session.
   void Collect();
 
+ private:
   TComPort& port_;
-  LoopTimer collect_;
+  std::unique_ptr<LoopTimer> ownTimer_;
+  LoopTimer& collect_;
   ModuleSession* session_ = nullptr;
 };
 

@@ -1,5 +1,7 @@
 #include "discovery/UdpChannel.h"
 
+#include <algorithm>
+
 #include "protocol/Mylib.h"
 
 namespace tovik {
@@ -30,15 +32,24 @@ std::string Datagram::ReplyText() const {
   return text.substr(0, text.find('\0'));
 }
 
-UdpChannel::UdpChannel(EventLoop& loop) : socket_(std::make_unique<TcmSocket>("UdpChannel", loop)) {
+UdpChannel::UdpChannel(EventLoop& loop)
+    : ownSocket_(std::make_unique<TcmSocket>("UdpChannel", loop)), socket_(ownSocket_.get()) {
   socket_->OnReceive = [this](TcmSocket*, int, std::uint16_t port, std::uint32_t ip,
-                              const char* data, int length) { OnReceive(ip, port, data, length); };
+                              const char* data, int length) { Receive(ip, port, data, length); };
+  Configure();
+}
+
+UdpChannel::UdpChannel(TcmSocket& socket) : socket_(&socket) {
+  Configure();
+}
+
+void UdpChannel::Configure() {
   socket_->SetBufferSize(65535);
   socket_->Protocol = cmUDP;
 }
 
 UdpChannel::~UdpChannel() {
-  if (socket_->Active()) socket_->SetActive(false);
+  if (ownSocket_ && socket_->Active()) socket_->SetActive(false);
 }
 
 bool UdpChannel::Open(std::uint32_t localIP) {
@@ -48,11 +59,21 @@ bool UdpChannel::Open(std::uint32_t localIP) {
   localIPText_ = IpToText(localIP);
   socket_->LocalHost = localIPText_;
   socket_->LocalPort = kPort;
+  // (A string object, not a literal: GCC 12 warns falsely on assigning a one-character literal.)
   socket_->RemoteHost = std::string(1, '0');
   socket_->RemotePort = 0;
   socket_->SetActive(true);
   localMac_ = TMYCLASS::ResolveMac(localIPText_);
   return socket_->Active();
+}
+
+void UdpChannel::Close() {
+  if (socket_->Active()) socket_->SetActive(false);
+}
+
+// An open socket is left as it is.
+void UdpChannel::Reopen() {
+  socket_->SetActive(true);
 }
 
 bool UdpChannel::Active() const {
@@ -73,23 +94,49 @@ std::unique_ptr<UdpChannel::Link> UdpChannel::LinkTo(const std::string& moduleAd
   return std::make_unique<Link>(*this, moduleAddress);
 }
 
-void UdpChannel::OnReceive(std::uint32_t ip, std::uint16_t port, const char* data, int length) {
+std::unique_ptr<UdpChannel::Link> UdpChannel::LinkToChosen(Chooser chosen) {
+  return std::make_unique<Link>(*this, std::move(chosen));
+}
+
+void UdpChannel::Receive(std::uint32_t ip, std::uint16_t port, const char* data, int length) {
   // The PC's own broadcast comes back from its own address.
   if (ip == localIP_) return;
-  Datagram datagram{
+  const Datagram datagram{
       ip, port,
       data && length > 0 ? std::string(data, static_cast<std::size_t>(length)) : std::string()};
+  if (searchClaim_ && searchClaim_(datagram)) return;
   if (searchSink_) searchSink_(datagram);
-  if (!datagram.WellFormed()) {
-    ++unrouted_;
-    return;
+  const bool chosen = DeliverToChosen(datagram);
+  if (!DeliverToLinks(datagram) && !chosen) ++unrouted_;
+}
+
+bool UdpChannel::DeliverToChosen(const Datagram& datagram) {
+  if (chosenLinks_.empty()) return false;
+  bool taken = false;
+  const std::string address = datagram.ModuleAddress();
+  // A handler may end a link; the others are still asked.
+  const std::vector<Link*> targets = chosenLinks_;
+  for (Link* link : targets) {
+    if (std::find(chosenLinks_.begin(), chosenLinks_.end(), link) == chosenLinks_.end()) continue;
+    if (!Takes(link->chosen_(), address)) continue;
+    taken = true;
+    link->Deliver(datagram.ReplyText());
   }
+  return taken;
+}
+
+bool UdpChannel::Takes(const Choice& choice, const std::string& moduleAddress) {
+  if (choice.everyDatagram) return true;
+  return std::find(choice.addresses.begin(), choice.addresses.end(), moduleAddress) !=
+         choice.addresses.end();
+}
+
+// False when the datagram reached neither a link nor the search.
+bool UdpChannel::DeliverToLinks(const Datagram& datagram) {
+  if (!datagram.WellFormed()) return false;
   const std::string address = datagram.ModuleAddress();
   auto [first, last] = links_.equal_range(address);
-  if (first == last) {
-    if (!searchSink_) ++unrouted_;
-    return;
-  }
+  if (first == last) return static_cast<bool>(searchSink_);
   const std::string reply = datagram.ReplyText();
   // A handler may end a session and its link; the others still get their copy.
   std::vector<Link*> targets;
@@ -100,6 +147,7 @@ void UdpChannel::OnReceive(std::uint32_t ip, std::uint16_t port, const char* dat
     for (auto it = from; it != to; ++it) stillThere |= it->second == link;
     if (stillThere) link->Deliver(reply);
   }
+  return true;
 }
 
 UdpChannel::Link::Link(UdpChannel& channel, std::string moduleAddress)
@@ -107,7 +155,17 @@ UdpChannel::Link::Link(UdpChannel& channel, std::string moduleAddress)
   channel_.links_.emplace(address_, this);
 }
 
+UdpChannel::Link::Link(UdpChannel& channel, Chooser chosen)
+    : channel_(channel), chosen_(std::move(chosen)) {
+  channel_.chosenLinks_.push_back(this);
+}
+
 UdpChannel::Link::~Link() {
+  if (chosen_) {
+    auto& chosen = channel_.chosenLinks_;
+    chosen.erase(std::remove(chosen.begin(), chosen.end(), this), chosen.end());
+    return;
+  }
   auto [first, last] = channel_.links_.equal_range(address_);
   for (auto it = first; it != last; ++it) {
     if (it->second == this) {

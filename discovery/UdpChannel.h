@@ -1,14 +1,23 @@
 #pragma once
-// The UDP channel for callers that work on several modules at once: it owns the socket on port
-// 5000, drops the PC's own broadcasts, gives every datagram to the search while one runs, and hands
-// each reply to the session of the module whose address stands in its envelope. A reply that names
-// no module attached here reaches no session: it fills no field and moves no timer.
+// The UDP channel on port 5000, for every face: it binds the socket, drops the PC's own broadcasts,
+// gives every datagram to the search while one runs, and hands each reply to the session of the
+// module whose address stands in its envelope. A reply that names no module attached here reaches
+// no session: it fills no field and moves no timer.
+//
+// Who takes a datagram, in this order:
+//   1. nobody, when it comes from the PC's own bound address (its broadcast coming back);
+//   2. the search, while one is set (it states its own listing rule, see SearchIntake); a claiming
+//      search ends the datagram's way here;
+//   3. the links that follow a choice (LinkToChosen), matched by the envelope's module address
+//      whatever the rest of the datagram looks like;
+//   4. the links of the module a well-formed envelope names (LinkTo).
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/EventLoop.h"
 #include "protocol/ModuleSession.h"
@@ -32,7 +41,11 @@ struct Datagram {
 
 class UdpChannel {
  public:
+  // A channel on a socket of its own.
   explicit UdpChannel(EventLoop& loop);
+  // A channel on its owner's socket (the window's MySocket, a component the window owns and names):
+  // the owner wires the socket's receive event to Receive().
+  explicit UdpChannel(TcmSocket& socket);
   ~UdpChannel();
   UdpChannel(const UdpChannel&) = delete;
   UdpChannel& operator=(const UdpChannel&) = delete;
@@ -41,6 +54,10 @@ class UdpChannel {
   // when the port cannot be had there.
   bool Open(std::uint32_t localIP);
   bool Active() const;
+  // Closes the socket; Reopen binds it again on the address last opened (a switch to the serial
+  // line and back).
+  void Close();
+  void Reopen();
   std::uint32_t LocalIP() const { return localIP_; }
   const std::string& LocalIPText() const { return localIPText_; }
   const std::string& LocalMac() const { return localMac_; }
@@ -50,32 +67,59 @@ class UdpChannel {
   // Sends bytes to 255.255.255.255:5000.
   void Broadcast(const std::string& bytes);
 
-  // While a search sink is set, every datagram but the PC's own goes to it first.
+  // While a search sink is set, every datagram but the PC's own goes to it first, and then on to
+  // the links as well.
   using SearchSink = std::function<void(const Datagram&)>;
   void SetSearchSink(SearchSink sink) { searchSink_ = std::move(sink); }
+  // A search that takes the datagrams it claims whole: a datagram for which `claim` answers true
+  // reaches no link. The window's: its search lists and interprets every datagram itself, and lasts
+  // as long as its pending command says so, so it claims only while that holds.
+  using SearchClaim = std::function<bool(const Datagram&)>;
+  void SetClaimingSearch(SearchClaim claim) { searchClaim_ = std::move(claim); }
 
   // The session channel of one module: frames carry `moduleAddress`; the replies naming it go to
   // the session attached to it.
   class Link;
   std::unique_ptr<Link> LinkTo(const std::string& moduleAddress);
+  // A link whose module is the one chosen at the moment a datagram arrives (the window's link: the
+  // operator may choose another module, or none, at any time). `chosen` is asked for every
+  // datagram; the channel matches the envelope's module address (from byte 1 up to the first ">",
+  // whatever the rest of the datagram looks like) against what it gives.
+  struct Choice {
+    bool everyDatagram = false;          // no module chosen: the link takes whatever arrives
+    std::vector<std::string> addresses;  // the chosen module's (and any new one it answers under)
+  };
+  using Chooser = std::function<Choice()>;
+  std::unique_ptr<Link> LinkToChosen(Chooser chosen);
 
-  // Datagrams that reached no session and no search.
+  // One datagram as the socket received it (the socket's receive event).
+  void Receive(std::uint32_t ip, std::uint16_t port, const char* data, int length);
+
+  // Datagrams that reached no session and no search (a malformed one counts even while a search
+  // looks at it).
   std::uint64_t Unrouted() const { return unrouted_; }
 
  private:
-  void OnReceive(std::uint32_t ip, std::uint16_t port, const char* data, int length);
+  void Configure();
+  bool DeliverToChosen(const Datagram& datagram);
+  static bool Takes(const Choice& choice, const std::string& moduleAddress);
+  bool DeliverToLinks(const Datagram& datagram);
 
-  std::unique_ptr<TcmSocket> socket_;
+  std::unique_ptr<TcmSocket> ownSocket_;
+  TcmSocket* socket_;
   std::uint32_t localIP_ = 0;
   std::string localIPText_, localMac_;
   SearchSink searchSink_;
+  SearchClaim searchClaim_;
   std::multimap<std::string, Link*> links_;
+  std::vector<Link*> chosenLinks_;
   std::uint64_t unrouted_ = 0;
 };
 
 class UdpChannel::Link : public SessionChannel {
  public:
   Link(UdpChannel& channel, std::string moduleAddress);
+  Link(UdpChannel& channel, Chooser chosen);
   ~Link() override;
   Link(const Link&) = delete;
   Link& operator=(const Link&) = delete;
@@ -93,8 +137,10 @@ class UdpChannel::Link : public SessionChannel {
   void TakeWaiting() override { channel_.TakeQueued(); }
 
  private:
+  friend class UdpChannel;
   UdpChannel& channel_;
   std::string address_;
+  Chooser chosen_;
   ModuleSession* session_ = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include "CliProcess.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,17 +29,27 @@ std::string CliPath() {
   return std::string(TOVIK_BIN_DIR) + "/tovik-cli";
 }
 
-CliRun RunCliIn(const std::string& ns, const std::vector<std::string>& args,
-                std::chrono::seconds timeout) {
-  char folder[] = "/tmp/tovik-cli-run-XXXXXX";
-  if (!mkdtemp(folder)) return {};
-  const std::string outPath = std::string(folder) + "/out", errPath = std::string(folder) + "/err";
-  std::vector<std::string> argv = {"ip", "netns", "exec", ns, CliPath()};
+TempDir::TempDir() {
+  char tmpl[] = "/tmp/tovik-cli-test-XXXXXX";
+  path_ = mkdtemp(tmpl) ? tmpl : "";
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+}
+
+CliProcess::CliProcess(const std::string& ns, const std::vector<std::string>& args,
+                       const std::vector<std::string>& runner)
+    : outPath_(dir_.File("out")), errPath_(dir_.File("err")) {
+  std::vector<std::string> argv = {"ip", "netns", "exec", ns};
+  argv.insert(argv.end(), runner.begin(), runner.end());
+  argv.push_back(CliPath());
   argv.insert(argv.end(), args.begin(), args.end());
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_ = fork();
+  if (pid_ == 0) {
+    const int out = open(outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(out, 1);
     dup2(err, 2);
     std::vector<char*> raw;
@@ -47,23 +58,43 @@ CliRun RunCliIn(const std::string& ns, const std::vector<std::string>& args,
     execvp(raw[0], raw.data());
     _exit(127);
   }
+}
+
+CliProcess::~CliProcess() {
+  if (pid_ > 0 && !reaped_) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+void CliProcess::Signal(int signo) {
+  if (pid_ > 0 && !reaped_) kill(pid_, signo);
+}
+
+CliRun CliProcess::Finish(std::chrono::seconds timeout) {
   CliRun run;
+  if (pid_ <= 0) return run;
   int status = 0;
   const auto end = std::chrono::steady_clock::now() + timeout;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
+  while (waitpid(pid_, &status, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() > end) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+      ADD_FAILURE() << "tovik-cli did not end within the time allowed";
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+  reaped_ = true;
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  run.out = ReadFile(outPath);
-  run.err = ReadFile(errPath);
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
+  run.out = ReadFile(outPath_);
+  run.err = ReadFile(errPath_);
   return run;
+}
+
+CliRun RunCliIn(const std::string& ns, const std::vector<std::string>& args,
+                std::chrono::seconds timeout) {
+  return CliProcess(ns, args).Finish(timeout);
 }
 
 std::string ShowRun(const CliRun& run) {

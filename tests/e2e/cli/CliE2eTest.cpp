@@ -19,6 +19,7 @@
 #include <sstream>
 #include <thread>
 
+#include "support/CliProcess.h"
 #include "support/Netns.h"
 #include "support/SimProcess.h"
 
@@ -26,103 +27,6 @@ namespace tovik::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-struct CliRun {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string CliPath() {
-  return std::string(TOVIK_BIN_DIR) + "/tovik-cli";
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// A temporary folder that goes with the object.
-class TempDir {
- public:
-  TempDir() {
-    char tmpl[] = "/tmp/tovik-cli-test-XXXXXX";
-    path_ = mkdtemp(tmpl) ? tmpl : "";
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-// Starts tovik-cli inside `ns` with standard output and standard error kept apart; `runner` goes
-// before the program (setpriv, to run it as another user).
-class CliProcess {
- public:
-  CliProcess(const std::string& ns, const std::vector<std::string>& args,
-             const std::vector<std::string>& runner = {})
-      : outPath_(dir_.File("out")), errPath_(dir_.File("err")) {
-    std::vector<std::string> argv = {"ip", "netns", "exec", ns};
-    argv.insert(argv.end(), runner.begin(), runner.end());
-    argv.push_back(CliPath());
-    argv.insert(argv.end(), args.begin(), args.end());
-    pid_ = fork();
-    if (pid_ == 0) {
-      int out = open(outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      int err = open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      dup2(out, 1);
-      dup2(err, 2);
-      std::vector<char*> raw;
-      for (auto& a : argv) raw.push_back(a.data());
-      raw.push_back(nullptr);
-      execvp(raw[0], raw.data());
-      _exit(127);
-    }
-  }
-  ~CliProcess() {
-    if (pid_ > 0 && !reaped_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
-  void Signal(int signo) { kill(pid_, signo); }
-
-  CliRun Finish(std::chrono::seconds timeout = 120s) {
-    CliRun run;
-    int status = 0;
-    auto end = std::chrono::steady_clock::now() + timeout;
-    while (waitpid(pid_, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > end) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, &status, 0);
-        ADD_FAILURE() << "tovik-cli did not end within the time allowed";
-        break;
-      }
-      std::this_thread::sleep_for(10ms);
-    }
-    reaped_ = true;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.out = ReadFile(outPath_);
-    run.err = ReadFile(errPath_);
-    return run;
-  }
-
- private:
-  TempDir dir_;
-  std::string outPath_, errPath_;
-  pid_t pid_ = -1;
-  bool reaped_ = false;
-};
-
-CliRun RunCli(const std::string& ns, const std::vector<std::string>& args) {
-  return CliProcess(ns, args).Finish();
-}
 
 bool Has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
@@ -132,10 +36,6 @@ int Count(const std::string& text, const std::string& part) {
   int n = 0;
   for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
   return n;
-}
-
-std::string Show(const CliRun& r) {
-  return "status " + std::to_string(r.status) + "\n--- stdout\n" + r.out + "--- stderr\n" + r.err;
 }
 
 const SimModuleState& ModuleAt(const std::vector<SimModuleState>& dump, const std::string& ip) {
@@ -155,7 +55,7 @@ class CliE2eTest : public ::testing::Test {
       FAIL() << "cannot make the namespace lab: " << e.what();
     }
   }
-  CliRun Cli(const std::vector<std::string>& args) { return RunCli(lab_->PcNs(), args); }
+  CliRun Cli(const std::vector<std::string>& args) { return RunCliIn(lab_->PcNs(), args); }
   std::unique_ptr<SimProcess> Sim(std::vector<std::string> args) {
     args.insert(args.begin(), {"--iface", NetnsLab::kModIface});
     return std::make_unique<SimProcess>(lab_->ModNs(), args);
@@ -168,15 +68,15 @@ TEST_F(CliE2eTest, SearchListsEveryModuleAsTextAndJson) {
   auto sim = Sim({"--modules", "3@198.18.1.10", "--module", "198.18.1.40=4e:17:aa:bb:cc:dd"});
 
   auto text = Cli({"search", "--wait", "800"});
-  ASSERT_EQ(text.status, 0) << Show(text);
+  ASSERT_EQ(text.status, 0) << ShowRun(text);
   EXPECT_EQ(Count(text.out, "\n"), 4) << text.out;
   for (const char* line : {"198.18.1.10 4E:17:C6:12:01:0A\n", "198.18.1.11 4E:17:C6:12:01:0B\n",
                            "198.18.1.12 4E:17:C6:12:01:0C\n", "198.18.1.40 4e:17:aa:bb:cc:dd\n"}) {
-    EXPECT_TRUE(Has(text.out, line)) << line << Show(text);
+    EXPECT_TRUE(Has(text.out, line)) << line << ShowRun(text);
   }
 
   auto json = Cli({"search", "--json", "--adapter", NetnsLab::kPcIface});
-  ASSERT_EQ(json.status, 0) << Show(json);
+  ASSERT_EQ(json.status, 0) << ShowRun(json);
   EXPECT_EQ(json.out.front(), '[');
   EXPECT_EQ(Count(json.out, "\"mac\":"), 4) << json.out;
   EXPECT_TRUE(Has(json.out, "\"ip\": \"198.18.1.40\",\n        \"mac\": \"4e:17:aa:bb:cc:dd\""))
@@ -197,7 +97,7 @@ TEST_F(CliE2eTest, ReadGivesEveryParameter) {
                   "--set",    "VER=V9.9"});
 
   auto text = Cli({"read", "--mac", "4e:17:00:00:00:0a"});
-  ASSERT_EQ(text.status, 0) << Show(text);
+  ASSERT_EQ(text.status, 0) << ShowRun(text);
   const std::string expected =
       "[198.18.1.10 4E:17:00:00:00:0A]\n"
       "model = UDP_Server\n"
@@ -212,11 +112,11 @@ TEST_F(CliE2eTest, ReadGivesEveryParameter) {
       "uart = 57600,9,2,Odd\n"
       "mac = 4E:17:00:00:00:0A\n"
       "version = V9.9\n";
-  EXPECT_EQ(text.out, expected) << Show(text);
+  EXPECT_EQ(text.out, expected) << ShowRun(text);
   EXPECT_TRUE(Has(text.err, "[1/1] 198.18.1.10 4E:17:00:00:00:0A: done")) << text.err;
 
   auto json = Cli({"read", "--ip", "198.18.1.10", "--json"});
-  ASSERT_EQ(json.status, 0) << Show(json);
+  ASSERT_EQ(json.status, 0) << ShowRun(json);
   // Typed: numbers as numbers, DHCP a boolean, the work mode and the UART settings objects.
   for (const char* pair :
        {"\"format\": 2", "\"name\": \"UDP_Server\"", "\"number\": 3", "\"gateway\": \"10.1.2.254\"",
@@ -224,7 +124,7 @@ TEST_F(CliE2eTest, ReadGivesEveryParameter) {
         "\"name\": \"车间一号\"", "\"baud\": 57600", "\"data_bits\": 9", "\"stop_bits\": 2",
         "\"parity\": \"Odd\"", "\"version\": \"V9.9\"", "\"ok\": true",
         "\"mac\": \"4E:17:00:00:00:0A\""}) {
-    EXPECT_TRUE(Has(json.out, pair)) << pair << Show(json);
+    EXPECT_TRUE(Has(json.out, pair)) << pair << ShowRun(json);
   }
 }
 
@@ -239,12 +139,12 @@ TEST_F(CliE2eTest, WriteFromConfigFileAndOptionsStoresEveryValue) {
 
   auto r = Cli({"write", "--ip", "198.18.1.10", "--config", dir.File("CFG.ini"), "--port", "7001",
                 "--dhcp", "on", "--name", "车间一号"});
-  ASSERT_EQ(r.status, 0) << Show(r);
+  ASSERT_EQ(r.status, 0) << ShowRun(r);
   // Only what differs from the simulator's defaults is set (the module IP it holds already).
   EXPECT_EQ(r.out,
             "198.18.1.10 4E:17:C6:12:01:0A: written: model, gateway, mask, dip, port, dport, "
             "dhcp, name, uart\n")
-      << Show(r);
+      << ShowRun(r);
 
   const auto dump = sim->Dump();
   const auto& params = ModuleAt(dump, "198.18.1.10").params;
@@ -262,7 +162,7 @@ TEST_F(CliE2eTest, WriteReportsTheFieldTheModuleSilentlyRefused) {
   auto sim = Sim({"--module", "198.18.1.10", "--refuse", "GATEWAY"});
 
   auto r = Cli({"write", "--all", "--gateway", "198.18.0.254", "--port", "4001", "--json"});
-  EXPECT_EQ(r.status, 1) << Show(r);
+  EXPECT_EQ(r.status, 1) << ShowRun(r);
   EXPECT_TRUE(Has(r.out, "\"field\": \"gateway\"")) << r.out;
   EXPECT_TRUE(Has(r.out, "\"asked\": \"198.18.0.254\"")) << r.out;
   EXPECT_TRUE(Has(r.out, "\"module\": \"192.168.1.1\"")) << r.out;
@@ -270,11 +170,11 @@ TEST_F(CliE2eTest, WriteReportsTheFieldTheModuleSilentlyRefused) {
   EXPECT_TRUE(Has(r.out, "\"set\": [\n            \"gateway\",\n            \"port\"\n")) << r.out;
 
   auto text = Cli({"write", "--all", "--gateway", "198.18.0.254"});
-  EXPECT_EQ(text.status, 1) << Show(text);
+  EXPECT_EQ(text.status, 1) << ShowRun(text);
   EXPECT_EQ(text.out,
             "198.18.1.10 4E:17:C6:12:01:0A: gateway: asked '198.18.0.254', module holds "
             "'192.168.1.1'\n")
-      << Show(text);
+      << ShowRun(text);
   EXPECT_TRUE(Has(text.err, "1 field(s) differ")) << text.err;
   EXPECT_EQ(ModuleAt(sim->Dump(), "198.18.1.10").params.at("PORT"), "4001");
 }
@@ -284,13 +184,13 @@ TEST_F(CliE2eTest, WriteReportsTheFieldTheModuleSilentlyRefused) {
 TEST_F(CliE2eTest, RepeatedAnswersCountOnce) {
   auto sim = Sim({"--module", "198.18.1.10", "--dup", "--refuse", "GATEWAY"});
   auto search = Cli({"search", "--wait", "800"});
-  ASSERT_EQ(search.status, 0) << Show(search);
-  EXPECT_EQ(search.out, "198.18.1.10 4E:17:C6:12:01:0A\n") << Show(search);
+  ASSERT_EQ(search.status, 0) << ShowRun(search);
+  EXPECT_EQ(search.out, "198.18.1.10 4E:17:C6:12:01:0A\n") << ShowRun(search);
 
   auto r = Cli({"write", "--all", "--gateway", "198.18.0.254", "--mask", "255.255.0.0"});
-  EXPECT_EQ(r.status, 1) << Show(r);
-  EXPECT_TRUE(Has(r.out, "gateway")) << Show(r);
-  EXPECT_FALSE(Has(r.out, "mask")) << Show(r);
+  EXPECT_EQ(r.status, 1) << ShowRun(r);
+  EXPECT_TRUE(Has(r.out, "gateway")) << ShowRun(r);
+  EXPECT_FALSE(Has(r.out, "mask")) << ShowRun(r);
   EXPECT_EQ(ModuleAt(sim->Dump(), "198.18.1.10").params.at("MASK"), "255.255.0.0");
 }
 
@@ -298,8 +198,8 @@ TEST_F(CliE2eTest, WriteAllConfiguresFiveModulesWithProgress) {
   auto sim = Sim({"--modules", "5@198.18.1.20"});
 
   auto r = Cli({"write", "--all", "--dip", "198.18.0.1", "--dport", "9000", "--model", "udp"});
-  ASSERT_EQ(r.status, 0) << Show(r);
-  EXPECT_EQ(Count(r.out, ": written: model, dip, dport\n"), 5) << Show(r);
+  ASSERT_EQ(r.status, 0) << ShowRun(r);
+  EXPECT_EQ(Count(r.out, ": written: model, dip, dport\n"), 5) << ShowRun(r);
   for (int k = 1; k <= 5; ++k) {
     EXPECT_TRUE(
         Has(r.err, "[" + std::to_string(k) + "/5] 198.18.1." + std::to_string(19 + k) + " "))
@@ -318,11 +218,11 @@ TEST_F(CliE2eTest, WriteAllConfiguresFiveModulesWithProgress) {
 TEST_F(CliE2eTest, DefaultRestoresFactoryValuesAndReadsBack) {
   auto sim = Sim({"--module", "198.18.1.10", "--set", "GATEWAY=10.0.0.254"});
   auto write = Cli({"write", "--all", "--gateway", "10.0.0.1", "--name", "bench"});
-  ASSERT_EQ(write.status, 0) << Show(write);
+  ASSERT_EQ(write.status, 0) << ShowRun(write);
   ASSERT_EQ(ModuleAt(sim->Dump(), "198.18.1.10").params.at("GATEWAY"), "10.0.0.1");
 
   auto r = Cli({"default", "--mac", "4E:17:C6:12:01:0A"});
-  ASSERT_EQ(r.status, 0) << Show(r);
+  ASSERT_EQ(r.status, 0) << ShowRun(r);
   // What is printed is the read-back after the default, not the read before it.
   EXPECT_TRUE(Has(r.out, "gateway = 10.0.0.254\n")) << r.out;
   EXPECT_TRUE(Has(r.out, "name = TOVIK-SIM\n")) << r.out;
@@ -337,15 +237,15 @@ TEST_F(CliE2eTest, SerialChannelOverAPseudoTerminal) {
   ASSERT_FALSE(pty.empty());
 
   auto read = Cli({"read", "--serial", pty, "--baud", "115200"});
-  ASSERT_EQ(read.status, 0) << Show(read);
+  ASSERT_EQ(read.status, 0) << ShowRun(read);
   EXPECT_TRUE(Has(read.out, "[serial " + pty + "]\n")) << read.out;
   EXPECT_TRUE(Has(read.out, "gateway = 10.9.8.7\n")) << read.out;
   EXPECT_TRUE(Has(read.out, "version = ")) << read.out;
 
   // A new rate for the module moves the PC's port along, and the read-back runs at it.
   auto write = Cli({"write", "--serial", pty, "--gateway", "10.1.1.1", "--uart", "9600,8,1,None"});
-  ASSERT_EQ(write.status, 0) << Show(write);
-  EXPECT_EQ(write.out, "serial " + pty + ": written: gateway, uart\n") << Show(write);
+  ASSERT_EQ(write.status, 0) << ShowRun(write);
+  EXPECT_EQ(write.out, "serial " + pty + ": written: gateway, uart\n") << ShowRun(write);
   const auto dump = sim.Dump();
   const auto& params = dump.at(0).params;
   EXPECT_EQ(params.at("GATEWAY"), "10.1.1.1");
@@ -391,8 +291,8 @@ TEST_F(CliE2eTest, BadOptionValuesAreRefusedBeforeAnythingIsSent) {
   };
   for (const auto& [args, message] : cases) {
     auto r = Cli(args);
-    EXPECT_EQ(r.status, 2) << args.at(0) << " " << message << "\n" << Show(r);
-    EXPECT_TRUE(Has(r.err, message)) << message << "\n" << Show(r);
+    EXPECT_EQ(r.status, 2) << args.at(0) << " " << message << "\n" << ShowRun(r);
+    EXPECT_TRUE(Has(r.err, message)) << message << "\n" << ShowRun(r);
     EXPECT_TRUE(r.out.empty()) << r.out;
   }
   EXPECT_TRUE(sim->Lines("rx", "udp").empty()) << "a refused command line sent something";
@@ -401,7 +301,7 @@ TEST_F(CliE2eTest, BadOptionValuesAreRefusedBeforeAnythingIsSent) {
 TEST_F(CliE2eTest, HelpOfEachCommandListsTheExitStatuses) {
   for (const char* command : {"search", "read", "write", "default"}) {
     auto r = Cli({command, "--help"});
-    EXPECT_EQ(r.status, 0) << Show(r);
+    EXPECT_EQ(r.status, 0) << ShowRun(r);
     EXPECT_TRUE(Has(r.out, std::string("Usage: tovik-cli ") + command)) << r.out;
     EXPECT_TRUE(Has(r.out, "7  the serial device cannot be opened")) << r.out;
   }
@@ -409,13 +309,13 @@ TEST_F(CliE2eTest, HelpOfEachCommandListsTheExitStatuses) {
 
 TEST_F(CliE2eTest, NoModuleFound) {
   auto none = Cli({"search", "--wait", "300", "--json"});
-  EXPECT_EQ(none.status, 3) << Show(none);
+  EXPECT_EQ(none.status, 3) << ShowRun(none);
   EXPECT_EQ(none.out, "[\n]\n");
   EXPECT_TRUE(Has(none.err, "no module found")) << none.err;
 
   auto sim = Sim({"--module", "198.18.1.10"});
   auto missing = Cli({"read", "--mac", "4E:17:00:00:00:99", "--wait", "300"});
-  EXPECT_EQ(missing.status, 3) << Show(missing);
+  EXPECT_EQ(missing.status, 3) << ShowRun(missing);
   EXPECT_TRUE(Has(missing.err, "no module with address 4E:17:00:00:00:99 answered")) << missing.err;
 }
 
@@ -428,7 +328,7 @@ TEST_F(CliE2eTest, ModulesNotAnsweringFailAloneAndTheOthersGoOn) {
   // In Chinese, so that the step words are the window's own.
   auto r = Cli({"read", "--ip", "198.18.1.11", "--ip", "198.18.1.12", "--ip", "198.18.1.10",
                 "--lang", "zh"});
-  EXPECT_EQ(r.status, 4) << Show(r);
+  EXPECT_EQ(r.status, 4) << ShowRun(r);
   EXPECT_TRUE(Has(r.err, "[1/3] 198.18.1.11 4E:17:C6:12:01:0B: 失败：连续3次应答错误")) << r.err;
   EXPECT_TRUE(Has(r.err, "[2/3] 198.18.1.12 4E:17:C6:12:01:0C: 完成")) << r.err;
   EXPECT_TRUE(Has(r.err, "[3/3] 198.18.1.10 4E:17:C6:12:01:0A: 失败：应答超时")) << r.err;
@@ -441,18 +341,18 @@ TEST_F(CliE2eTest, PortInUseAndUnknownAdapter) {
   {
     NetnsUdp holder(lab_->PcNs(), NetnsLab::kPcIface, 5000);
     auto busy = Cli({"search"});
-    EXPECT_EQ(busy.status, 5) << Show(busy);
+    EXPECT_EQ(busy.status, 5) << ShowRun(busy);
     EXPECT_TRUE(Has(busy.err, "cannot open UDP port 5000")) << busy.err;
   }
   auto unknown = Cli({"search", "--adapter", "eth9"});
-  EXPECT_EQ(unknown.status, 6) << Show(unknown);
+  EXPECT_EQ(unknown.status, 6) << ShowRun(unknown);
   EXPECT_TRUE(Has(unknown.err, "no adapter with an IPv4 address is named 'eth9'")) << unknown.err;
   EXPECT_TRUE(Has(unknown.err, ":198.18.0.1")) << "the adapters are listed\n" << unknown.err;
 }
 
 TEST_F(CliE2eTest, SerialDeviceMissingOrBusy) {
   auto missing = Cli({"read", "--serial", "/dev/tovik-no-such-port"});
-  EXPECT_EQ(missing.status, 7) << Show(missing);
+  EXPECT_EQ(missing.status, 7) << ShowRun(missing);
   EXPECT_TRUE(Has(missing.err, "no such serial device: /dev/tovik-no-such-port")) << missing.err;
 
   // A first run holds the port while its silent module keeps it waiting.
@@ -460,7 +360,7 @@ TEST_F(CliE2eTest, SerialDeviceMissingOrBusy) {
   CliProcess first(lab_->PcNs(), {"read", "--serial", sim.SerialPath(), "--timeout", "4000"});
   sim.WaitForLine([](const SimLogLine& l) { return l.event == "rx"; }, 3000ms);
   auto busy = Cli({"read", "--serial", sim.SerialPath()});
-  EXPECT_EQ(busy.status, 7) << Show(busy);
+  EXPECT_EQ(busy.status, 7) << ShowRun(busy);
   EXPECT_TRUE(Has(busy.err, "is in use or does not exist")) << busy.err;
   // The port's own report is the window's text.
   auto busyInChinese = Cli({"read", "--serial", sim.SerialPath(), "--lang", "zh"});
@@ -468,7 +368,7 @@ TEST_F(CliE2eTest, SerialDeviceMissingOrBusy) {
   EXPECT_TRUE(Has(busy.err, "cannot open serial device " + sim.SerialPath() + ": busy"))
       << busy.err;
   auto held = first.Finish();
-  EXPECT_EQ(held.status, 4) << Show(held);
+  EXPECT_EQ(held.status, 4) << ShowRun(held);
 }
 
 TEST_F(CliE2eTest, SerialDeviceNotPermittedNamesTheGroupThatGivesAccess) {
@@ -482,7 +382,7 @@ TEST_F(CliE2eTest, SerialDeviceNotPermittedNamesTheGroupThatGivesAccess) {
   auto denied = CliProcess(lab_->PcNs(), {"read", "--serial", sim.SerialPath()},
                            {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"})
                     .Finish();
-  EXPECT_EQ(denied.status, 7) << Show(denied);
+  EXPECT_EQ(denied.status, 7) << ShowRun(denied);
   EXPECT_TRUE(Has(denied.err, "cannot open serial device " + sim.SerialPath() +
                                   ": permission denied (it belongs to root:dialout, mode 660). "
                                   "Serial ports are for the members of the group dialout: run "
@@ -500,13 +400,13 @@ TEST_F(CliE2eTest, TextOutputEscapesControlCharactersInModuleBytes) {
     auto sim = Sim({"--module", "198.18.1.10", "--set", "NAME=ab\nmac = 66\x1b[31m", "--module",
                     "198.18.1.11=4E:17:00:00:00:0B\n198.18.6.6 4E:17:66:66:66:66"});
     auto search = Cli({"search", "--wait", "800"});
-    ASSERT_EQ(search.status, 0) << Show(search);
-    EXPECT_EQ(Count(search.out, "\n"), 2) << Show(search);
+    ASSERT_EQ(search.status, 0) << ShowRun(search);
+    EXPECT_EQ(Count(search.out, "\n"), 2) << ShowRun(search);
     EXPECT_TRUE(Has(search.out, "198.18.1.11 4E:17:00:00:00:0B\\n198.18.6.6 4E:17:66:66:66:66\n"))
-        << Show(search);
+        << ShowRun(search);
 
     auto read = Cli({"read", "--ip", "198.18.1.10"});
-    ASSERT_EQ(read.status, 0) << Show(read);
+    ASSERT_EQ(read.status, 0) << ShowRun(read);
     EXPECT_TRUE(Has(read.out, "\nname = ab\\nmac = 66\\x1b[31m\n")) << read.out;
     EXPECT_FALSE(Has(read.out, "\nmac = 66")) << read.out;
     EXPECT_FALSE(Has(read.out, "\x1b")) << read.out;
@@ -518,8 +418,8 @@ TEST_F(CliE2eTest, TextOutputEscapesControlCharactersInModuleBytes) {
   ASSERT_TRUE(module.Receive(5000ms)) << "no search came";
   module.Broadcast(std::string("<AB\0\x1b[2JCD>,OK\r\n", 16));
   auto r = search.Finish();
-  ASSERT_EQ(r.status, 0) << Show(r);
-  EXPECT_EQ(r.out, module.OwnIp() + " AB\\x00\\x1b[2JCD\n") << Show(r);
+  ASSERT_EQ(r.status, 0) << ShowRun(r);
+  EXPECT_EQ(r.out, module.OwnIp() + " AB\\x00\\x1b[2JCD\n") << ShowRun(r);
 }
 
 // The warnings of a search name module addresses too: two answers from one IP under two addresses
@@ -536,9 +436,9 @@ TEST_F(CliE2eTest, SearchWarningsEscapeModuleBytes) {
   module.Broadcast("<AB\x1b[2J\nCD>,OK\r\n");
   module.Broadcast("<EF\x1b[31m\nGH>,OK\r\n");
   auto r = search.Finish();
-  ASSERT_EQ(r.status, 0) << Show(r);
-  EXPECT_EQ(Count(r.out, "\n"), 2) << Show(r);
-  EXPECT_FALSE(Has(r.err, "\x1b")) << Show(r);
+  ASSERT_EQ(r.status, 0) << ShowRun(r);
+  EXPECT_EQ(Count(r.out, "\n"), 2) << ShowRun(r);
+  EXPECT_FALSE(Has(r.err, "\x1b")) << ShowRun(r);
   std::istringstream lines(r.err);
   for (std::string line; std::getline(lines, line);) {
     EXPECT_EQ(line.rfind("tovik-cli: ", 0), 0u) << line;
@@ -552,11 +452,11 @@ TEST_F(CliE2eTest, SerialWriteTakesABaudRateThatIsNoNumber) {
   const std::string pty = sim.SerialPath();
   // --all-fields sends the one-key chain, the module's own UART settings among them.
   auto write = Cli({"write", "--serial", pty, "--gateway", "10.1.1.1", "--all-fields"});
-  EXPECT_EQ(write.status, 0) << Show(write);
+  EXPECT_EQ(write.status, 0) << ShowRun(write);
   EXPECT_EQ(write.out,
             "serial " + pty +
                 ": written: model, gateway, mask, module_ip, dip, port, dport, dhcp, name, uart\n")
-      << Show(write);
+      << ShowRun(write);
   EXPECT_TRUE(Has(write.err, "the module's baud rate 'fast' is no rate; the port stays at 115200"))
       << write.err;
   const auto params = sim.Dump().at(0).params;
@@ -573,7 +473,7 @@ TEST_F(CliE2eTest, VanishedSerialDeviceIsReportedAsGone) {
   ASSERT_TRUE(sim->WaitForLine([](const SimLogLine& l) { return l.event == "rx"; }, 3000ms));
   sim->Stop();
   auto r = run.Finish();
-  EXPECT_EQ(r.status, 7) << Show(r);
+  EXPECT_EQ(r.status, 7) << ShowRun(r);
   EXPECT_TRUE(Has(r.err, "serial device " + pty + " is gone")) << r.err;
 }
 
@@ -634,8 +534,8 @@ TEST_F(CliE2eTest, SixtyFourModulesWrittenSideBySideEachWithItsOwnPauses) {
     }
   }
   auto r = Cli({"write", "--plan", dir.File("plan.csv"), "--jobs", "64", "--json-lines"});
-  ASSERT_EQ(r.status, 0) << Show(r);
-  EXPECT_EQ(Count(r.out, "\"state\":\"written\""), 64) << Show(r);
+  ASSERT_EQ(r.status, 0) << ShowRun(r);
+  EXPECT_EQ(Count(r.out, "\"state\":\"written\""), 64) << ShowRun(r);
   EXPECT_TRUE(Has(r.err, "64 modules: 64 done, 0 failed")) << r.err;
 
   std::map<std::string, std::vector<SentFrame>> sets;
@@ -667,13 +567,13 @@ TEST_F(CliE2eTest, PlansFromReadJsonAndCsvRoundTrip) {
   auto sim = Sim({"--modules", "3@198.18.1.10"});
   TempDir dir;
   auto read = Cli({"read", "--all", "--json", "--quiet"});
-  ASSERT_EQ(read.status, 0) << Show(read);
+  ASSERT_EQ(read.status, 0) << ShowRun(read);
   EXPECT_TRUE(read.err.empty()) << read.err;
   std::ofstream(dir.File("fleet.json")) << read.out;
 
   auto same = Cli({"write", "--plan", dir.File("fleet.json")});
-  ASSERT_EQ(same.status, 0) << Show(same);
-  EXPECT_EQ(Count(same.out, ": holds every value already; nothing set\n"), 3) << Show(same);
+  ASSERT_EQ(same.status, 0) << ShowRun(same);
+  EXPECT_EQ(Count(same.out, ": holds every value already; nothing set\n"), 3) << ShowRun(same);
   EXPECT_EQ(SetCount(*sim), 0);
 
   // Each module's name from its own MAC, the way someone edits the file.
@@ -686,13 +586,13 @@ TEST_F(CliE2eTest, PlansFromReadJsonAndCsvRoundTrip) {
   }
   std::ofstream(dir.File("fleet.json")) << edited;
   auto json = Cli({"write", "--plan", dir.File("fleet.json")});
-  ASSERT_EQ(json.status, 0) << Show(json);
-  EXPECT_EQ(Count(json.out, ": written: name\n"), 3) << Show(json);
+  ASSERT_EQ(json.status, 0) << ShowRun(json);
+  EXPECT_EQ(Count(json.out, ": written: name\n"), 3) << ShowRun(json);
 
   std::ofstream(dir.File("plan.csv")) << "ip,dport,uart\r\n198.18.1.10,7010,\"9600,8,1,None\"\r\n"
                                       << "198.18.1.11,7011,\r\n";
   auto csv = Cli({"write", "--plan", dir.File("plan.csv")});
-  ASSERT_EQ(csv.status, 0) << Show(csv);
+  ASSERT_EQ(csv.status, 0) << ShowRun(csv);
   const auto dump = sim->Dump();
   EXPECT_EQ(ModuleAt(dump, "198.18.1.10").params.at("NAME"), "line-0A");
   EXPECT_EQ(ModuleAt(dump, "198.18.1.12").params.at("NAME"), "line-0C");
@@ -738,13 +638,13 @@ TEST_F(CliE2eTest, OneModuleIpForSeveralModulesIsRefusedWithNothingSent) {
   };
   for (const auto& [args, message] : cases) {
     auto r = Cli(args);
-    EXPECT_EQ(r.status, 2) << message << "\n" << Show(r);
-    EXPECT_TRUE(Has(r.err, message)) << message << "\n" << Show(r);
+    EXPECT_EQ(r.status, 2) << message << "\n" << ShowRun(r);
+    EXPECT_TRUE(Has(r.err, message)) << message << "\n" << ShowRun(r);
   }
   EXPECT_TRUE(sim->Lines("rx", "udp").empty()) << "a refused command line sent something";
 
   auto r = Cli({"write", "--all", "--config", dir.File("CFG.ini"), "--except", "module_ip"});
-  ASSERT_EQ(r.status, 0) << Show(r);
+  ASSERT_EQ(r.status, 0) << ShowRun(r);
   for (const auto& m : sim->Dump()) {
     EXPECT_EQ(m.params.at("PORT"), "4100") << m.ip;
     EXPECT_EQ(m.params.at("IP"), m.ip) << "the module IP stays";
@@ -753,7 +653,7 @@ TEST_F(CliE2eTest, OneModuleIpForSeveralModulesIsRefusedWithNothingSent) {
   std::ofstream(dir.File("own.csv")) << "mac,module_ip\n4E:17:C6:12:01:0A,198.18.1.60\n"
                                      << "4E:17:C6:12:01:0B,198.18.1.61\n";
   auto own = Cli({"write", "--plan", dir.File("own.csv"), "--config", dir.File("CFG.ini")});
-  ASSERT_EQ(own.status, 0) << Show(own);
+  ASSERT_EQ(own.status, 0) << ShowRun(own);
   const auto dump = sim->Dump();
   EXPECT_EQ(ModuleAt(dump, "198.18.1.10").params.at("IP"), "198.18.1.60");
   EXPECT_EQ(ModuleAt(dump, "198.18.1.11").params.at("IP"), "198.18.1.61");
@@ -763,11 +663,11 @@ TEST_F(CliE2eTest, OneModuleIpForSeveralModulesIsRefusedWithNothingSent) {
 TEST_F(CliE2eTest, NothingToChangeAndDryRunSendNoSet) {
   auto sim = Sim({"--modules", "2@198.18.1.10", "--module", "198.18.1.20", "--set", "PORT=4001"});
   auto holds = Cli({"write", "--ip", "198.18.1.20", "--port", "4001"});
-  ASSERT_EQ(holds.status, 0) << Show(holds);
+  ASSERT_EQ(holds.status, 0) << ShowRun(holds);
   EXPECT_EQ(holds.out, "198.18.1.20 4E:17:C6:12:01:14: holds every value already; nothing set\n");
 
   auto dry = Cli({"write", "--all", "--port", "4001", "--name", "车间", "--dry-run"});
-  ASSERT_EQ(dry.status, 0) << Show(dry);
+  ASSERT_EQ(dry.status, 0) << ShowRun(dry);
   EXPECT_TRUE(Has(dry.out, "198.18.1.10 4E:17:C6:12:01:0A: port: 8080 -> 4001\n")) << dry.out;
   EXPECT_TRUE(Has(dry.out, "198.18.1.10 4E:17:C6:12:01:0A: name: TOVIK-SIM -> 车间\n")) << dry.out;
   EXPECT_TRUE(Has(dry.out, "198.18.1.20 4E:17:C6:12:01:14: name: TOVIK-SIM -> 车间\n")) << dry.out;
@@ -780,7 +680,7 @@ TEST_F(CliE2eTest, NothingToChangeAndDryRunSendNoSet) {
 TEST_F(CliE2eTest, RefusingModuleAmongManyIsReportedAndTheRestAreDone) {
   auto sim = Sim({"--modules", "6@198.18.1.10", "--module", "198.18.1.30", "--refuse", "NAME"});
   auto r = Cli({"write", "--all", "--name", "press", "--dport", "6000"});
-  EXPECT_EQ(r.status, 1) << Show(r);
+  EXPECT_EQ(r.status, 1) << ShowRun(r);
   EXPECT_TRUE(Has(r.out,
                   "198.18.1.30 4E:17:C6:12:01:1E: name: asked 'press', module holds "
                   "'TOVIK-SIM'\n"))
@@ -814,12 +714,12 @@ TEST_F(CliE2eTest, InterruptedBatchReportsWhatEachModuleHolds) {
         60000ms));
     run.Signal(SIGINT);
     auto r = run.Finish();
-    EXPECT_EQ(r.status, 130) << Show(r);
+    EXPECT_EQ(r.status, 130) << ShowRun(r);
     int written = 0, untouched = 0;
     for (const auto& m : sim->Dump()) {
       const std::string who = m.ip + " " + m.address + ": ";
       const auto at = r.out.find(who);
-      ASSERT_NE(at, std::string::npos) << "every module is in the report\n" << Show(r);
+      ASSERT_NE(at, std::string::npos) << "every module is in the report\n" << ShowRun(r);
       const std::string line =
           r.out.substr(at + who.size(), r.out.find('\n', at) - at - who.size());
       std::set<std::string> set;
@@ -1007,7 +907,7 @@ std::string ShowHead(const CliRun& r) {
   std::size_t end = 0;
   for (int lines = 0; lines < 40; ++lines) {
     end = r.err.find('\n', end);
-    if (end == std::string::npos) return Show(r);
+    if (end == std::string::npos) return ShowRun(r);
     ++end;
   }
   return "status " + std::to_string(r.status) + "\n--- stdout\n" + r.out + "--- stderr (head)\n" +
@@ -1036,18 +936,18 @@ void ReadAllUnderFlood(NetnsLab& lab, FloodFrom from) {
        "--set",    "UART=57600,9,3,1",  "--set",    "VER=V9.9",    "--name",   "ValveC"});
 
   const auto quietStart = std::chrono::steady_clock::now();
-  const CliRun quiet = RunCli(lab.PcNs(), {"read", "--all"});
+  const CliRun quiet = RunCliIn(lab.PcNs(), {"read", "--all"});
   const auto usual = Since(quietStart);
-  ASSERT_EQ(quiet.status, 0) << Show(quiet);
+  ASSERT_EQ(quiet.status, 0) << ShowRun(quiet);
   const auto blocks = Blocks(quiet.out);
-  ASSERT_EQ(blocks.size(), 3u) << Show(quiet);
+  ASSERT_EQ(blocks.size(), 3u) << ShowRun(quiet);
   // On the quiet segment, every value shown is the simulator's.
   const std::map<std::string, std::string> keyOf = {
       {"gateway", "GATEWAY"}, {"mask", "MASK"},   {"module_ip", "IP"}, {"dip", "DIP"},
       {"port", "PORT"},       {"dport", "DPORT"}, {"name", "NAME"},    {"version", "VER"}};
   for (const auto& module : sim.Dump()) {
     const auto block = blocks.find("[" + module.ip + " " + module.address + "]");
-    ASSERT_NE(block, blocks.end()) << module.ip << Show(quiet);
+    ASSERT_NE(block, blocks.end()) << module.ip << ShowRun(quiet);
     for (const auto& [field, key] : keyOf) {
       EXPECT_EQ(block->second.at(field), module.params.at(key)) << module.ip << " " << field;
     }

@@ -82,9 +82,11 @@ class Report : public SessionEvents {
 // transmit tick and timed pauses, and a link that takes the replies naming its module.
 struct SessionOnChannel {
   SessionOnChannel(VirtualLoop& loop, UdpChannel& channel, const std::string& address)
+      : SessionOnChannel(loop, channel.LinkTo(address)) {}
+  SessionOnChannel(VirtualLoop& loop, std::unique_ptr<UdpChannel::Link> channelLink)
       : tick(loop, 1000),
         pauses(loop),
-        link(channel.LinkTo(address)),
+        link(std::move(channelLink)),
         session(SessionStateRef::Of(state), *link, tick, pauses, report) {
     tick.OnTimer = [this] { session.Tick(); };
     link->Attach(&session);
@@ -288,6 +290,51 @@ TEST(OwnBroadcast, IsDroppedBeforeTheSearchSeesIt) {
   EXPECT_EQ(answers, (std::map<std::uint32_t, std::string>{
                          {kIpA, std::string("<") + kAddressA + ">,OK\r\n"},
                          {kIpB, std::string("<") + kAddressB + ">,OK\r\n"}}));
+}
+
+// Who takes a datagram: a claiming search takes it whole while it claims; a link that follows a
+// choice takes what names its chosen module whatever the datagram's form (the window has always
+// taken its chosen module's replies so), and everything while none is chosen; a module's own link
+// takes well-formed envelopes only. A session that took a datagram has noted an answer.
+TEST(Routing, ClaimingSearchFirstThenChosenLinksThenModuleLinks) {
+  Bench bench;
+  ASSERT_TRUE(bench.opened);
+  SessionOnChannel own(bench.loop, *bench.channel, kAddressC);
+  bool noneChosen = false;
+  SessionOnChannel chosen(bench.loop, bench.channel->LinkToChosen([&] {
+    return UdpChannel::Choice{noneChosen, {kAddressC}};
+  }));
+  bool claiming = false;
+  std::vector<std::string> claimed;
+  bench.channel->SetClaimingSearch([&](const Datagram& d) {
+    if (claiming) claimed.push_back(d.bytes);
+    return claiming;
+  });
+
+  struct Case {
+    bool claim, none;
+    std::string payload;
+    bool ownTakes, chosenTakes;
+  };
+  const std::string wellFormed = std::string("<") + kAddressC + ">,OK\r\n";
+  const std::string noComma = std::string("<") + kAddressC + ">OK\r\n";
+  const std::string other = std::string("<") + kAddressA + ">,OK\r\n";
+  const std::vector<Case> cases = {
+      {false, false, wellFormed, true, true}, {false, false, noComma, false, true},
+      {false, false, other, false, false},    {false, true, other, false, true},
+      {false, true, "junk", false, true},     {true, false, wellFormed, false, false},
+      {true, true, noComma, false, false},
+  };
+  for (const auto& c : cases) {
+    claiming = c.claim;
+    noneChosen = c.none;
+    own.state.AckPending = chosen.state.AckPending = true;
+    bench.net.Deliver(SockAddr{kStrangerIp, 5000}, 5000, c.payload);
+    bench.loop.AdvanceBy(10);
+    EXPECT_EQ(!own.state.AckPending, c.ownTakes) << c.claim << c.none << " " << c.payload;
+    EXPECT_EQ(!chosen.state.AckPending, c.chosenTakes) << c.claim << c.none << " " << c.payload;
+  }
+  EXPECT_EQ(claimed, (std::vector<std::string>{wellFormed, noComma}));
 }
 
 }  // namespace

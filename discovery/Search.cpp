@@ -1,0 +1,75 @@
+#include "discovery/Search.h"
+
+namespace tovik {
+
+namespace {
+
+constexpr const char* kSearchAddress = "00:00:00:00:00:00";
+
+}  // namespace
+
+std::string SearchRequest(const std::string& localMac) {
+  return std::string("<") + kSearchAddress + ">,<" + localMac + ">,AT\r\n";
+}
+
+SearchIntake::SearchIntake(TMYCLASS& table, SearchListing listing, Warn warn)
+    : table_(table), listing_(listing), warn_(std::move(warn)) {}
+
+void SearchIntake::Start() {
+  table_.ClearSeenReplies();
+  ignored_ = 0;
+}
+
+std::optional<std::string> SearchIntake::Take(const Datagram& datagram) {
+  // A flood is mostly what no module answers: it is turned away before anything is copied.
+  if (listing_ == SearchListing::ModuleAnswers && !IsModuleAnswer(datagram)) {
+    ++ignored_;
+    return std::nullopt;
+  }
+  const std::string address = datagram.ModuleAddress();
+  if (listing_ == SearchListing::EveryDatagram) {
+    if (table_.CheckSeenReply(address)) return std::nullopt;
+    table_.RecordSeenReply(address);
+  } else if (Listed(datagram.ip, address)) {
+    return std::nullopt;
+  }
+  return table_.AddModule(datagram.ip, datagram.port, address, warn_);
+}
+
+bool SearchIntake::IsModuleAnswer(const Datagram& datagram) {
+  if (!datagram.WellFormed()) return false;
+  const std::string& bytes = datagram.bytes;
+  const auto reply = bytes.find(">,") + 2;
+  return bytes.compare(reply, 2, "OK") == 0;
+}
+
+bool SearchIntake::Listed(std::uint32_t ip, const std::string& address) const {
+  for (int i = 0; i < table_.ModuleCount; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    if (table_.ModuleIPs[at] == ip && table_.ModuleMacs[at] == address) return true;
+  }
+  return false;
+}
+
+std::string AdapterLine(const AdapterInfo& adapter) {
+  return adapter.description + ":" + adapter.address;
+}
+
+bool AdapterNamed(const AdapterInfo& adapter, const std::string& name) {
+  if (name.empty()) return false;
+  return adapter.name == name || adapter.description == name || adapter.address == name ||
+         (!adapter.description.empty() && AdapterLine(adapter) == name);
+}
+
+const AdapterInfo* FindAdapter(const std::vector<AdapterInfo>& adapters, const std::string& name) {
+  for (const auto& adapter : adapters) {
+    if (AdapterNamed(adapter, name)) return &adapter;
+  }
+  return nullptr;
+}
+
+std::string NoAdapterNamed(const std::string& name) {
+  return "no adapter with an IPv4 address is named '" + name + "'";
+}
+
+}  // namespace tovik

@@ -1,0 +1,101 @@
+// The search both faces share: its request, the two listing rules on the same traffic, and the
+// naming of an adapter.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "discovery/Search.h"
+#include "platform/virtual/FakeHost.h"
+
+namespace tovik {
+namespace {
+
+constexpr std::uint32_t kIpA = Ip(198, 18, 0, 20);
+constexpr std::uint32_t kIpB = Ip(198, 18, 0, 21);
+
+TEST(SearchRequest, NamesEveryModuleAndThePc) {
+  EXPECT_EQ(SearchRequest("02:00:c6:12:00:01"), "<00:00:00:00:00:00>,<02:00:c6:12:00:01>,AT\r\n");
+  EXPECT_EQ(SearchRequest("").size(), 27u);
+}
+
+// One search's traffic: two answers, the first repeated, a stranger's junk, another module's late
+// answer to something else, an envelope without address.
+const std::vector<Datagram> kTraffic = {
+    {kIpA, 5000, "<4E:17:00:00:00:0A>,OK\r\n"},
+    {kIpB, 5000, "<4E:17:00:00:00:0B>,OK\r\n"},
+    {kIpA, 5000, "<4E:17:00:00:00:0A>,OK\r\n"},
+    {kIpB, 5000, "hello"},
+    {kIpB, 5000, "<4E:17:00:00:00:0B>,+IP=1.2.3.4\r\nOK\r\n"},
+    {kIpB, 5000, "<>,OK\r\n"},
+};
+
+struct Listed {
+  std::vector<std::string> lines;
+  int dropped = 0;
+  int warnings = 0;
+  std::uint64_t ignored = 0;
+};
+
+Listed Search(SearchListing listing) {
+  TMYCLASS table;
+  Listed listed;
+  SearchIntake intake(table, listing, [&](const std::string&) { ++listed.warnings; });
+  intake.Start();
+  for (const auto& d : kTraffic) {
+    const auto line = intake.Take(d);
+    if (!line) {
+      ++listed.dropped;
+    } else if (!line->empty()) {
+      listed.lines.push_back(*line);
+    }
+  }
+  listed.ignored = intake.Ignored();
+  return listed;
+}
+
+TEST(SearchIntake, TheWindowListsEveryDatagramAndWarnsOfARepeat) {
+  const Listed listed = Search(SearchListing::EveryDatagram);
+  EXPECT_EQ(listed.lines, (std::vector<std::string>{
+                              "198.18.0.20:4E:17:00:00:00:0A", "198.18.0.21:4E:17:00:00:00:0B",
+                              "198.18.0.20:4E:17:00:00:00:0A", "198.18.0.21:ello",
+                              "198.18.0.21:4E:17:00:00:00:0B"}));
+  // The repeat draws "same MAC and IP", the junk (its "address" from byte 1) "same IP", the late
+  // answer both; the envelope without address is dropped whole.
+  EXPECT_EQ(listed.warnings, 4);
+  EXPECT_EQ(listed.dropped, 1);
+  EXPECT_EQ(listed.ignored, 0u);
+}
+
+TEST(SearchIntake, TheCommandLineListsModuleAnswersOnceEach) {
+  const Listed listed = Search(SearchListing::ModuleAnswers);
+  EXPECT_EQ(listed.lines, (std::vector<std::string>{"198.18.0.20:4E:17:00:00:00:0A",
+                                                    "198.18.0.21:4E:17:00:00:00:0B"}));
+  EXPECT_EQ(listed.warnings, 0);
+  EXPECT_EQ(listed.dropped, 4);  // the repeat, and the three that are no module's answer
+  EXPECT_EQ(listed.ignored, 3u);
+}
+
+TEST(AdapterNaming, ByNameDescriptionAddressOrLine) {
+  const std::vector<AdapterInfo> adapters = {{"eth0", "Wired", "198.18.0.1"},
+                                             {"eth1", "Wired", "198.19.0.1"}};
+  struct Case {
+    const char* name;
+    const char* expected;  // interface, nullptr for none
+  };
+  for (const Case& c : std::vector<Case>{{"eth1", "eth1"},
+                                         {"198.19.0.1", "eth1"},
+                                         {"Wired:198.19.0.1", "eth1"},
+                                         {"Wired", "eth0"},  // the first of two alike
+                                         {"eth2", nullptr},
+                                         {"", nullptr}}) {
+    const AdapterInfo* found = FindAdapter(adapters, c.name);
+    EXPECT_EQ(found ? found->name : "none", c.expected ? c.expected : "none") << c.name;
+  }
+  EXPECT_EQ(NoAdapterNamed("eth2"), "no adapter with an IPv4 address is named 'eth2'");
+}
+
+}  // namespace
+}  // namespace tovik
