@@ -49,7 +49,9 @@ void WriteTask::OnHeld(const Outcome& outcome) {
     }
   }
   if (job_.dryRun) {
+    // What the module holds goes along, so that a script sees the whole module beside the changes.
     result_.state = WriteState::DryRun;
+    result_.values = held_;
     return End();
   }
   if (pending_.empty() && !job_.allFields) {

@@ -672,6 +672,16 @@ TEST_F(CliE2eTest, NothingToChangeAndDryRunSendNoSet) {
   EXPECT_TRUE(Has(dry.out, "198.18.1.10 4E:17:C6:12:01:0A: name: TOVIK-SIM -> 车间\n")) << dry.out;
   EXPECT_TRUE(Has(dry.out, "198.18.1.20 4E:17:C6:12:01:14: name: TOVIK-SIM -> 车间\n")) << dry.out;
   EXPECT_FALSE(Has(dry.out, "198.18.1.20 4E:17:C6:12:01:14: port")) << dry.out;
+  // In JSON the changes come with what the module holds, for a script to show the whole module.
+  auto json = Cli({"write", "--ip", "198.18.1.10", "--port", "4001", "--dry-run", "--json"});
+  ASSERT_EQ(json.status, 0) << ShowRun(json);
+  EXPECT_TRUE(Has(json.out, "\"state\": \"dry-run\"")) << json.out;
+  EXPECT_TRUE(
+      Has(json.out,
+          "\"asked\": 4001,\n                \"field\": \"port\",\n                \"now\": 8080"))
+      << json.out;
+  EXPECT_TRUE(Has(json.out, "\"params\": {")) << json.out;
+  EXPECT_TRUE(Has(json.out, "\"port\": 8080,")) << json.out;
   EXPECT_EQ(SetCount(*sim), 0) << "no set command reached a module";
   EXPECT_EQ(ModuleAt(sim->Dump(), "198.18.1.10").params.at("PORT"), "8080");
 }

@@ -1,0 +1,117 @@
+# -*- coding: utf-8 -*-
+# Copyright (C) 2025 the Tovik developers. All rights reserved.
+#
+# What the collection's modules share: finding tovik-cli on the managed host, running it with its
+# JSON output, and turning a failed run into the command's own reason. Only the JSON on standard
+# output is read; standard error is meant for people and is passed on whole, never parsed.
+
+from __future__ import absolute_import, division, print_function
+
+__metaclass__ = type
+
+import json
+import os
+
+CLI_NAME = 'tovik-cli'
+
+# The JSON format these modules read (tovik-cli's "format" key).
+JSON_FORMAT = 2
+
+COMMON_ARGUMENT_SPEC = dict(
+    adapter=dict(type='str'),
+    wait=dict(type='int'),
+    timeout=dict(type='int'),
+    executable=dict(type='path'),
+)
+
+INSTALL_ADVICE = (
+    'tovik-cli was not found on this host (looked in PATH and the sbin folders). Install Tovik '
+    'here: build the Debian package with scripts/package on a build machine and install it with '
+    '"sudo apt install ./tovik_<version>_amd64.deb", or run "cmake --install build --prefix '
+    '/usr/local" from a build; or give the program\'s path with the option executable.')
+
+# What each exit status means, for a run that ended without a word on standard error.
+EXIT_MEANINGS = {
+    1: 'a module holds a value other than the one asked for',
+    2: 'bad command line or option value; nothing was sent',
+    3: 'no module found, or none with the address asked for',
+    4: 'a module did not answer, or answered wrongly',
+    5: 'UDP port 5000 could not be opened: another program holds it',
+    6: 'no network adapter with an IPv4 address has the name given to adapter',
+    7: 'the serial device cannot be opened, or went away',
+    130: 'interrupted',
+}
+
+
+def find_cli(module):
+    """The path of tovik-cli on the managed host; fails the task with install advice without it."""
+    given = module.params.get('executable')
+    if given:
+        if not os.path.isfile(given) or not os.access(given, os.X_OK):
+            module.fail_json(msg='executable %s: no such executable file. %s' % (given, INSTALL_ADVICE))
+        return given
+    found = module.get_bin_path(CLI_NAME, required=False)
+    if not found:
+        module.fail_json(msg=INSTALL_ADVICE)
+    return found
+
+
+def common_options(params):
+    """adapter, wait and timeout as tovik-cli options (NAME=VALUE, so a value never reads as an option)."""
+    options = []
+    for key in ('adapter', 'wait', 'timeout'):
+        if params.get(key) is not None:
+            options.append('--%s=%s' % (key, params[key]))
+    return options
+
+
+class CliRun(object):
+    """One tovik-cli run: its command, exit status, the JSON it printed (None without) and its stderr."""
+
+    def __init__(self, cmd, rc, out, err):
+        self.cmd = cmd
+        self.rc = rc
+        self.err = err or ''
+        self.results = None
+        if out and out.strip():
+            try:
+                self.results = json.loads(out)
+            except ValueError:
+                self.results = None
+
+    def reason(self):
+        """Why the run failed, in tovik-cli's own words where it said any."""
+        said = self.err.strip()
+        if said:
+            return said
+        meaning = EXIT_MEANINGS.get(self.rc, 'ended with status %d' % self.rc)
+        return 'tovik-cli: %s (exit status %d)' % (meaning, self.rc)
+
+    def relay_warnings(self, module):
+        """A run that went well says on standard error only what the user should know (two modules
+        sharing an address, for one): each line becomes a warning of the task."""
+        for line in self.err.splitlines():
+            if line.strip():
+                module.warn(line.strip())
+
+    def facts(self):
+        """What goes into a failure or a result beside the message."""
+        return dict(cmd=self.cmd, rc=self.rc, stderr=self.err)
+
+
+def run_cli(module, cli, args, quiet=True):
+    """Runs tovik-cli with args plus --json and, where the command takes it, --quiet (no progress:
+    standard error then holds only warnings and the reason of a failure)."""
+    cmd = [cli] + list(args) + ['--json'] + (['--quiet'] if quiet else [])
+    rc, out, err = module.run_command(cmd)
+    return CliRun(cmd, rc, out, err)
+
+
+def check_format(module, run, obj):
+    """Fails the task when tovik-cli speaks another JSON format than this collection reads."""
+    found = obj.get('format') if isinstance(obj, dict) else None
+    if found is not None and found != JSON_FORMAT:
+        module.fail_json(
+            msg='tovik-cli prints JSON format %s; this collection reads format %d: install the '
+                'tovik.modules collection of the same Tovik version as tovik-cli' % (found, JSON_FORMAT),
+            **run.facts())
