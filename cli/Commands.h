@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "batch/Params.h"
+#include "batch/Plan.h"
+#include "batch/WriteTask.h"
 #include "cli/Options.h"
-#include "cli/Params.h"
-#include "cli/Plan.h"
 #include "cli/Runner.h"
 #include "platform/Texts.h"
 
@@ -71,16 +72,7 @@ class WriteCommand : public ModuleCommand {
   void Configure(const ParsedOptions& options) override;
   int Run() override;
 
-  // What one write asks of the modules: shared values, a plan's values per module, the fields
-  // chosen, and how to write.
-  struct Job {
-    Settings shared;
-    std::vector<PlanRow> plan;
-    std::set<Param> fields;  // the fields that may be written
-    bool dryRun = false;
-    bool allFields = false;
-    Settings For(const FoundModule& module) const;
-  };
+  using Job = WriteJob;
 
  private:
   bool PlanAddressesEvery(const Targets& targets) const;

@@ -1,4 +1,5 @@
-#include "cli/Batch.h"
+#include "batch/Tasks.h"
+#include "cli/BatchView.h"
 #include "cli/Commands.h"
 
 namespace tovik::cli {
@@ -7,46 +8,6 @@ std::string DefaultCommand::Help() const {
   return std::string(Text("cli.help.default")) + "\n\n" + CommonHelp(true) + "\n" +
          ExitStatusHelp();
 }
-
-namespace {
-
-class DefaultTask : public ModuleTask {
- public:
-  using ModuleTask::ModuleTask;
-  void Begin() override {
-    // Over UDP the module is read first, as picking it in the window does.
-    if (module_.index < 0) {
-      Restore();
-      return;
-    }
-    Step([this](auto done) { return bench_.StartReadAll(module_, values_, std::move(done)); },
-         [this](const Outcome& outcome) {
-           result_.outcome = outcome;
-           if (!outcome.Ok() || interrupted_) return End();
-           PauseThen(kSettleMs, [this] { Restore(); });
-         });
-  }
-  // Once the default is sent, it and its read-back run to their end.
-  void Interrupt() override {
-    interrupted_ = true;
-    if (!restoring_) EndInterrupted();
-  }
-
- private:
-  void Restore() {
-    restoring_ = true;
-    Step([this](auto done) { return bench_.StartDefault(module_, values_, std::move(done)); },
-         [this](const Outcome& outcome) {
-           result_.outcome = outcome;
-           if (outcome.Ok()) result_.values = values_;
-           End();
-         });
-  }
-  ModuleValues values_;
-  bool restoring_ = false;
-};
-
-}  // namespace
 
 int DefaultCommand::Run() {
   return RunBatch("cli.verb.defaults", common_, targets_,

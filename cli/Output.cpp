@@ -1,44 +1,43 @@
 #include "cli/Output.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 
-#include "cli/Escape.h"
+#include "batch/Escape.h"
 
 namespace tovik::cli {
 
 namespace {
 
-QString Q(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // A number the module sent as text stays text when it is none (a module may send anything).
-QJsonValue NumberOrText(const std::string& text) {
+Json NumberOrText(const std::string& text) {
   int number = 0;
   const char* first = text.data();
   const char* last = first + text.size();
   const auto [end, error] = std::from_chars(first, last, number);
   if (!text.empty() && error == std::errc{} && end == last && number >= 0) return number;
-  return Q(text);
+  return text;
 }
 
-QJsonValue ListName(std::span<const char* const> list, int index) {
-  if (index < 0 || index >= static_cast<int>(list.size())) return QJsonValue();
-  return QString::fromUtf8(list[static_cast<std::size_t>(index)]);
+Json ListName(std::span<const char* const> list, int index) {
+  if (index < 0 || index >= static_cast<int>(list.size())) return nullptr;
+  return list[static_cast<std::size_t>(index)];
 }
 
-QJsonValue UartJson(const ParamValue& v) {
-  QJsonValue stop;
-  if (v.stopBits >= 0 && v.stopBits < static_cast<int>(StopBitList().size())) {
-    stop = QString::fromUtf8(StopBitList()[static_cast<std::size_t>(v.stopBits)]).toDouble();
-  }
-  return QJsonObject{
+// Stop bits as a number: 1, 1.5 or 2 (a whole number without a decimal point).
+Json StopBitsJson(int index) {
+  if (index < 0 || index >= static_cast<int>(StopBitList().size())) return nullptr;
+  const double bits = std::strtod(StopBitList()[static_cast<std::size_t>(index)], nullptr);
+  if (bits == static_cast<double>(static_cast<int>(bits))) return static_cast<int>(bits);
+  return bits;
+}
+
+Json UartJson(const ParamValue& v) {
+  return Json{
       {"baud", NumberOrText(v.text)},
-      {"data_bits", v.dataBits >= 0 && v.dataBits <= 9 ? QJsonValue(v.dataBits) : QJsonValue()},
-      {"stop_bits", stop},
+      {"data_bits", v.dataBits >= 0 && v.dataBits <= 9 ? Json(v.dataBits) : Json()},
+      {"stop_bits", StopBitsJson(v.stopBits)},
       {"parity", ListName(ParityList(), v.parity)},
   };
 }
@@ -60,9 +59,9 @@ const char* StateName(WriteState state) {
   }
 }
 
-QJsonArray FieldsJson(const std::vector<Param>& fields) {
-  QJsonArray array;
-  for (Param p : fields) array.append(QString::fromUtf8(RowOf(p).jsonKey));
+Json FieldsJson(const std::vector<Param>& fields) {
+  Json array = Json::array();
+  for (Param p : fields) array.push_back(RowOf(p).jsonKey);
   return array;
 }
 
@@ -74,68 +73,66 @@ std::string FieldList(const std::vector<Param>& fields) {
   return text;
 }
 
-QJsonValue FieldJson(Param param, const ModuleValues& values) {
+Json FieldJson(Param param, const ModuleValues& values) {
   const auto& v = values[static_cast<std::size_t>(param)];
-  if (!v) return QJsonValue();
+  if (!v) return nullptr;
   const ParamRow& row = RowOf(param);
   switch (row.kind) {
     case ValueKind::Choice:
       if (param == Param::DHCP) {
         if (v->choice == 0 || v->choice == 1) return v->choice == 1;
-        return v->choice < 0 ? QJsonValue() : QJsonValue(v->choice);
+        return v->choice < 0 ? Json() : Json(v->choice);
       }
-      return QJsonObject{{"name", ListName(row.choices, v->choice)},
-                         {"number", v->choice < 0 ? QJsonValue() : QJsonValue(v->choice)}};
+      return Json{{"name", ListName(row.choices, v->choice)},
+                  {"number", v->choice < 0 ? Json() : Json(v->choice)}};
     case ValueKind::Number:
       return NumberOrText(v->text);
     case ValueKind::Uart:
       return UartJson(*v);
     default:
-      return Q(v->text);
+      return v->text;
   }
 }
 
-QJsonObject ValuesJson(const ModuleValues& values) {
-  QJsonObject object;
+Json ValuesJson(const ModuleValues& values) {
+  Json object = Json::object();
   for (const auto& row : Catalogue()) object[row.jsonKey] = FieldJson(row.id, values);
   return object;
 }
 
-QJsonObject ResultJson(const ModuleResult& r, const std::string& serialDevice) {
-  QJsonObject object;
+Json ResultJson(const ModuleResult& r, const std::string& serialDevice) {
+  Json object = Json::object();
   object["format"] = kFormatVersion;
   if (r.module.index >= 0 || serialDevice.empty()) {
-    object["ip"] = r.module.ip.empty() ? QJsonValue() : QJsonValue(Q(r.module.ip));
-    object["mac"] = r.module.mac.empty() ? QJsonValue() : QJsonValue(Q(r.module.mac));
+    object["ip"] = r.module.ip.empty() ? Json() : Json(r.module.ip);
+    object["mac"] = r.module.mac.empty() ? Json() : Json(r.module.mac);
   } else {
-    object["serial"] = Q(serialDevice);
+    object["serial"] = serialDevice;
   }
   object["ok"] = r.outcome.Ok() && r.differences.empty();
-  if (!r.outcome.Ok()) {
-    object["error"] = Q(r.outcome.json.empty() ? r.outcome.message : r.outcome.json);
-  }
+  if (!r.outcome.Ok()) object["error"] = r.outcome.json.empty() ? r.outcome.message : r.outcome.json;
   if (r.state != WriteState::None) {
     object["state"] = StateName(r.state);
     object["set"] = FieldsJson(r.set);
     if (r.held && r.asked) {
-      QJsonArray changes;
+      Json changes = Json::array();
       for (Param p : r.changes) {
-        changes.append(QJsonObject{{"field", RowOf(p).jsonKey},
-                                   {"now", FieldJson(p, *r.held)},
-                                   {"asked", FieldJson(p, *r.asked)}});
+        changes.push_back(Json{{"field", RowOf(p).jsonKey},
+                               {"now", FieldJson(p, *r.held)},
+                               {"asked", FieldJson(p, *r.asked)}});
       }
       object["changes"] = changes;
     }
   }
   if (r.values) object["params"] = ValuesJson(*r.values);
   if (r.wrote) {
-    QJsonArray differences;
+    Json differences = Json::array();
     for (const auto& d : r.differences) {
       const ParamRow* row = RowOfJsonKey(d.field);
-      differences.append(QJsonObject{
-          {"field", Q(d.field)},
-          {"asked", row && r.asked ? FieldJson(row->id, *r.asked) : QJsonValue(Q(d.asked))},
-          {"module", row && r.values ? FieldJson(row->id, *r.values) : QJsonValue(Q(d.module))}});
+      differences.push_back(
+          Json{{"field", d.field},
+               {"asked", row && r.asked ? FieldJson(row->id, *r.asked) : Json(d.asked)},
+               {"module", row && r.values ? FieldJson(row->id, *r.values) : Json(d.module)}});
     }
     object["differences"] = differences;
   }
@@ -143,9 +140,9 @@ QJsonObject ResultJson(const ModuleResult& r, const std::string& serialDevice) {
 }
 
 void PrintJson(const std::vector<ModuleResult>& results, const std::string& serialDevice) {
-  QJsonArray array;
-  for (const auto& r : results) array.append(ResultJson(r, serialDevice));
-  std::fputs(QJsonDocument(array).toJson(QJsonDocument::Indented).constData(), stdout);
+  Json array = Json::array();
+  for (const auto& r : results) array.push_back(ResultJson(r, serialDevice));
+  std::fputs(JsonText(array).c_str(), stdout);
 }
 
 void PrintResultText(const ModuleResult& r, const std::string& serialDevice, bool& first) {

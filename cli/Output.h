@@ -4,11 +4,10 @@
 // mode as objects), with the same field names in both. kFormatVersion goes into every JSON object
 // so that a script can tell this shape from another.
 
-#include <QJsonObject>
-#include <QJsonValue>
 #include <string>
 #include <vector>
 
+#include "cli/Json.h"
 #include "cli/Runner.h"
 
 namespace tovik::cli {
@@ -16,9 +15,9 @@ namespace tovik::cli {
 inline constexpr int kFormatVersion = 2;
 
 // One parameter's value, typed; null when it was not read.
-QJsonValue FieldJson(Param param, const ModuleValues& values);
-QJsonObject ValuesJson(const ModuleValues& values);
-QJsonObject ResultJson(const ModuleResult& r, const std::string& serialDevice);
+Json FieldJson(Param param, const ModuleValues& values);
+Json ValuesJson(const ModuleValues& values);
+Json ResultJson(const ModuleResult& r, const std::string& serialDevice);
 void PrintJson(const std::vector<ModuleResult>& results, const std::string& serialDevice);
 // `first` tracks the blank line between read blocks.
 void PrintResultText(const ModuleResult& r, const std::string& serialDevice, bool& first);

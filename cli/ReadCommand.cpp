@@ -1,4 +1,5 @@
-#include "cli/Batch.h"
+#include "batch/Tasks.h"
+#include "cli/BatchView.h"
 #include "cli/Commands.h"
 
 namespace tovik::cli {
@@ -15,26 +16,6 @@ void ModuleCommand::Configure(const ParsedOptions& options) {
 std::string ReadCommand::Help() const {
   return std::string(Text("cli.help.read")) + "\n\n" + CommonHelp(true) + "\n" + ExitStatusHelp();
 }
-
-namespace {
-
-class ReadTask : public ModuleTask {
- public:
-  using ModuleTask::ModuleTask;
-  void Begin() override {
-    Step([this](auto done) { return bench_.StartReadAll(module_, values_, std::move(done)); },
-         [this](const Outcome& outcome) {
-           result_.outcome = outcome;
-           if (outcome.Ok()) result_.values = values_;
-           End();
-         });
-  }
-
- private:
-  ModuleValues values_;
-};
-
-}  // namespace
 
 int ReadCommand::Run() {
   return RunBatch(

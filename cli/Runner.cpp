@@ -1,32 +1,53 @@
 #include "cli/Runner.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 
-#include "cli/Escape.h"
-#include "platform/Texts.h"
+#include "batch/Escape.h"
+#include "platform/TermiosSerialDevice.h"
 
 namespace tovik::cli {
 
 namespace {
-
-bool SameAddressText(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-           return std::tolower(x) == std::tolower(y);
-         });
-}
 
 void Progress(const std::string& text) {
   std::fprintf(stderr, "tovik-cli: %s\n", text.c_str());
   std::fflush(stderr);
 }
 
+Workbench::Hooks TerminalHooks(bool verbose) {
+  Workbench::Hooks hooks;
+  hooks.note = [](const std::string& text) {
+    std::fprintf(stderr, "tovik-cli: %s\n", EscapeControls(text).c_str());
+  };
+  if (verbose) {
+    hooks.trace = [](const std::string& who, const std::string& step) {
+      std::fprintf(stderr, "tovik-cli: |%s %s\n",
+                   who.empty() ? "" : (" " + EscapeControls(who) + ":").c_str(),
+                   EscapeControls(step).c_str());
+    };
+  }
+  hooks.serialDevice = [] { return std::make_unique<TermiosSerialDevice>(); };
+  return hooks;
+}
+
 }  // namespace
+
+CliBench::CliBench(int timeoutMs, bool verbose)
+    : bench_(
+          loop_,
+          [this](const std::function<bool()>& done, int waitMs) {
+            // A few ms at most per turn: `done` may watch a signal, which raises no event.
+            const std::int64_t end = loop_.NowMs() + waitMs;
+            while (!done()) {
+              const std::int64_t left = end - loop_.NowMs();
+              if (left <= 0) break;
+              loop_.RunOnce(static_cast<int>(std::min<std::int64_t>(left, 5)));
+            }
+            return done();
+          },
+          dialogs_, timeoutMs, TerminalHooks(verbose)) {}
 
 // The module as text output names it; its address is the module's own bytes, shown escaped.
 std::string Who(const ModuleResult& r, const std::string& serialDevice) {
@@ -34,70 +55,6 @@ std::string Who(const ModuleResult& r, const std::string& serialDevice) {
   if (r.module.ip.empty()) return EscapeControls(r.module.mac);
   if (r.module.mac.empty()) return r.module.ip;
   return r.module.ip + " " + EscapeControls(r.module.mac);
-}
-
-// The modules the targets name, in the order given; a target nothing answered for stays as a
-// failed result.
-std::vector<ModuleResult> Resolve(const Targets& targets, const std::vector<FoundModule>& found) {
-  std::vector<ModuleResult> results;
-  std::vector<int> taken;
-  auto take = [&](const FoundModule& m) {
-    if (std::find(taken.begin(), taken.end(), m.index) != taken.end()) return;
-    taken.push_back(m.index);
-    ModuleResult r;
-    r.module = m;
-    results.push_back(std::move(r));
-  };
-  if (targets.all) {
-    for (const auto& m : found) take(m);
-    return results;
-  }
-  for (const auto& mac : targets.macs) {
-    // The address as listed; a different case is accepted too, as people type MACs both ways.
-    bool any = false;
-    for (const auto& m : found) {
-      if (m.mac == mac) any = true, take(m);
-    }
-    for (const auto& m : found) {
-      if (!any && SameAddressText(m.mac, mac)) any = true, take(m);
-    }
-    if (!any) {
-      ModuleResult r;
-      r.module = {-1, "", mac, ""};
-      r.outcome = Failed(ExitStatus::NoModule, "cli.outcome.no_module_mac", {{"mac", mac}});
-      results.push_back(std::move(r));
-    }
-  }
-  for (const auto& ip : targets.ips) {
-    bool any = false;
-    for (const auto& m : found) {
-      if (m.ip == ip) any = true, take(m);
-    }
-    if (!any) {
-      ModuleResult r;
-      r.module = {-1, ip, "", ""};
-      r.outcome = Failed(ExitStatus::NoModule, "cli.outcome.no_module_ip", {{"ip", ip}});
-      results.push_back(std::move(r));
-    }
-  }
-  return results;
-}
-
-bool AllNamedFound(const Targets& targets, const std::vector<FoundModule>& found) {
-  if (targets.all) return false;
-  for (const auto& mac : targets.macs) {
-    if (std::none_of(found.begin(), found.end(),
-                     [&](const FoundModule& m) { return SameAddressText(m.mac, mac); })) {
-      return false;
-    }
-  }
-  for (const auto& ip : targets.ips) {
-    if (std::none_of(found.begin(), found.end(),
-                     [&](const FoundModule& m) { return m.ip == ip; })) {
-      return false;
-    }
-  }
-  return true;
 }
 
 std::vector<OptionSpec> CommonSpecs(bool withTargets) {
@@ -128,18 +85,18 @@ CommonOptions ReadCommon(const ParsedOptions& options) {
   if (auto v = options.Get("--jobs")) common.jobs = CheckNumber("--jobs", *v, 1, 256);
   common.quiet = options.Has("--quiet");
   common.jsonLines = options.Has("--json-lines");
-  if (common.json && common.jsonLines) throw UsageError(Text("cli.option.json_or_lines"));
+  if (common.json && common.jsonLines) throw UsageError("--json and --json-lines: choose one");
   common.verbose = options.Has("--verbose");
   if (auto v = options.Get("--serial")) {
-    if (v->empty()) throw UsageError(Text("cli.option.serial_path"));
+    if (v->empty()) throw UsageError("--serial needs a device path");
     common.serial = *v;
   }
   if (auto v = options.Get("--baud")) {
-    if (!common.serial) throw UsageError(Text("cli.option.baud_with_serial"));
+    if (!common.serial) throw UsageError("--baud goes with --serial");
     common.baudRate = std::stoi(CheckBaud("--baud", *v));
   }
   if (common.serial && options.Has("--adapter")) {
-    throw UsageError(Text("cli.option.adapter_not_serial"));
+    throw UsageError("--adapter chooses a network adapter; it does not go with --serial");
   }
   return common;
 }
@@ -148,29 +105,68 @@ Targets ReadTargets(const ParsedOptions& options, bool serial) {
   Targets targets;
   targets.macs = options.All("--mac");
   for (const auto& mac : targets.macs) {
-    if (mac.empty()) throw UsageError(Text("cli.option.mac_value"));
+    if (mac.empty()) throw UsageError("--mac needs the module address as listed by search");
   }
   for (const auto& ip : options.All("--ip")) targets.ips.push_back(CheckIPv4("--ip", ip));
   targets.all = options.Has("--all");
   if (targets.all && (!targets.macs.empty() || !targets.ips.empty())) {
-    throw UsageError(Text("cli.option.all_alone"));
+    throw UsageError("--all goes without --mac and --ip");
   }
   if (serial && !targets.Empty()) {
-    throw UsageError(Text("cli.option.serial_no_target"));
+    throw UsageError(
+        "over --serial the command goes to the one module on the line; "
+        "--mac, --ip and --all do not apply");
   }
-  if (!serial && targets.Empty()) throw UsageError(Text("cli.option.name_target"));
+  if (!serial && targets.Empty())
+    throw UsageError("name the module: --mac TEXT, --ip ADDRESS or --all");
   return targets;
 }
 
 std::string CommonHelp(bool withTargets) {
   std::string help;
-  if (withTargets) help += std::string(Text("cli.help.targets")) + "\n";
-  help += std::string(Text("cli.help.channel")) + "\n";
+  if (withTargets) {
+    help +=
+        "Target (over UDP; a search finds the modules first):\n"
+        "  --mac TEXT          the module with this module address, as search lists it (any "
+        "case);\n"
+        "                      may be given several times\n"
+        "  --ip ADDRESS        the module whose replies come from ADDRESS; may be given several "
+        "times\n"
+        "  --all               every module the search finds\n"
+        "  --jobs N            work on at most N modules at once (default 16; 1: one after "
+        "another)\n"
+        "  --quiet             no progress on standard error\n"
+        "  --json-lines        one JSON object per module on its own line, as each finishes\n";
+  }
+  help +=
+      "Channel and run:\n"
+      "  --adapter NAME      use this network adapter: interface name, description, IPv4 address "
+      "or\n"
+      "                      the adapter list's line (default: the PC's first address)\n"
+      "  --wait MS           how long the search takes replies in (default 1000; with --mac or\n"
+      "                      --ip it ends as soon as every module named has answered)\n"
+      "  --serial DEVICE     talk to the one module wired to this serial port (a path such as\n"
+      "                      /dev/ttyUSB0) instead of UDP; its CFG pin must be held low\n"
+      "  --baud RATE         the serial port's rate (default 115200)\n"
+      "  --timeout MS        longest wait for one chain on one module (default 20000)\n"
+      "  --json              print JSON instead of text\n"
+      "  --verbose           copy the operator log to standard error\n"
+      "  -h, --help          this text\n";
   return help;
 }
 
 std::string ExitStatusHelp() {
-  return std::string(Text("cli.help.exit_status")) + "\n";
+  return "Exit status:\n"
+         "  0  done, every module as asked\n"
+         "  1  write: a module holds a value other than the one asked for\n"
+         "  2  bad command line or option value (nothing was sent)\n"
+         "  3  no module found, or none with the address asked for\n"
+         "  4  a module did not answer, or answered wrongly\n"
+         "  5  UDP port 5000 is in use by another program\n"
+         "  6  no network adapter has the name given to --adapter\n"
+         "  7  the serial device cannot be opened (missing, no permission, or busy), or went away\n"
+         "  130 interrupted (SIGINT or SIGTERM); the report says what each module holds\n"
+         "With several modules the status is that of the first module that did not end well.\n";
 }
 
 int Fail(const Outcome& outcome) {

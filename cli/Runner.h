@@ -1,17 +1,19 @@
 #pragma once
 // What every command shares: the global options (channel, adapter, waits, output form), the
-// targets, the loop over several modules with its progress lines and summary, and the output of
-// parameters as text or JSON.
+// targets as options, the batch's workbench on the terminal, and a failure of the whole run.
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "cli/ExitStatus.h"
+#include "batch/ExitStatus.h"
+#include "batch/Params.h"
+#include "batch/Targets.h"
+#include "batch/Workbench.h"
+#include "cli/CliDialogs.h"
 #include "cli/Options.h"
-#include "cli/Params.h"
-#include "cli/Workbench.h"
+#include "platform/PollLoop.h"
 
 namespace tovik::cli {
 
@@ -28,10 +30,18 @@ struct CommonOptions {
   bool jsonLines = false;  // one JSON object per module as it finishes
 };
 
-struct Targets {
-  std::vector<std::string> macs, ips;
-  bool all = false;
-  bool Empty() const { return macs.empty() && ips.empty() && !all; }
+// The bench as the command line runs it: on the real-time loop, its notices and operator log on
+// standard error, the serial device on termios.
+class CliBench {
+ public:
+  CliBench(int timeoutMs, bool verbose);
+  Workbench* operator->() { return &bench_; }
+  Workbench& operator*() { return bench_; }
+
+ private:
+  PollLoop loop_;
+  CliDialogs dialogs_;
+  Workbench bench_;
 };
 
 // Option specs and their checks.
@@ -45,34 +55,6 @@ Targets ReadTargets(const ParsedOptions& options, bool serial);
 std::string CommonHelp(bool withTargets);
 std::string ExitStatusHelp();
 
-// What a write did to a module.
-enum class WriteState {
-  None,       // not a write
-  Written,    // every field that differed was set and read back
-  Unchanged,  // the module held every value already: no set command was sent
-  DryRun,     // the changes were only listed
-  Partly,     // some fields were set (listed), then the run was interrupted or a set failed
-  Untouched,  // no set command reached the module
-};
-
-// The result of one command on one module.
-struct ModuleResult {
-  FoundModule module;  // index -1 on the serial line
-  Outcome outcome;
-  std::optional<ModuleValues> values;   // what the module holds at the end
-  std::vector<Difference> differences;  // write: read back other than asked
-  bool wrote = false;
-  WriteState state = WriteState::None;
-  std::vector<Param> set;             // write: fields whose set command the module acknowledged
-  std::optional<ModuleValues> held;   // write: what the module held before
-  std::optional<ModuleValues> asked;  // write: what it should hold
-  std::vector<Param> changes;         // write: the fields that differ(ed) before
-  double seconds = 0;                 // how long the module took
-};
-
-// The resolution of targets against the modules found (Runner.cpp).
-std::vector<ModuleResult> Resolve(const Targets& targets, const std::vector<FoundModule>& found);
-bool AllNamedFound(const Targets& targets, const std::vector<FoundModule>& found);
 // The module as text output names it.
 std::string Who(const ModuleResult& r, const std::string& serialDevice);
 

@@ -1,11 +1,9 @@
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <cstdio>
 
+#include "batch/Escape.h"
 #include "cli/Commands.h"
 #include "cli/DoctorCommand.h"
-#include "cli/Escape.h"
+#include "cli/Json.h"
 
 namespace tovik::cli {
 
@@ -25,25 +23,22 @@ void SearchCommand::Configure(const ParsedOptions& options) {
 
 int SearchCommand::Run() {
   if (explain_) return RunExplainedSearch(common_.adapter, common_.waitMs, common_.json);
-  Workbench session(common_.timeoutMs, common_.verbose);
-  if (auto opened = session.OpenUdp(common_.adapter); !opened.Ok()) return Fail(opened);
-  if (auto searched = session.Search(common_.waitMs, [] { return false; }); !searched.Ok()) {
+  CliBench session(common_.timeoutMs, common_.verbose);
+  if (auto opened = session->OpenUdp(common_.adapter); !opened.Ok()) return Fail(opened);
+  if (auto searched = session->Search(common_.waitMs, [] { return false; }); !searched.Ok()) {
     return Fail(searched);
   }
-  const auto modules = session.Modules();
+  const auto modules = session->Modules();
   if (common_.json) {
-    QJsonArray array;
-    for (const auto& m : modules) {
-      array.append(QJsonObject{{"ip", QString::fromStdString(m.ip)},
-                               {"mac", QString::fromUtf8(m.mac.data(), m.mac.size())}});
-    }
-    std::fputs(QJsonDocument(array).toJson(QJsonDocument::Indented).constData(), stdout);
+    Json array = Json::array();
+    for (const auto& m : modules) array.push_back(Json{{"ip", m.ip}, {"mac", m.mac}});
+    std::fputs(JsonText(array).c_str(), stdout);
   } else {
     for (const auto& m : modules) {
       std::printf("%s %s\n", m.ip.c_str(), EscapeControls(m.mac).c_str());
     }
   }
-  if (modules.empty()) return Fail(Failed(ExitStatus::NoModule, "cli.outcome.no_module_found"));
+  if (modules.empty()) return Fail({ExitStatus::NoModule, "no module found"});
   return 0;
 }
 

@@ -1,5 +1,6 @@
+#include "batch/WriteTask.h"
+#include "cli/BatchView.h"
 #include "cli/Commands.h"
-#include "cli/WriteTask.h"
 
 namespace tovik::cli {
 

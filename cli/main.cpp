@@ -1,6 +1,5 @@
 // tovik-cli: the module configuration of the window, from a command line.
 
-#include <QCoreApplication>
 #include <cstdio>
 #include <cstring>
 
@@ -84,8 +83,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tovik-cli: %s\n", languageError.c_str());
     return tovik::cli::Code(tovik::cli::ExitStatus::Usage);
   }
-  // The loop and the serial port run on QtCore; nothing here needs a display.
-  QCoreApplication application(argc, argv);
   std::vector<std::string> args(argv + 1, argv + argc);
   return tovik::cli::Run(args);
 }

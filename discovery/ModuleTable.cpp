@@ -1,3 +1,4 @@
+#include "discovery/ModuleList.h"
 #include "platform/Encoding.h"
 #include "platform/Texts.h"
 #include "protocol/Mylib.h"
@@ -15,6 +16,8 @@ std::string Shown(const std::string& moduleAddress) {
   return Cp936ToUtf8(moduleAddress);
 }
 
+}  // namespace
+
 std::string SameBothWarning(const std::string& address, const std::string& ipText) {
   return Text("search.same_both", {{"mac", Shown(address)}, {"ip", ipText}});
 }
@@ -29,8 +32,6 @@ std::string SameIpWarning(const std::string& ipText, const std::string& listedAd
   return Text("search.same_ip",
               {{"ip", ipText}, {"mac1", Shown(listedAddress)}, {"mac2", Shown(address)}});
 }
-
-}  // namespace
 
 void TMYCLASS::ClearModules() {
   SelectedModule = -1;

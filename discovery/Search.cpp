@@ -13,11 +13,15 @@ std::string SearchRequest(const std::string& localMac) {
 }
 
 SearchIntake::SearchIntake(TMYCLASS& table, SearchListing listing, Warn warn)
-    : table_(table), listing_(listing), warn_(std::move(warn)) {}
+    : table_(&table), listing_(listing), warn_(std::move(warn)) {}
+
+SearchIntake::SearchIntake(ModuleList& list, Warn warn)
+    : list_(&list), listing_(SearchListing::ModuleAnswers), warn_(std::move(warn)) {}
 
 void SearchIntake::Start() {
-  table_.ClearSeenReplies();
+  if (table_) table_->ClearSeenReplies();
   ignored_ = 0;
+  listFull_ = false;
 }
 
 std::optional<std::string> SearchIntake::Take(const Datagram& datagram) {
@@ -27,13 +31,29 @@ std::optional<std::string> SearchIntake::Take(const Datagram& datagram) {
     return std::nullopt;
   }
   const std::string address = datagram.ModuleAddress();
+  if (list_) return TakeIntoList(datagram, address);
   if (listing_ == SearchListing::EveryDatagram) {
-    if (table_.CheckSeenReply(address)) return std::nullopt;
-    table_.RecordSeenReply(address);
+    if (table_->CheckSeenReply(address)) return std::nullopt;
+    table_->RecordSeenReply(address);
   } else if (Listed(datagram.ip, address)) {
     return std::nullopt;
   }
-  return table_.AddModule(datagram.ip, datagram.port, address, warn_);
+  return table_->AddModule(datagram.ip, datagram.port, address, warn_);
+}
+
+std::optional<std::string> SearchIntake::TakeIntoList(const Datagram& datagram,
+                                                      const std::string& address) {
+  switch (list_->Add(datagram.ip, datagram.port, address, warn_)) {
+    case ModuleList::Added::New:
+      return IpToText(datagram.ip) + ":" + address;
+    case ModuleList::Added::Full:
+      if (!listFull_)
+        warn_(std::to_string(list_->Size()) + " modules listed; answers beyond are not");
+      listFull_ = true;
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
 }
 
 bool SearchIntake::IsModuleAnswer(const Datagram& datagram) {
@@ -44,9 +64,9 @@ bool SearchIntake::IsModuleAnswer(const Datagram& datagram) {
 }
 
 bool SearchIntake::Listed(std::uint32_t ip, const std::string& address) const {
-  for (int i = 0; i < table_.ModuleCount; ++i) {
+  for (int i = 0; i < table_->ModuleCount; ++i) {
     const auto at = static_cast<std::size_t>(i);
-    if (table_.ModuleIPs[at] == ip && table_.ModuleMacs[at] == address) return true;
+    if (table_->ModuleIPs[at] == ip && table_->ModuleMacs[at] == address) return true;
   }
   return false;
 }

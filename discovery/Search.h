@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "discovery/ModuleList.h"
 #include "discovery/UdpChannel.h"
 #include "platform/HostFacts.h"
 #include "protocol/Mylib.h"
@@ -36,6 +37,9 @@ class SearchIntake {
  public:
   using Warn = std::function<void(const std::string& text)>;
   SearchIntake(TMYCLASS& table, SearchListing listing, Warn warn);
+  // The command line's: module answers only, into a list that grows as modules answer (the
+  // window's table holds 256).
+  SearchIntake(ModuleList& list, Warn warn);
 
   // A new search: the seen replies are forgotten, the ignored count restarts. The module table is
   // emptied by its owner (the window empties it even when nothing can be sent).
@@ -49,8 +53,11 @@ class SearchIntake {
  private:
   static bool IsModuleAnswer(const Datagram& datagram);
   bool Listed(std::uint32_t ip, const std::string& address) const;
+  std::optional<std::string> TakeIntoList(const Datagram& datagram, const std::string& address);
 
-  TMYCLASS& table_;
+  TMYCLASS* table_ = nullptr;
+  ModuleList* list_ = nullptr;
+  bool listFull_ = false;
   SearchListing listing_;
   Warn warn_;
   std::uint64_t ignored_ = 0;

@@ -9,13 +9,14 @@
 #include <fstream>
 #include <vector>
 
-#include "cli/Escape.h"
+#include "batch/Escape.h"
+#include "batch/Params.h"
 #include "cli/Options.h"
-#include "cli/Params.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {
 
+using namespace tovik;
 using namespace tovik::cli;
 using tovik::fuzz::Input;
 using tovik::fuzz::Require;

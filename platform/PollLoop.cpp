@@ -11,8 +11,12 @@ std::int64_t PollLoop::NowMs() const {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// NowMs is whole milliseconds, so a timer counted from it alone could fire up to 1 ms before its
+// delay has passed; a module's pause must never be shorter than asked, so it is counted from the
+// next millisecond.
 EventLoop::Handle PollLoop::After(int delayMs, Callback cb) {
-  return queue_.AddTimer(NowMs() + std::max(delayMs, 0), std::move(cb));
+  const int delay = std::max(delayMs, 0);
+  return queue_.AddTimer(NowMs() + delay + (delay > 0 ? 1 : 0), std::move(cb));
 }
 
 void PollLoop::Cancel(Handle handle) {

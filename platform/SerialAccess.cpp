@@ -51,11 +51,9 @@ std::string PermissionProblem(const std::string& device) {
          "run 'sudo usermod -aG dialout " + me + "' and log in again";
 }
 
-// Qt's serial port takes a lock file LCK..NAME in the first usable of these folders.
 std::string LockHolder(const std::string& device) {
   const std::string name = device.substr(device.rfind('/') + 1);
-  for (const char* folder : {"/var/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp",
-                             "/tmp", "/var/lib/lockdev"}) {
+  for (const char* folder : SerialLockFolders()) {
     std::ifstream lock(std::string(folder) + "/LCK.." + name);
     long pid = 0;
     std::string program;
@@ -74,6 +72,12 @@ std::string Busy(const std::string& holder) {
 }
 
 }  // namespace
+
+std::span<const char* const> SerialLockFolders() {
+  static constexpr const char* kFolders[] = {"/var/lock",       "/etc/locks", "/var/spool/locks",
+                                             "/var/spool/uucp", "/tmp",       "/var/lib/lockdev"};
+  return kFolders;
+}
 
 std::string SerialOpenProblem(const std::string& device) {
   const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);

@@ -4,6 +4,7 @@
 // holds it. Qt-free; asks the system directly, since the port layer only knows that the open
 // failed.
 
+#include <span>
 #include <string>
 
 namespace tovik {
@@ -11,5 +12,9 @@ namespace tovik {
 // Empty when nothing is found in the way (the device opens and nobody holds it). Looks only after
 // an open has failed: opening a serial port switches its modem lines, so it is not done on a hunch.
 std::string SerialOpenProblem(const std::string& device);
+
+// The folders serial programs keep their lock files LCK..NAME in, in the order they look; the first
+// usable one holds the lock.
+std::span<const char* const> SerialLockFolders();
 
 }  // namespace tovik

@@ -12,9 +12,9 @@
 #include "app/Umain.h"
 #include "app/gui/MainWindow.h"
 #include "platform/LinuxHost.h"
+#include "platform/TermiosSerialDevice.h"
 #include "platform/Texts.h"
 #include "platform/qt/QtLoop.h"
-#include "platform/qt/QtSerialDevice.h"
 #include "platform/qt/widgets/QtDialogs.h"
 
 using namespace tovik;
@@ -64,7 +64,7 @@ void RememberLanguage(Language language) {
 }
 
 int RunMainWindow(TApplication& application, QtLoop& loop) {
-  auto form = CreateMainForm(application, std::make_unique<QtSerialDevice>());
+  auto form = CreateMainForm(application, std::make_unique<TermiosSerialDevice>());
   if (application.Terminated()) return 0;
   form->OnLanguageChosen = RememberLanguage;
   MainWindow window(*form, loop);

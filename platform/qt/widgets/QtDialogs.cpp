@@ -8,10 +8,10 @@
 #include <QFormLayout>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSerialPortInfo>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "platform/TermiosSerialDevice.h"
 #include "platform/Texts.h"
 
 namespace tovik {
@@ -62,14 +62,12 @@ T ChosenValue(const QComboBox* box) {
   return static_cast<T>(box->currentData().toInt());
 }
 
-// The ports to offer: those the caller found, then any other that Qt lists.
+// The ports to offer: those the caller found, then any other that the system lists.
 QStringList PortNames(const std::vector<std::string>& ports) {
   QStringList names;
   for (const auto& port : ports) names << Q(port);
-  for (const auto& info : QSerialPortInfo::availablePorts()) {
-    if (!names.contains(info.portName()) && !names.contains(info.systemLocation())) {
-      names << info.portName();
-    }
+  for (const auto& port : ListSerialPorts()) {
+    if (!names.contains(Q(port))) names << Q(port);
   }
   return names;
 }

@@ -64,6 +64,19 @@ class CliE2eTest : public ::testing::Test {
   std::unique_ptr<NetnsLab> lab_;
 };
 
+// The command line is the program a headless box and another platform need: no Qt library at all.
+TEST(CliProgramTest, LinksNoQtLibrary) {
+  ASSERT_TRUE(std::filesystem::exists(CliPath()));
+  std::string libraries;
+  if (FILE* ldd = popen(("ldd " + CliPath() + " 2>&1").c_str(), "r")) {
+    char chunk[512];
+    while (std::fgets(chunk, sizeof chunk, ldd)) libraries += chunk;
+    pclose(ldd);
+  }
+  ASSERT_TRUE(Has(libraries, "libc.so")) << libraries;
+  EXPECT_FALSE(Has(libraries, "libQt")) << libraries;
+}
+
 TEST_F(CliE2eTest, SearchListsEveryModuleAsTextAndJson) {
   auto sim = Sim({"--modules", "3@198.18.1.10", "--module", "198.18.1.40=4e:17:aa:bb:cc:dd"});
 
@@ -304,6 +317,27 @@ TEST_F(CliE2eTest, HelpOfEachCommandListsTheExitStatuses) {
     EXPECT_EQ(r.status, 0) << ShowRun(r);
     EXPECT_TRUE(Has(r.out, std::string("Usage: tovik-cli ") + command)) << r.out;
     EXPECT_TRUE(Has(r.out, "7  the serial device cannot be opened")) << r.out;
+  }
+}
+
+// A segment larger than the window's 256-entry table: four simulators of 256 modules each. Every
+// module is listed once, none is lost to a table size.
+TEST_F(CliE2eTest, SearchListsAThousandModules) {
+  std::vector<std::unique_ptr<SimProcess>> sims;
+  for (const char* block :
+       {"256@198.18.4.0", "256@198.18.5.0", "256@198.18.6.0", "256@198.18.7.0"}) {
+    sims.push_back(Sim({"--modules", block}));
+  }
+  auto r = Cli({"search", "--wait", "3000"});
+  ASSERT_EQ(r.status, 0) << ShowRun(r);
+  EXPECT_EQ(Count(r.out, "\n"), 1024) << r.err;
+  std::set<std::string> lines;
+  std::istringstream out(r.out);
+  for (std::string line; std::getline(out, line);) lines.insert(line);
+  EXPECT_EQ(lines.size(), 1024u) << "each module listed once";
+  for (const char* line : {"198.18.4.0 4E:17:C6:12:04:00", "198.18.5.128 4E:17:C6:12:05:80",
+                           "198.18.7.255 4E:17:C6:12:07:FF"}) {
+    EXPECT_EQ(lines.count(line), 1u) << line;
   }
 }
 

@@ -86,9 +86,11 @@ TEST(PackageTest, BuildsValidInstallsAndRunsAsAPlainUser) {
     }
     const auto depends = OnHost({"dpkg-deb", "--field", deb, "Depends"});
     // Found from the programs by dpkg-shlibdeps, not written by hand.
-    for (const char* library : {"libc6", "libqt6core6", "libqt6widgets6", "libqt6serialport6"}) {
+    for (const char* library : {"libc6", "libqt6core6", "libqt6widgets6"}) {
       EXPECT_TRUE(Has(depends.output, library)) << library << "\n" << depends.output;
     }
+    // The serial device is the program's own, on termios.
+    EXPECT_FALSE(Has(depends.output, "libqt6serialport6")) << depends.output;
   }
 
   const std::string root = scratch.Path() + "/root";

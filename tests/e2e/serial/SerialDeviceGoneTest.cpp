@@ -6,33 +6,22 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <memory>
 #include <string>
 
-#include "platform/qt/QtSerialDevice.h"
+#include "platform/TermiosSerialDevice.h"
 
 namespace tovik {
 namespace {
 
-void EnsureQtCore() {
-  static int argc = 1;
-  static char name[] = "e2e_serial";
-  static char* argv[] = {name, nullptr};
-  // Kept to the end of the process on purpose: destroyed among the statics at exit, after Qt's own
-  // globals, the application object crashes the test on its way out.
-  if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-}
-
 TEST(SerialDeviceGoneTest, ClosedOtherEndIsGone) {
-  EnsureQtCore();
   const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   ASSERT_GE(master, 0);
   ASSERT_EQ(grantpt(master), 0);
   ASSERT_EQ(unlockpt(master), 0);
   const std::string slave = ptsname(master);
 
-  QtSerialDevice device;
+  TermiosSerialDevice device;
   SerialSettings settings;
   settings.port = slave;
   settings.baudRate = 115200;

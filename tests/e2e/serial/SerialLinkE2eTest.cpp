@@ -1,6 +1,7 @@
-// The program's core on the program's own loop and serial device (Qt's), talking to tovik-sim's
-// serial module over a real pseudo-terminal. The PC side runs in the lab's PC namespace, so that
-// the UDP socket it keeps (and the search after returning to UDP) stays off the host's interfaces.
+// The program's core on the program's own loop (Qt's) and serial device (termios), talking to
+// tovik-sim's serial module over a real pseudo-terminal. The PC side runs in the lab's PC
+// namespace, so that the UDP socket it keeps (and the search after returning to UDP) stays off the
+// host's interfaces.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -19,8 +20,8 @@
 
 #include "app/Umain.h"
 #include "platform/Application.h"
+#include "platform/TermiosSerialDevice.h"
 #include "platform/qt/QtLoop.h"
-#include "platform/qt/QtSerialDevice.h"
 #include "platform/virtual/RecordingDialogs.h"
 #include "support/Netns.h"
 #include "support/SimProcess.h"
@@ -98,7 +99,7 @@ class SerialLinkE2eTest : public ::testing::Test {
     pty = sim->SerialPath();
     ASSERT_FALSE(pty.empty());
     app = std::make_unique<TApplication>(loop, dialogs);
-    form = CreateMainForm(*app, std::make_unique<QtSerialDevice>());
+    form = CreateMainForm(*app, std::make_unique<TermiosSerialDevice>());
     memoAtStart = form->MemoInfo->Lines().size();
   }
 
@@ -295,7 +296,7 @@ TEST_F(SerialLinkE2eTest, AnAnswerInPiecesWithinOneIntervalIsOneText) {
 // A path that does not exist, and the simulator's pseudo-terminal already held by another program.
 TEST_F(SerialLinkE2eTest, APortThatCannotBeOpenedLeavesTheProgramOnUdp) {
   Start();
-  QtSerialDevice holder;
+  TermiosSerialDevice holder;
   SerialSettings held;
   held.port = pty;
   holder.Open(held);

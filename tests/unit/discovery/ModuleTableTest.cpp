@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "discovery/ModuleList.h"
 #include "platform/virtual/FakeHost.h"
 #include "protocol/Mylib.h"
 
@@ -191,6 +192,39 @@ TEST(SeenReplies, OnlyAnEmptyModuleAddressIsDroppedAndTheRecordIsBounded) {
   EXPECT_EQ(table.SeenReplies[TMYCLASS::kSeenReplies - 1], "R511");
   table.ClearSeenReplies();
   for (const auto& seen : table.SeenReplies) EXPECT_TRUE(seen.empty());
+}
+
+}  // namespace
+}  // namespace tovik
+
+namespace tovik {
+namespace {
+
+// The command line's list: no table size, a repeated answer is the module listed, and a shared
+// address draws the window's warning, naming the module listed first.
+TEST(ModuleListTest, GrowsPastTheWindowsTableAndWarnsAsTheWindowDoes) {
+  ModuleList list;
+  std::vector<std::string> warnings;
+  auto warn = [&](const std::string& text) { warnings.push_back(text); };
+  for (unsigned i = 0; i < 1024; ++i) {
+    const std::string address =
+        "4E:17:00:00:" + std::to_string(i / 256) + ":" + std::to_string(i % 256);
+    EXPECT_EQ(list.Add(Ip(198, 18, 4 + i / 256, i % 256), 5000, address, warn),
+              ModuleList::Added::New);
+    EXPECT_EQ(list.Add(Ip(198, 18, 4 + i / 256, i % 256), 5000, address, warn),
+              ModuleList::Added::Repeat);
+  }
+  EXPECT_EQ(list.Size(), 1024u);
+  EXPECT_TRUE(warnings.empty());
+
+  EXPECT_EQ(list.Add(Ip(198, 18, 9, 1), 5000, "4E:17:00:00:0:5", warn), ModuleList::Added::New);
+  EXPECT_EQ(list.Add(Ip(198, 18, 4, 5), 5000, "4E:17:00:00:00:99", warn), ModuleList::Added::New);
+  EXPECT_EQ(warnings, (std::vector<std::string>{
+                          SameMacWarning("4E:17:00:00:0:5", "198.18.4.5", "198.18.9.1"),
+                          SameIpWarning("198.18.4.5", "4E:17:00:00:0:5", "4E:17:00:00:00:99"),
+                      }));
+  EXPECT_EQ(list.Modules().back().address, "4E:17:00:00:00:99");
+  EXPECT_GT(ModuleList::kSanityLimit, 65536u) << "far above any segment";
 }
 
 }  // namespace

@@ -1,23 +1,17 @@
-#include "cli/Workbench.h"
+#include "batch/Workbench.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 #include <charconv>
-#include <cstdio>
 #include <filesystem>
 #include <limits>
 
-#include "cli/Escape.h"
 #include "discovery/Search.h"
 #include "platform/Encoding.h"
 #include "platform/HostFacts.h"
 #include "platform/SerialAccess.h"
 #include "platform/Texts.h"
-#include "platform/qt/QtSerialDevice.h"
 #include "protocol/StepTexts.h"
 
-namespace tovik::cli {
+namespace tovik {
 
 namespace {
 
@@ -48,9 +42,8 @@ class Workbench::Run : public SessionEvents {
   ModuleSession& Session() { return session_; }
   bool Done() const { return done_; }
   Outcome Result() const { return outcome_; }
-  void Fail(ExitStatus status, std::string message) { Fail({status, std::move(message), {}}); }
-  void Fail(Outcome outcome) {
-    outcome_ = std::move(outcome);
+  void Fail(ExitStatus status, std::string message) {
+    outcome_ = {status, std::move(message)};
     done_ = true;
     if (onFinished) onFinished();
   }
@@ -114,10 +107,7 @@ class Workbench::Run : public SessionEvents {
   }
 
   void Trace(const char* text) {
-    if (bench_.verbose_) {
-      std::fprintf(stderr, "tovik-cli: |%s %s\n", who.empty() ? "" : (" " + who + ":").c_str(),
-                   EscapeControls(Trim(text)).c_str());
-    }
+    if (bench_.hooks_.trace) bench_.hooks_.trace(who, Trim(text));
   }
 
   Workbench& bench_;
@@ -131,27 +121,17 @@ class Workbench::Run : public SessionEvents {
   const char* lastFailureId_ = "";
 };
 
-Workbench::Workbench(int timeoutMs, bool verbose) : timeoutMs_(timeoutMs), verbose_(verbose) {}
+Workbench::Workbench(EventLoop& loop, Waiter wait, Dialogs& dialogs, int timeoutMs, Hooks hooks)
+    : loop_(loop),
+      wait_(std::move(wait)),
+      dialogs_(dialogs),
+      timeoutMs_(timeoutMs),
+      hooks_(std::move(hooks)) {}
 
 Workbench::~Workbench() = default;
 
 bool Workbench::WaitUntil(const std::function<bool()>& done, int timeoutMs) {
-  if (done()) return true;
-  QElapsedTimer clock;
-  clock.start();
-  QEventLoop events;
-  QTimer poll;
-  poll.setInterval(5);
-  QObject::connect(&poll, &QTimer::timeout, &events, [&] {
-    if (done() || clock.elapsed() >= timeoutMs) events.quit();
-  });
-  poll.start();
-  events.exec();
-  return done();
-}
-
-Outcome Failed(ExitStatus status, std::string_view id, std::initializer_list<TextArg> args) {
-  return {status, Text(id, args), TextIn(Language::English, id, args)};
+  return done() || wait_(done, timeoutMs);
 }
 
 Outcome Workbench::OpenUdp(const std::string& adapter) {
@@ -162,18 +142,17 @@ Outcome Workbench::OpenUdp(const std::string& adapter) {
     if (!chosen) {
       std::string known;
       for (const auto& a : listed) known += "\n  " + AdapterLine(a);
-      if (known.empty()) known = "\n  " + std::string(Text("cli.outcome.no_adapters"));
-      return Failed(ExitStatus::AdapterUnknown, "cli.outcome.adapter_unknown",
-                    {{"adapter", adapter}, {"adapters", known}});
+      return {ExitStatus::AdapterUnknown, NoAdapterNamed(adapter) + "; the adapters are:" +
+                                              (known.empty() ? std::string("\n  (none)") : known)};
     }
     localIP = TcmSocket::get_ip_data(chosen->address.c_str(), 2);
   }
   udp_ = std::make_unique<UdpChannel>(loop_);
   if (!udp_->Open(localIP)) {
-    return Failed(
-        ExitStatus::PortInUse, "cli.outcome.port_held",
-        {{"address", udp_->LocalIPText().empty() ? std::string(Text("cli.outcome.this_pc"))
-                                                 : udp_->LocalIPText()}});
+    return {ExitStatus::PortInUse,
+            "cannot open UDP port 5000 on " +
+                (udp_->LocalIPText().empty() ? std::string("this PC") : udp_->LocalIPText()) +
+                ": another program holds it"};
   }
   return {};
 }
@@ -181,21 +160,20 @@ Outcome Workbench::OpenUdp(const std::string& adapter) {
 Outcome Workbench::OpenSerial(const std::string& device, int baudRate) {
   std::error_code error;
   if (!std::filesystem::exists(device, error)) {
-    return Failed(ExitStatus::SerialUnavailable, "cli.outcome.no_serial_device",
-                  {{"device", device}});
+    return {ExitStatus::SerialUnavailable, "no such serial device: " + device};
   }
-  port_ = std::make_unique<TComPort>("ComPort", dialogs_, std::make_unique<QtSerialDevice>());
+  port_ = std::make_unique<TComPort>("ComPort", dialogs_, hooks_.serialDevice());
   port_->SetPort(device);
   port_->Settings().baudRate = baudRate;
   try {
     port_->Open();
   } catch (const std::exception&) {
     // The port's own report, as the window gives it, then why and what to do about it.
-    std::fprintf(stderr, "tovik-cli: %s\n", PortUnavailableText(device).c_str());
+    Note(PortUnavailableText(device));
     const std::string why = SerialOpenProblem(device);
-    return Failed(ExitStatus::SerialUnavailable, "cli.outcome.serial_cannot_open",
-                  {{"device", device},
-                   {"why", why.empty() ? std::string(Text("cli.outcome.serial_busy")) : why}});
+    return {ExitStatus::SerialUnavailable,
+            "cannot open serial device " + device + ": " +
+                (why.empty() ? std::string("busy, or not a serial port") : why)};
   }
   serial_ = std::make_unique<SerialChannel>(loop_, *port_);
   return {};
@@ -203,34 +181,30 @@ Outcome Workbench::OpenSerial(const std::string& device, int baudRate) {
 
 Outcome Workbench::Search(int waitMs, const std::function<bool()>& enough) {
   if (!udp_ || !udp_->Active()) {
-    return Failed(ExitStatus::PortInUse, "cli.outcome.udp_not_open");
+    return {ExitStatus::PortInUse, "UDP port 5000 is not open; nothing was sent"};
   }
-  table_.ClearModules();
+  found_.Clear();
   // Only a module's answer to the search lists a module: anything else on the port (junk, another
   // program, another module's late answers) is counted, not listed.
-  SearchIntake intake(table_, SearchListing::ModuleAnswers, [](const std::string& warning) {
-    std::fprintf(stderr, "%s\n",
-                 Text("cli.warning", {{"warning", EscapeControls(warning)}}).c_str());
-  });
+  SearchIntake intake(found_, [this](const std::string& warning) { Note("warning: " + warning); });
   intake.Start();
   udp_->SetSearchSink([&intake](const Datagram& d) { intake.Take(d); });
   udp_->Broadcast(SearchRequest(udp_->LocalMac()));
   WaitUntil(enough, waitMs);
   udp_->SetSearchSink(nullptr);
   if (intake.Ignored() > 0) {
-    std::fprintf(
-        stderr, "%s\n",
-        Text("cli.ignored_datagrams", {{"count", std::to_string(intake.Ignored())}}).c_str());
+    Note("ignored " + std::to_string(intake.Ignored()) +
+         " datagram(s) that were no module's answer");
   }
   return {};
 }
 
 std::vector<FoundModule> Workbench::Modules() const {
   std::vector<FoundModule> modules;
-  for (int i = 0; i < table_.ModuleCount; ++i) {
-    const auto at = static_cast<std::size_t>(i);
-    modules.push_back({i, IpToText(table_.ModuleIPs[at]), Cp936ToUtf8(table_.ModuleMacs[at]),
-                       table_.ModuleMacs[at]});
+  modules.reserve(found_.Size());
+  for (const ListedModule& m : found_.Modules()) {
+    modules.push_back(
+        {static_cast<int>(modules.size()), IpToText(m.ip), Cp936ToUtf8(m.address), m.address});
   }
   return modules;
 }
@@ -247,14 +221,14 @@ class Workbench::Chain {
       channel = link_.get();
     }
     run_ = std::make_unique<Run>(bench, *channel, values);
-    run_->who = module.index >= 0 ? EscapeControls(module.mac) : std::string();
+    run_->who = module.index >= 0 ? module.mac : std::string();
     if (link_) link_->Attach(&run_->Session());
     if (bench.serial_) bench.serial_->Attach(&run_->Session());
     run_->onFinished = [this] { Finish(run_->Result()); };
     deadline_ = bench.loop_.After(bench.timeoutMs_, [this] {
       deadline_ = 0;
-      Finish(Failed(ExitStatus::NotAnswering, "cli.outcome.no_complete_answer",
-                    {{"ms", std::to_string(bench_.timeoutMs_)}}));
+      Finish({ExitStatus::NotAnswering,
+              "no complete answer within " + std::to_string(bench_.timeoutMs_) + " ms"});
     });
     if (bench.port_) WatchDevice();
   }
@@ -292,8 +266,9 @@ class Workbench::Chain {
     poll_ = bench_.loop_.After(20, [this] {
       poll_ = 0;
       if (bench_.port_ && bench_.serial_ && bench_.port_->DeviceGone() && !finished_) {
-        Finish(Failed(ExitStatus::SerialUnavailable, "cli.outcome.serial_gone",
-                      {{"device", bench_.port_->Port()}}));
+        Finish({ExitStatus::SerialUnavailable,
+                "serial device " + bench_.port_->Port() +
+                    " is gone (its other end closed, or it was unplugged)"});
         return;
       }
       if (!finished_) WatchDevice();
@@ -329,7 +304,7 @@ Workbench::ChainPtr Workbench::StartChain(const FoundModule& module, ModuleValue
   Run& run = chain->GetRun();
   run.acknowledged = acknowledged;
   if (!start(run.Session(), run) && !run.Done()) {
-    chain->Finish(Failed(ExitStatus::NotAnswering, "cli.outcome.not_started"));
+    chain->Finish({ExitStatus::NotAnswering, "the chain could not be started"});
   }
   return chain;
 }
@@ -420,10 +395,8 @@ void Workbench::FollowBaudRate(const ModuleValues& asked) {
   const char* last = first + uart->text.size();
   const auto [end, error] = std::from_chars(first, last, rate);
   if (error != std::errc{} || end != last || rate <= 0) {
-    std::fprintf(stderr, "%s\n",
-                 Text("cli.baud_no_rate", {{"baud", EscapeControls(uart->text)},
-                                           {"rate", std::to_string(port_->Settings().baudRate)}})
-                     .c_str());
+    Note("the module's baud rate '" + uart->text + "' is no rate; the port stays at " +
+         std::to_string(port_->Settings().baudRate));
     return;
   }
   try {
@@ -442,7 +415,7 @@ Workbench::ChainPtr Workbench::StartDefault(const FoundModule& module, ModuleVal
       [](ModuleSession& session, Run& run) {
         run.onDefaultDone = [&session] { session.ReadAll(); };
         if (session.FactoryDefault() != SetRefusal::None) {
-          run.Fail(Failed(ExitStatus::NotAnswering, "cli.outcome.address_too_long"));
+          run.Fail(ExitStatus::NotAnswering, "the module address is too long to send to");
           return false;
         }
         return true;
@@ -454,4 +427,4 @@ Outcome Workbench::Default(const FoundModule& module, ModuleValues& values) {
   return Wait([&](ChainDone done) { return StartDefault(module, values, std::move(done)); });
 }
 
-}  // namespace tovik::cli
+}  // namespace tovik

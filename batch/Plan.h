@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/Params.h"
+#include "batch/Params.h"
 
-namespace tovik::cli {
+namespace tovik {
 
 // The fields a write stores (the one-key write's), by their names; "model,name" -> {Model, Name}.
 // Throws UsageError naming `option` for an unknown or read-only field.
@@ -35,4 +35,4 @@ std::vector<PlanRow> ReadPlan(const std::string& path);
 const PlanRow* RowFor(const std::vector<PlanRow>& plan, const std::string& mac,
                       const std::string& ip);
 
-}  // namespace tovik::cli
+}  // namespace tovik

@@ -1,15 +1,15 @@
-#include "cli/WriteTask.h"
+#include "batch/WriteTask.h"
 
-namespace tovik::cli {
+namespace tovik {
 
-Settings WriteCommand::Job::For(const FoundModule& module) const {
+Settings WriteJob::For(const FoundModule& module) const {
   Settings settings = shared;
   if (const PlanRow* row = RowFor(plan, module.mac, module.ip)) settings.Overlay(row->settings);
   settings.Filter([this](Param p) { return fields.count(p) != 0; });
   return settings;
 }
 
-WriteTask::WriteTask(Workbench& bench, const FoundModule& module, const WriteCommand::Job& job)
+WriteTask::WriteTask(Workbench& bench, const FoundModule& module, const WriteJob& job)
     : ModuleTask(bench, module), job_(job) {
   result_.state = WriteState::Untouched;
 }
@@ -128,4 +128,4 @@ const std::vector<Param>& WriteTask::AllOneKey() {
   return all;
 }
 
-}  // namespace tovik::cli
+}  // namespace tovik

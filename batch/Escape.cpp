@@ -1,6 +1,6 @@
-#include "cli/Escape.h"
+#include "batch/Escape.h"
 
-namespace tovik::cli {
+namespace tovik {
 
 namespace {
 
@@ -74,4 +74,4 @@ std::string EscapeControls(std::string_view text) {
   return out;
 }
 
-}  // namespace tovik::cli
+}  // namespace tovik

@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-namespace tovik::cli {
+namespace tovik {
 
 // UTF-8 text as one printable line: the backslash becomes "\\", line feed, carriage return and tab
 // "\n", "\r" and "\t", and every other byte of a control character (C0, DEL, C1) or of a sequence
 // that is not UTF-8 "\xHH". Every other character stays as it is, so Chinese text reads as usual.
 std::string EscapeControls(std::string_view text);
 
-}  // namespace tovik::cli
+}  // namespace tovik

@@ -12,7 +12,7 @@
 #include "protocol/Catalogue.h"
 #include "protocol/ModuleSession.h"
 
-namespace tovik::cli {
+namespace tovik {
 
 // Every parameter's value as read (or asked), by catalogue row; empty when not read.
 using ModuleValues = std::array<std::optional<ParamValue>, kParamCount>;
@@ -68,4 +68,4 @@ std::vector<Difference> Compare(const ModuleParams& asked, const ModuleParams& m
 // chain's order.
 std::vector<Param> Changed(const ModuleValues& held, const ModuleValues& asked);
 
-}  // namespace tovik::cli
+}  // namespace tovik

@@ -1,14 +1,14 @@
-#include "cli/Params.h"
+#include "batch/Params.h"
 
 #include <filesystem>
 
-#include "cli/Options.h"
+#include "batch/Values.h"
 #include "platform/Encoding.h"
 #include "platform/IniFile.h"
 #include "platform/Texts.h"
 #include "protocol/Mylib.h"
 
-namespace tovik::cli {
+namespace tovik {
 
 namespace {
 
@@ -290,4 +290,4 @@ std::vector<Param> Changed(const ModuleValues& held, const ModuleValues& asked) 
   return changed;
 }
 
-}  // namespace tovik::cli
+}  // namespace tovik

@@ -1,7 +1,9 @@
 #pragma once
-// The command line's bench: the loop, the channel (UDP port 5000 through one adapter, or one
-// serial port), the module search, and one module session per module worked on. Everything it
-// learns comes from typed results of the core: the search's datagrams, the session's events.
+// The bench of a caller without an operator (the command line, a service): the channel (UDP port
+// 5000 through one adapter, or one serial port), the module search, and one module session per
+// module worked on, on the caller's event loop. Everything it learns comes from typed results of
+// the core: the search's datagrams, the session's events. What it has to say goes to the caller's
+// hooks; it writes to no terminal.
 
 #include <functional>
 #include <memory>
@@ -9,28 +11,26 @@
 #include <string>
 #include <vector>
 
-#include "cli/CliDialogs.h"
-#include "cli/ExitStatus.h"
-#include "cli/Params.h"
+#include "batch/ExitStatus.h"
+#include "batch/Params.h"
+#include "discovery/ModuleList.h"
 #include "discovery/SerialChannel.h"
 #include "discovery/UdpChannel.h"
-#include "platform/Texts.h"
-#include "platform/qt/QtLoop.h"
-#include "protocol/Mylib.h"
+#include "platform/Dialogs.h"
+#include "platform/EventLoop.h"
+#include "platform/SerialDevice.h"
 #include "transport/ComPort.h"
 
-namespace tovik::cli {
+namespace tovik {
 
 // How one step on a module ended.
 struct Outcome {
   ExitStatus status = ExitStatus::Ok;
-  std::string message;  // empty when it went well
+  std::string message;  // empty when it went well, in the chosen language
   // The message as JSON reports it, the same in every language (empty: `message`).
   std::string json;
   bool Ok() const { return status == ExitStatus::Ok; }
 };
-// A failure told in the chosen language; JSON reports it in English, whatever the language.
-Outcome Failed(ExitStatus status, std::string_view id, std::initializer_list<TextArg> args = {});
 
 // A module of the search list.
 struct FoundModule {
@@ -42,9 +42,21 @@ struct FoundModule {
 
 class Workbench {
  public:
-  // `timeoutMs` bounds every chain (read-all, write, factory default); `verbose` copies the
-  // session's steps to standard error.
-  Workbench(int timeoutMs, bool verbose);
+  // Runs the caller's loop until `done` holds or `timeoutMs` has passed; returns `done()`. It asks
+  // `done` again every few ms of the loop's time, also when nothing happens.
+  using Waiter = std::function<bool(const std::function<bool()>& done, int timeoutMs)>;
+  struct Hooks {
+    // A notice for the user: a warning of the search, why a port would not open, ...
+    std::function<void(const std::string& text)> note;
+    // A step of a session (the operator log); `who` names the module when several run at once.
+    // Null: steps are not traced.
+    std::function<void(const std::string& who, const std::string& step)> trace;
+    // The serial device to open a port on.
+    std::function<std::unique_ptr<SerialDevice>()> serialDevice;
+  };
+  // `timeoutMs` bounds every chain (read-all, write, factory default). `dialogs` takes the port
+  // component's boxes.
+  Workbench(EventLoop& loop, Waiter wait, Dialogs& dialogs, int timeoutMs, Hooks hooks);
   ~Workbench();
   Workbench(const Workbench&) = delete;
   Workbench& operator=(const Workbench&) = delete;
@@ -103,14 +115,19 @@ class Workbench {
   // Runs the loop until `done` holds or `timeoutMs` has passed; returns `done()`.
   bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
 
+  void Note(const std::string& text) const {
+    if (hooks_.note) hooks_.note(text);
+  }
+
+  EventLoop& loop_;
+  Waiter wait_;
+  Dialogs& dialogs_;
   int timeoutMs_;
-  bool verbose_;
-  QtLoop loop_;
-  CliDialogs dialogs_;
+  Hooks hooks_;
   std::unique_ptr<UdpChannel> udp_;
   std::unique_ptr<TComPort> port_;
   std::unique_ptr<SerialChannel> serial_;
-  TMYCLASS table_;  // the modules found, kept as the window keeps them
+  ModuleList found_;  // the modules found, as many as answer
 };
 
-}  // namespace tovik::cli
+}  // namespace tovik

@@ -2,16 +2,28 @@
 // A write on one module: read it, set each field that differs by its own set command with the
 // module's pause after each (or the one-key chain with --all-fields), read back and compare.
 
+#include <set>
 #include <vector>
 
-#include "cli/Batch.h"
-#include "cli/Commands.h"
+#include "batch/Batch.h"
+#include "batch/Plan.h"
 
-namespace tovik::cli {
+namespace tovik {
+
+// What one write asks of the modules: shared values, a plan's values per module, the fields
+// chosen, and how to write.
+struct WriteJob {
+  Settings shared;
+  std::vector<PlanRow> plan;
+  std::set<Param> fields;  // the fields that may be written
+  bool dryRun = false;
+  bool allFields = false;
+  Settings For(const FoundModule& module) const;
+};
 
 class WriteTask : public ModuleTask {
  public:
-  WriteTask(Workbench& bench, const FoundModule& module, const WriteCommand::Job& job);
+  WriteTask(Workbench& bench, const FoundModule& module, const WriteJob& job);
   void Begin() override;
   void Interrupt() override;
 
@@ -23,10 +35,10 @@ class WriteTask : public ModuleTask {
   void SetsOver(const Outcome& failure);
   static const std::vector<Param>& AllOneKey();
 
-  const WriteCommand::Job& job_;
+  const WriteJob& job_;
   ModuleValues held_, asked_, after_;
   std::vector<Param> pending_;
   bool writing_ = false;
 };
 
-}  // namespace tovik::cli
+}  // namespace tovik

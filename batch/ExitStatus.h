@@ -1,7 +1,8 @@
 #pragma once
-// The exit statuses of tovik-cli; --help and the manual page list them.
+// How a task on a module, or a whole batch, ended, as a typed status. The command line exits with
+// these numbers; its --help and manual page list them.
 
-namespace tovik::cli {
+namespace tovik {
 
 enum class ExitStatus : int {
   Ok = 0,
@@ -12,11 +13,11 @@ enum class ExitStatus : int {
   PortInUse = 5,          // UDP port 5000 could not be opened
   AdapterUnknown = 6,     // --adapter names no adapter with an address
   SerialUnavailable = 7,  // the serial device is missing, not permitted, busy, or went away
-  Interrupted = 130,      // SIGINT or SIGTERM ended a run early
+  Interrupted = 130,      // a stop was asked (SIGINT or SIGTERM on the command line) before the end
 };
 
 inline int Code(ExitStatus status) {
   return static_cast<int>(status);
 }
 
-}  // namespace tovik::cli
+}  // namespace tovik

@@ -1,20 +1,21 @@
-#include "cli/Plan.h"
+#include "batch/Plan.h"
 
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 
-#include "cli/Options.h"
-#include "platform/Texts.h"
+#include <nlohmann/json.hpp>
+#include "batch/Values.h"
 
-namespace tovik::cli {
+namespace tovik {
 
 namespace {
+
+using Json = nlohmann::json;
 
 std::string Trimmed(const std::string& text) {
   const auto first = text.find_first_not_of(" \t\r");
@@ -80,36 +81,43 @@ void TakeText(Settings& s, const ParamRow& row, const std::string& text, const s
   }
 }
 
-std::string ScalarText(const QJsonValue& v) {
-  if (v.isString()) return v.toString().toStdString();
-  if (v.isBool()) return v.toBool() ? "true" : "false";
-  if (v.isDouble()) {
-    const double d = v.toDouble();
+std::string ScalarText(const Json& v) {
+  if (v.is_string()) return v.get<std::string>();
+  if (v.is_boolean()) return v.get<bool>() ? "true" : "false";
+  if (v.is_number_integer()) return v.dump();
+  if (v.is_number_float()) {
+    const double d = v.get<double>();
     if (d == static_cast<double>(static_cast<long long>(d))) {
       return std::to_string(static_cast<long long>(d));
     }
-    return QString::number(d).toStdString();
+    return v.dump();
   }
   return {};
 }
 
+// A member of an object, null when it is not there.
+const Json& Member(const Json& object, const char* key) {
+  static const Json absent;
+  const auto it = object.find(key);
+  return it == object.end() ? absent : *it;
+}
+
 // A field's value as `read --json` gives it (typed), or as text.
-void TakeJson(Settings& s, const ParamRow& row, const QJsonValue& v, const std::string& where) {
-  if (v.isNull() || v.isUndefined()) return;
+void TakeJson(Settings& s, const ParamRow& row, const Json& v, const std::string& where) {
+  if (v.is_null()) return;
   std::string text;
-  if (v.isObject()) {
-    const QJsonObject o = v.toObject();
+  if (v.is_object()) {
     if (row.id == Param::Model) {
-      text = o.contains("number") && !o["number"].isNull() ? ScalarText(o["number"])
-                                                           : ScalarText(o["name"]);
+      const Json& number = Member(v, "number");
+      text = !number.is_null() ? ScalarText(number) : ScalarText(Member(v, "name"));
     } else if (row.id == Param::UART) {
-      text = ScalarText(o["baud"]) + "," + ScalarText(o["data_bits"]) + "," +
-             ScalarText(o["stop_bits"]) + "," + ScalarText(o["parity"]);
+      text = ScalarText(Member(v, "baud")) + "," + ScalarText(Member(v, "data_bits")) + "," +
+             ScalarText(Member(v, "stop_bits")) + "," + ScalarText(Member(v, "parity"));
     } else {
-      throw UsageError(Text("cli.plan.not_object", {{"where", where}, {"field", row.jsonKey}}));
+      throw UsageError(where + ": " + row.jsonKey + " takes a single value, not an object");
     }
-  } else if (v.isArray()) {
-    throw UsageError(Text("cli.plan.not_list", {{"where", where}, {"field", row.jsonKey}}));
+  } else if (v.is_array()) {
+    throw UsageError(where + ": " + row.jsonKey + " takes a single value, not a list");
   } else {
     text = ScalarText(v);
   }
@@ -150,7 +158,7 @@ std::vector<std::vector<std::string>> CsvRecords(std::string data) {
       any = any || c != '\r';
     }
   }
-  if (quoted) throw UsageError(Text("cli.plan.open_quote"));
+  if (quoted) throw UsageError("--plan: a quoted cell is not closed");
   if (any || !cell.empty()) records.back().push_back(Trimmed(cell));
   return records;
 }
@@ -158,7 +166,8 @@ std::vector<std::vector<std::string>> CsvRecords(std::string data) {
 std::vector<PlanRow> CsvPlan(const std::string& data, const std::string& path) {
   auto records = CsvRecords(data);
   if (records.empty() || records[0].empty() || records[0][0].empty()) {
-    throw UsageError(Text("cli.plan.header", {{"path", path}, {"fields", WritableFieldNames()}}));
+    throw UsageError("--plan " + path + ": the first line names the fields (mac or ip, then " +
+                     WritableFieldNames() + ")");
   }
   const auto& header = records[0];
   std::vector<const ParamRow*> columns;
@@ -171,14 +180,13 @@ std::vector<PlanRow> CsvPlan(const std::string& data, const std::string& path) {
       keyColumn = static_cast<int>(c);
       byMac = name == "mac";
     } else if (!row && name != "version" && name != "mac" && name != "ip") {
-      throw UsageError(
-          Text("cli.plan.no_field",
-               {{"where", path}, {"name", header[c]}, {"fields", WritableFieldNames()}}));
+      throw UsageError("--plan " + path + ": '" + header[c] + "' is no field (the fields are " +
+                       WritableFieldNames() + ")");
     }
     columns.push_back(row);
   }
   if (keyColumn < 0) {
-    throw UsageError(Text("cli.plan.key_column", {{"path", path}}));
+    throw UsageError("--plan " + path + ": a column mac or ip names the module of each line");
   }
   std::vector<PlanRow> plan;
   for (std::size_t r = 1; r < records.size(); ++r) {
@@ -186,13 +194,13 @@ std::vector<PlanRow> CsvPlan(const std::string& data, const std::string& path) {
     if (cells.empty() || (cells.size() == 1 && cells[0].empty())) continue;
     const std::string where = path + " line " + std::to_string(r + 1);
     if (cells.size() > header.size()) {
-      throw UsageError(Text("cli.plan.too_many_cells", {{"where", where}}));
+      throw UsageError("--plan " + where + ": more cells than the header names");
     }
     PlanRow row;
     row.where = where;
     const std::string key =
         static_cast<std::size_t>(keyColumn) < cells.size() ? cells[keyColumn] : "";
-    if (key.empty()) throw UsageError(Text("cli.plan.no_module", {{"where", where}}));
+    if (key.empty()) throw UsageError("--plan " + where + ": no module named in this line");
     (byMac ? row.mac : row.ip) = byMac ? key : CheckIPv4("--plan " + where + ": ip", key);
     for (std::size_t c = 0; c < cells.size(); ++c) {
       if (columns[c] && !cells[c].empty()) TakeText(row.settings, *columns[c], cells[c], where);
@@ -202,45 +210,48 @@ std::vector<PlanRow> CsvPlan(const std::string& data, const std::string& path) {
   return plan;
 }
 
-std::vector<PlanRow> JsonPlan(const QByteArray& data, const std::string& path) {
-  QJsonParseError error{};
-  const QJsonDocument document = QJsonDocument::fromJson(data, &error);
-  if (error.error != QJsonParseError::NoError) {
-    throw UsageError(Text("cli.plan.not_json", {{"path", path},
-                                                {"error", error.errorString().toStdString()},
-                                                {"offset", std::to_string(error.offset)}}));
+std::vector<PlanRow> JsonPlan(const std::string& data, const std::string& path) {
+  Json document;
+  try {
+    document = Json::parse(data);
+  } catch (const Json::parse_error& error) {
+    // The library's message says where and what; its exception tag is nothing for a user.
+    std::string why = error.what();
+    if (const auto at = why.find("] "); at != std::string::npos) why.erase(0, at + 2);
+    throw UsageError("--plan " + path + ": not JSON (" + why + ")");
   }
-  QJsonArray modules;
-  if (document.isArray()) {
-    modules = document.array();
-  } else if (document.isObject()) {
-    modules.append(document.object());
+  Json modules = Json::array();
+  if (document.is_array()) {
+    modules = std::move(document);
+  } else if (document.is_object()) {
+    modules.push_back(std::move(document));
   } else {
-    throw UsageError(Text("cli.plan.not_module_list", {{"path", path}}));
+    throw UsageError("--plan " + path + ": a list of modules as read --json prints it");
   }
   std::vector<PlanRow> plan;
-  for (qsizetype i = 0; i < modules.size(); ++i) {
+  for (std::size_t i = 0; i < modules.size(); ++i) {
     const std::string where = path + " entry " + std::to_string(i + 1);
-    if (!modules[i].isObject())
-      throw UsageError(Text("cli.plan.entry_not_object", {{"where", where}}));
-    const QJsonObject entry = modules[i].toObject();
+    if (!modules[i].is_object()) throw UsageError("--plan " + where + ": not an object");
+    const Json& entry = modules[i];
     PlanRow row;
     row.where = where;
-    row.mac = entry["mac"].isString() ? entry["mac"].toString().toStdString() : "";
+    const Json& mac = Member(entry, "mac");
+    const Json& ip = Member(entry, "ip");
+    row.mac = mac.is_string() ? mac.get<std::string>() : "";
     if (row.mac.empty()) {
-      if (!entry["ip"].isString()) throw UsageError(Text("cli.plan.no_mac_ip", {{"where", where}}));
-      row.ip = CheckIPv4("--plan " + where + ": ip", entry["ip"].toString().toStdString());
+      if (!ip.is_string()) throw UsageError("--plan " + where + ": no mac and no ip");
+      row.ip = CheckIPv4("--plan " + where + ": ip", ip.get<std::string>());
     }
     // The shape read --json prints keeps the values under params; a hand-written plan may not.
-    const QJsonObject values = entry["params"].isObject() ? entry["params"].toObject() : entry;
+    const bool nested = Member(entry, "params").is_object();
+    const Json& values = nested ? Member(entry, "params") : entry;
     for (auto it = values.begin(); it != values.end(); ++it) {
-      const std::string name = it.key().toStdString();
+      const std::string& name = it.key();
       if (const ParamRow* field = WritableRow(name)) {
         TakeJson(row.settings, *field, it.value(), where);
-      } else if (entry["params"].isObject() && !RowOfJsonKey(name)) {
-        throw UsageError(
-            Text("cli.plan.no_field",
-                 {{"where", where}, {"name", name}, {"fields", WritableFieldNames()}}));
+      } else if (nested && !RowOfJsonKey(name)) {
+        throw UsageError("--plan " + where + ": '" + name + "' is no field (the fields are " +
+                         WritableFieldNames() + ")");
       }
     }
     plan.push_back(std::move(row));
@@ -253,16 +264,14 @@ void CheckDistinct(const std::vector<PlanRow>& plan, const std::string& path) {
   for (const auto& row : plan) {
     const std::string key = row.mac.empty() ? "ip " + row.ip : "mac " + Lower(row.mac);
     if (auto [it, fresh] = modules.emplace(key, &row); !fresh) {
-      throw UsageError(Text(
-          "cli.plan.same_module",
-          {{"path", path}, {"first", it->second->where}, {"second", row.where}, {"key", key}}));
+      throw UsageError("--plan " + path + ": " + it->second->where + " and " + row.where +
+                       " name the same module (" + key + ")");
     }
     if (!row.settings.moduleIp) continue;
     if (auto [it, fresh] = addresses.emplace(*row.settings.moduleIp, &row); !fresh) {
-      throw UsageError(Text("cli.plan.same_ip", {{"path", path},
-                                                 {"first", it->second->where},
-                                                 {"second", row.where},
-                                                 {"ip", *row.settings.moduleIp}}));
+      throw UsageError("--plan " + path + ": " + it->second->where + " and " + row.where +
+                       " give the same module_ip " + *row.settings.moduleIp +
+                       "; two modules with one address conflict on the network");
     }
   }
 }
@@ -285,9 +294,8 @@ std::set<Param> ParseFieldList(const std::string& option, const std::string& tex
     const std::string name = Lower(Trimmed(text.substr(start, end - start)));
     const ParamRow* row = WritableRow(name);
     if (!row) {
-      throw UsageError(
-          Text("cli.plan.not_writable",
-               {{"option", option}, {"name", name}, {"fields", WritableFieldNames()}}));
+      throw UsageError(option + ": '" + name + "' is no field a write stores (the fields are " +
+                       WritableFieldNames() + ")");
     }
     fields.insert(row->id);
     if (end == std::string::npos) return fields;
@@ -298,23 +306,17 @@ std::set<Param> ParseFieldList(const std::string& option, const std::string& tex
 std::vector<PlanRow> ReadPlan(const std::string& path) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) {
-    throw UsageError(Text("cli.plan.no_file", {{"path", path}}));
+    throw UsageError("--plan: no such file (or not a regular file): " + path);
   }
-  QFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::ReadOnly)) {
-    throw UsageError(Text("cli.plan.cannot_read",
-                          {{"path", path}, {"error", file.errorString().toStdString()}}));
-  }
-  const QByteArray data = file.readAll();
-  const QByteArray start = data.trimmed();
-  std::vector<PlanRow> plan;
-  try {
-    plan = start.startsWith('[') || start.startsWith('{') ? JsonPlan(data, path)
-                                                          : CsvPlan(data.toStdString(), path);
-  } catch (const UsageError&) {
-    throw;
-  }
-  if (plan.empty()) throw UsageError(Text("cli.plan.empty", {{"path", path}}));
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw UsageError("--plan: cannot read " + path + ": " + std::strerror(errno));
+  std::ostringstream content;
+  content << file.rdbuf();
+  const std::string data = content.str();
+  const auto start = data.find_first_not_of(" \t\r\n");
+  const bool json = start != std::string::npos && (data[start] == '[' || data[start] == '{');
+  std::vector<PlanRow> plan = json ? JsonPlan(data, path) : CsvPlan(data, path);
+  if (plan.empty()) throw UsageError("--plan " + path + ": no module in it");
   CheckDistinct(plan, path);
   return plan;
 }
@@ -330,4 +332,4 @@ const PlanRow* RowFor(const std::vector<PlanRow>& plan, const std::string& mac,
   return nullptr;
 }
 
-}  // namespace tovik::cli
+}  // namespace tovik

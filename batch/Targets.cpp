@@ -1,0 +1,83 @@
+#include "batch/Targets.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace tovik {
+
+namespace {
+
+bool SameAddressText(const std::string& a, const std::string& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+           return std::tolower(x) == std::tolower(y);
+         });
+}
+
+}  // namespace
+
+// The modules the targets name, in the order given; a target nothing answered for stays as a
+// failed result.
+std::vector<ModuleResult> Resolve(const Targets& targets, const std::vector<FoundModule>& found) {
+  std::vector<ModuleResult> results;
+  std::vector<int> taken;
+  auto take = [&](const FoundModule& m) {
+    if (std::find(taken.begin(), taken.end(), m.index) != taken.end()) return;
+    taken.push_back(m.index);
+    ModuleResult r;
+    r.module = m;
+    results.push_back(std::move(r));
+  };
+  if (targets.all) {
+    for (const auto& m : found) take(m);
+    return results;
+  }
+  for (const auto& mac : targets.macs) {
+    // The address as listed; a different case is accepted too, as people type MACs both ways.
+    bool any = false;
+    for (const auto& m : found) {
+      if (m.mac == mac) any = true, take(m);
+    }
+    for (const auto& m : found) {
+      if (!any && SameAddressText(m.mac, mac)) any = true, take(m);
+    }
+    if (!any) {
+      ModuleResult r;
+      r.module = {-1, "", mac, ""};
+      r.outcome = {ExitStatus::NoModule, "no module with address " + mac + " answered"};
+      results.push_back(std::move(r));
+    }
+  }
+  for (const auto& ip : targets.ips) {
+    bool any = false;
+    for (const auto& m : found) {
+      if (m.ip == ip) any = true, take(m);
+    }
+    if (!any) {
+      ModuleResult r;
+      r.module = {-1, ip, "", ""};
+      r.outcome = {ExitStatus::NoModule, "no module at " + ip + " answered"};
+      results.push_back(std::move(r));
+    }
+  }
+  return results;
+}
+
+bool AllNamedFound(const Targets& targets, const std::vector<FoundModule>& found) {
+  if (targets.all) return false;
+  for (const auto& mac : targets.macs) {
+    if (std::none_of(found.begin(), found.end(),
+                     [&](const FoundModule& m) { return SameAddressText(m.mac, mac); })) {
+      return false;
+    }
+  }
+  for (const auto& ip : targets.ips) {
+    if (std::none_of(found.begin(), found.end(),
+                     [&](const FoundModule& m) { return m.ip == ip; })) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace tovik

@@ -1,0 +1,51 @@
+#pragma once
+// Which modules a batch works on, and what it tells of each: the targets (module addresses, IPs,
+// or every module found), resolved against the search's list, and one typed result per module.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "batch/Params.h"
+#include "batch/Workbench.h"
+
+namespace tovik {
+
+struct Targets {
+  std::vector<std::string> macs, ips;
+  bool all = false;
+  bool Empty() const { return macs.empty() && ips.empty() && !all; }
+};
+
+// What a write did to a module.
+enum class WriteState {
+  None,       // not a write
+  Written,    // every field that differed was set and read back
+  Unchanged,  // the module held every value already: no set command was sent
+  DryRun,     // the changes were only listed
+  Partly,     // some fields were set (listed), then the run was interrupted or a set failed
+  Untouched,  // no set command reached the module
+};
+
+// The result of one task on one module.
+struct ModuleResult {
+  FoundModule module;  // index -1 on the serial line
+  Outcome outcome;
+  std::optional<ModuleValues> values;   // what the module holds at the end
+  std::vector<Difference> differences;  // write: read back other than asked
+  bool wrote = false;
+  WriteState state = WriteState::None;
+  std::vector<Param> set;             // write: fields whose set command the module acknowledged
+  std::optional<ModuleValues> held;   // write: what the module held before
+  std::optional<ModuleValues> asked;  // write: what it should hold
+  std::vector<Param> changes;         // write: the fields that differ(ed) before
+  double seconds = 0;                 // how long the module took
+};
+
+// The modules the targets name, in the order given; a target nothing answered for stays as a
+// failed result.
+std::vector<ModuleResult> Resolve(const Targets& targets, const std::vector<FoundModule>& found);
+// Whether every module the targets name has answered (never for "all": the search runs its time).
+bool AllNamedFound(const Targets& targets, const std::vector<FoundModule>& found);
+
+}  // namespace tovik

@@ -1,0 +1,160 @@
+#include "cli/BatchView.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+
+#include "cli/Output.h"
+
+namespace tovik::cli {
+
+namespace {
+
+volatile std::sig_atomic_t gSignal = 0;
+
+void OnSignal(int signo) {
+  gSignal = signo;
+}
+
+// SIGINT and SIGTERM end a batch at a safe point; a second one ends the program at once (the
+// handler is reset by the first).
+class InterruptWatch {
+ public:
+  InterruptWatch() {
+    gSignal = 0;
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &oldInt_);
+    sigaction(SIGTERM, &action, &oldTerm_);
+  }
+  ~InterruptWatch() {
+    sigaction(SIGINT, &oldInt_, nullptr);
+    sigaction(SIGTERM, &oldTerm_, nullptr);
+  }
+  bool Raised() const { return gSignal != 0; }
+
+ private:
+  struct sigaction oldInt_ {};
+  struct sigaction oldTerm_ {};
+};
+
+// Progress on standard error: one line that updates on a terminal, plain lines on a pipe.
+class ProgressView {
+ public:
+  ProgressView(const char* verb, std::size_t total, bool quiet)
+      : verb_(verb), total_(total), quiet_(quiet), terminal_(isatty(STDERR_FILENO) == 1) {}
+
+  void Finished(std::size_t position, const ModuleResult& r, const std::string& who) {
+    ++done_;
+    if (!r.outcome.Ok() || !r.differences.empty()) ++failed_;
+    if (r.seconds > slowest_) slowest_ = r.seconds, slowestWho_ = who;
+    if (quiet_) return;
+    if (terminal_) return;  // the batch draws the line once the result is out
+    const std::string head =
+        "[" + std::to_string(position + 1) + "/" + std::to_string(total_) + "] " + who + ": ";
+    std::string text;
+    if (!r.outcome.Ok()) {
+      text = "failed: " + r.outcome.message;
+    } else if (!r.differences.empty()) {
+      text = std::to_string(r.differences.size()) + " field(s) differ from what was asked";
+    } else {
+      text = "done";
+    }
+    std::fprintf(stderr, "tovik-cli: %s%s\n", head.c_str(), text.c_str());
+    std::fflush(stderr);
+  }
+
+  void Update() {
+    if (quiet_ || !terminal_) return;
+    char line[256];
+    char slowest[64] = "";
+    if (!slowestWho_.empty()) std::snprintf(slowest, sizeof slowest, ", slowest %.1f s", slowest_);
+    std::snprintf(line, sizeof line, "tovik-cli: %s %zu/%zu, %zu failed%s%s%s", verb_, done_,
+                  total_, failed_, slowest, slowestWho_.empty() ? "" : " ", slowestWho_.c_str());
+    // Drawn again only when it says something new.
+    if (line == shown_) return;
+    shown_ = line;
+    std::fprintf(stderr, "\r\033[K%s", line);
+    std::fflush(stderr);
+  }
+
+  // Makes room for a result line on a terminal; the next Update draws the progress again.
+  void Clear() {
+    if (quiet_ || !terminal_ || shown_.empty()) return;
+    std::fputs("\r\033[K", stderr);
+    std::fflush(stderr);
+    shown_.clear();
+  }
+
+  void Summary(std::size_t good, bool interrupted) {
+    if (quiet_) return;
+    if (terminal_) std::fputs("\n", stderr);
+    std::fprintf(stderr, "tovik-cli: %zu %s: %zu done, %zu failed%s\n", total_,
+                 total_ == 1 ? "module" : "modules", good, total_ - good,
+                 interrupted ? " (interrupted)" : "");
+    std::fflush(stderr);
+  }
+
+ private:
+  const char* verb_;
+  std::size_t total_, done_ = 0, failed_ = 0;
+  bool quiet_, terminal_;
+  double slowest_ = 0;
+  std::string slowestWho_, shown_;
+};
+
+}  // namespace
+
+int RunBatch(const char* verb, const CommonOptions& common, const Targets& targets,
+             const TaskFactory& make, WriteState notBegun) {
+  CliBench bench(common.timeoutMs, common.verbose);
+  std::vector<ModuleResult> results;
+  const std::string serialDevice = common.serial.value_or("");
+  if (common.serial) {
+    if (auto opened = bench->OpenSerial(*common.serial, common.baudRate); !opened.Ok()) {
+      return Fail(opened);
+    }
+    results.emplace_back().module = {-1, "", "", ""};
+  } else {
+    if (auto opened = bench->OpenUdp(common.adapter); !opened.Ok()) return Fail(opened);
+    auto searched =
+        bench->Search(common.waitMs, [&] { return AllNamedFound(targets, bench->Modules()); });
+    if (!searched.Ok()) return Fail(searched);
+    results = Resolve(targets, bench->Modules());
+    if (results.empty()) return Fail({ExitStatus::NoModule, "no module answered the search"});
+  }
+
+  InterruptWatch interrupts;
+  ProgressView progress(verb, results.size(), common.quiet);
+  Batch batch(*bench, std::move(results), make, common.jobs, notBegun);
+  std::vector<bool> reported(batch.Results().size(), false);
+  std::size_t printed = 0;
+  bool firstText = true;
+  batch.onFinished = [&](std::size_t i) {
+    const auto& all = batch.Results();
+    reported[i] = true;
+    progress.Finished(i, all[i], Who(all[i], serialDevice));
+    if (!common.json) progress.Clear();
+    if (common.jsonLines) {
+      std::printf("%s\n", JsonText(ResultJson(all[i], serialDevice), false).c_str());
+      std::fflush(stdout);
+    } else if (!common.json) {
+      // Text keeps the targets' order, so that two runs print alike: a module's result goes out
+      // once every module before it has finished.
+      for (; printed < all.size() && reported[printed]; ++printed) {
+        PrintResultText(all[printed], serialDevice, firstText);
+      }
+      std::fflush(stdout);
+    }
+  };
+  batch.Run([&] { return interrupts.Raised(); }, [&] { progress.Update(); });
+
+  progress.Summary(batch.Good(), batch.Interrupted());
+  if (common.json) PrintJson(batch.Results(), serialDevice);
+  return Code(batch.Overall());
+}
+
+}  // namespace tovik::cli
