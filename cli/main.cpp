@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
   }
   if (!languageError.empty()) {
     std::fprintf(stderr, "tovik-cli: %s\n", languageError.c_str());
-    return tovik::cli::Code(tovik::cli::ExitStatus::Usage);
+    return tovik::Code(tovik::ExitStatus::Usage);
   }
   std::vector<std::string> args(argv + 1, argv + argc);
   return tovik::cli::Run(args);
