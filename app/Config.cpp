@@ -1,9 +1,10 @@
-// The parameter set kept in CFG.ini next to the executable (or, where the program's folder cannot
-// be written, in the user's configuration folder): saved and restored only by the two commands of
-// the File menu.
+// The parameter set kept in CFG.ini next to the executable (or, for an installed program or where
+// the program's folder cannot be written, in the user's configuration folder): saved and restored
+// only by the two commands of the File menu, each of which logs one line naming the file.
 
 #include <array>
 #include <charconv>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -46,6 +47,21 @@ std::array<ConfigRow, 12> ConfigRows(TFrmMain& form) {
            {form.Cmb_StopBit, nullptr},
            {form.Cmb_Parity, nullptr},
            {nullptr, form.Edt_MAC}}};
+}
+
+// The log lines after a save or a restore: the operator learns whether it worked and where the
+// file is.
+std::string SavedLine(const std::string& path) {
+  return Text("config.saved", {{"path", path}});
+}
+std::string NotSavedLine(const std::string& path, const std::string& why) {
+  return Text("config.not_saved", {{"path", path}, {"why", why}});
+}
+std::string RestoredLine(const std::string& path) {
+  return Text("config.restored", {{"path", path}});
+}
+std::string NoFileLine(const std::string& path) {
+  return Text("config.no_file", {{"path", path}});
 }
 
 // A whole decimal integer with an optional sign, nothing around it; nullopt otherwise.
@@ -92,18 +108,23 @@ void TFrmMain::SaveConfig() {
       MyClass.WriteConfigValue(TMYCLASS::ConfigKeys[i], value);
     } catch (const IniFileError& e) {
       // The keys written so far stay; the file holds no half-written key.
+      LogInfo(NotSavedLine(e.Path(), e.Reason()));
       Application.MessageBox(
           Text("config.cannot_write", {{"path", e.Path()}, {"reason", e.Reason()}}),
           Text("box.notice"), BoxButtons::Ok, BoxIcon::Error);
       return;
     }
   }
+  LogInfo(SavedLine(ConfigFile().Path()));
 }
 
 void TFrmMain::RestoreConfig() {
   // With the focus elsewhere no box being filled holds highlighted text, so each box is left
   // showing exactly its entry's text.
   FocusControl(MemoInfo);
+  const std::string path = ConfigFile().Path();
+  std::error_code ignored;
+  const bool present = std::filesystem::exists(path, ignored);
   const auto rows = ConfigRows(*this);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const std::string key = TMYCLASS::ConfigKeys[i];
@@ -123,6 +144,7 @@ void TFrmMain::RestoreConfig() {
     // just as a stored -1 does: the operator sees at once that this value was not restored.
     rows[i].box->SetItemIndex(*index);
   }
+  LogInfo(present ? RestoredLine(path) : NoFileLine(path));
 }
 
 }  // namespace tovik

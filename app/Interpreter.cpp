@@ -1,3 +1,4 @@
+#include <set>
 #include <string>
 
 #include "app/Umain.h"
@@ -98,6 +99,16 @@ class WindowEvents : public SessionEvents {
 
   void ChainNext(Param param) override { (f.*ControlsOf(param).set)->Click(); }
 
+  // Once per module: the log says that someone else is talking to it; its answers to them were
+  // not taken.
+  void ForeignAnswer() override {
+    const int selected = MyClass.SelectedModule;
+    if (selected < 0 || selected >= TMYCLASS::kMaxModules) return;
+    const auto at = static_cast<std::size_t>(selected);
+    const std::string key = MyClass.ModuleMacs[at] + "@" + std::to_string(MyClass.ModuleIPs[at]);
+    if (told_.insert(key).second) f.LogInfo(ForeignAnswersText());
+  }
+
   void DefaultDone() override {
     f.But_Read->Click();
     f.MemoInfo->Add("");
@@ -151,6 +162,7 @@ class WindowEvents : public SessionEvents {
   }
 
   TFrmMain& f;
+  std::set<std::string> told_;
 };
 
 // The core's UDP channel or its serial channel, whichever the window is switched to; frames carry
@@ -179,7 +191,17 @@ class WindowChannel : public SessionChannel {
   std::string LocalMac() const override { return MyClass.LocalMac; }
   void Send(const std::string& frame) override { SendFrame(f, frame); }
   void TakeWaiting() override {
-    if (!MyClass.SerialMode) f.Udp().TakeQueued();
+    if (!MyClass.SerialMode) {
+      f.Udp().TakeQueued();
+    } else {
+      f.SerialLine().TakeWaiting();
+    }
+  }
+  void SetSent(Param param, const std::string& argument) override {
+    f.NoteModuleMove(param, argument, false);
+  }
+  void SetTaken(Param param, const std::string& argument) override {
+    f.NoteModuleMove(param, argument, true);
   }
   void CollectAnswer(bool late) override { f.SerialLine().CollectAnswer(late); }
 

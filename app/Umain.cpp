@@ -204,12 +204,37 @@ void TFrmMain::ConnectEvents() {
   ComPort->OnRxChar = [this](int count) { ComPortRxChar(count); };
 }
 
+namespace {
+
+// The blocking pause, with the form busy for its length.
+class BusyPause : public PausePolicy {
+ public:
+  explicit BusyPause(TFrmMain& form) : form_(form), blocking_(form.Application.Loop()) {}
+  void Pause(int ms, std::function<void()> then) override {
+    SetBusy(true);
+    blocking_.Pause(ms, [this, then = std::move(then)] {
+      SetBusy(false);
+      then();
+    });
+  }
+
+ private:
+  void SetBusy(bool busy) {
+    form_.Busy = busy;
+    form_.BusyChanged.Emit();
+  }
+  TFrmMain& form_;
+  BlockingPause blocking_;
+};
+
+}  // namespace
+
 // The window talks to the module it shows through one session; its state is MyClass's, its tick
 // TimerRead, and its pauses block as the module's timing was designed around.
 void TFrmMain::CreateSession() {
   sessionChannel_ = MakeWindowChannel(*this);
   sessionEvents_ = MakeWindowEvents(*this);
-  pauses_ = std::make_unique<BlockingPause>(Application.Loop());
+  pauses_ = std::make_unique<BusyPause>(*this);
   SessionStateRef state{&MyClass.PendingCommand, &MyClass.AckPending, &MyClass.WriteAll,
                         &MyClass.SingleQuery, &ReplyErrorCount};
   session_ = std::make_unique<ModuleSession>(state, *sessionChannel_, *TimerRead, *pauses_,

@@ -47,6 +47,10 @@ class TFrmMain {
   std::string Caption = kCaption;
   int Left = 0, Top = 0;
   Signal PositionChanged;
+  // True for the length of a designed blocking pause between module commands, during which the
+  // window takes no input; the view shows the wait cursor meanwhile, so it does not look hung.
+  bool Busy = false;
+  Signal BusyChanged;
 
   // Every component, in creation order; the form owns them.
   const std::vector<std::unique_ptr<TComponent>>& Components() const { return components_; }
@@ -226,6 +230,8 @@ class TFrmMain {
   UdpChannel::Choice WorkedModule() const;
   // The search's claim on a datagram: while a search runs, it is listed and interpreted here.
   bool TakeSearchReply(const Datagram& datagram);
+  // A set that may move the chosen module to another IP (module IP, DHCP) was sent or acknowledged.
+  void NoteModuleMove(Param param, const std::string& argument, bool acknowledged);
 
   // Adapters (app/Adapters.cpp).
   void ListAdapters();
@@ -282,6 +288,15 @@ class TFrmMain {
   std::unique_ptr<UdpChannel> udp_;
   std::unique_ptr<UdpChannel::Link> udpLink_;
   std::unique_ptr<SearchIntake> searchIntake_;
+  // Where the chosen module answers from besides the IP it answered the search from: the IPs sets
+  // moved it to, and whether it may now answer from anywhere (after a DHCP set, whose address
+  // nobody knows).
+  struct Moved {
+    int module = -1;
+    std::string address;
+    std::vector<std::uint32_t> ips;
+    bool anywhere = false;
+  } moved_;
 };
 
 // Builds the main window and runs its creation event.

@@ -231,10 +231,22 @@ Settings ReadConfigFile(const std::string& path) {
       return Cp936ToUtf8(*bytes);
     };
     const std::string where = path + ": ";
-    auto index = [&](const char* key, int max) -> std::optional<int> {
+    // The window stores a list's choice by its number in the list, not by the name it shows.
+    auto index = [&](const char* key, const std::vector<std::string>& list) -> std::optional<int> {
       auto v = value(key);
       if (!v) return std::nullopt;
-      return CheckNumber(where + key, *v, 0, max);
+      const int last = static_cast<int>(list.size()) - 1;
+      try {
+        return CheckNumber(where + key, *v, 0, last);
+      } catch (const UsageError&) {
+        std::string numbered;
+        for (int i = 0; i <= last; ++i) {
+          numbered += (i ? ", " : "") + std::to_string(i) + " " + list[static_cast<std::size_t>(i)];
+        }
+        throw UsageError(where + key + " takes a number from 0 to " + std::to_string(last) +
+                         ", the choice's place in the window's list (" + numbered + "), not '" +
+                         *v + "'");
+      }
     };
     auto address = [&](const char* key) -> std::optional<std::string> {
       auto v = value(key);
@@ -249,19 +261,19 @@ Settings ReadConfigFile(const std::string& path) {
     };
     // The keys as the window writes them (MyClass's table), in its order.
     const auto& keys = TMYCLASS::ConfigKeys;
-    s.model = index(keys[0], static_cast<int>(ModelNames().size()) - 1);
+    s.model = index(keys[0], ModelNames());
     s.gateway = address(keys[1]);
     s.mask = address(keys[2]);
     s.moduleIp = address(keys[3]);
     s.dip = address(keys[4]);
     s.port = port(keys[5]);
     s.dport = port(keys[6]);
-    if (auto baud = index(keys[7], static_cast<int>(BaudRateList().size()) - 1)) {
+    if (auto baud = index(keys[7], BaudRates())) {
       s.baud = BaudRateList()[static_cast<std::size_t>(*baud)];
     }
-    if (auto data = index(keys[8], 1)) s.dataBits = *data == 0 ? "8" : "9";
-    s.stopIndex = index(keys[9], static_cast<int>(StopBitNames().size()) - 1);
-    s.parityIndex = index(keys[10], static_cast<int>(ParityNames().size()) - 1);
+    if (auto data = index(keys[8], {"8", "9"})) s.dataBits = *data == 0 ? "8" : "9";
+    s.stopIndex = index(keys[9], StopBitNames());
+    s.parityIndex = index(keys[10], ParityNames());
     if (s.Empty()) throw UsageError(tovik::Text("cli.config.no_section", {{"path", path}}));
   } catch (const IniFileError& e) {
     throw UsageError(

@@ -20,6 +20,11 @@ std::string Trim(const std::string& text) {
   return first == std::string::npos ? std::string() : text.substr(first);
 }
 
+// A module of the list is its address where it answered the search.
+std::string KeyOf(const FoundModule& module) {
+  return module.address + "@" + module.ip;
+}
+
 }  // namespace
 
 // One chain on one module: its session with its own state, tick and pauses, and what its events
@@ -50,6 +55,7 @@ class Workbench::Run : public SessionEvents {
 
   // What happens when the write chain asks for its next parameter, and after a confirmed default.
   std::function<void(Param)> onNext;
+  std::function<void()> onForeign;
   std::function<void()> onDefaultDone, onFollowBaudRate;
   // The chain ended (called from within the session's events: the owner defers its own work).
   std::function<void()> onFinished;
@@ -77,6 +83,9 @@ class Workbench::Run : public SessionEvents {
   }
   void FollowBaudRate() override {
     if (onFollowBaudRate) onFollowBaudRate();
+  }
+  void ForeignAnswer() override {
+    if (onForeign) onForeign();
   }
   void ChainDone(Failure failure) override {
     if (done_) return;
@@ -168,8 +177,8 @@ Outcome Workbench::OpenSerial(const std::string& device, int baudRate) {
   try {
     port_->Open();
   } catch (const std::exception&) {
-    // The port's own report, as the window gives it, then why and what to do about it.
-    Note(PortUnavailableText(device));
+    // The window's own text for this ("open already or missing") is wrong on both counts here:
+    // the device exists, and the reason follows.
     const std::string why = SerialOpenProblem(device);
     return {ExitStatus::SerialUnavailable,
             "cannot open serial device " + device + ": " +
@@ -217,10 +226,18 @@ class Workbench::Chain {
       : bench_(bench), done_(std::move(done)) {
     SessionChannel* channel = bench.serial_.get();
     if (!bench.serial_) {
-      link_ = bench.udp_->LinkTo(module.address);
+      // Answers are taken only from where the module answered the search, or where a set
+      // acknowledged earlier moved it.
+      key_ = KeyOf(module);
+      auto known = bench.whereabouts_.find(key_);
+      link_ = bench.udp_->LinkTo(module.address,
+                                 known != bench.whereabouts_.end()
+                                     ? known->second
+                                     : UdpChannel::Whereabouts::At(TMYCLASS::TextToIP(module.ip)));
       channel = link_.get();
     }
     run_ = std::make_unique<Run>(bench, *channel, values);
+    run_->onForeign = [this, module] { bench_.NoteForeign(module); };
     run_->who = module.index >= 0 ? module.mac : std::string();
     if (link_) link_->Attach(&run_->Session());
     if (bench.serial_) bench.serial_->Attach(&run_->Session());
@@ -279,7 +296,10 @@ class Workbench::Chain {
       if (handle) bench_.loop_.Cancel(handle);
     }
     deadline_ = poll_ = 0;
-    if (link_) link_->Attach(nullptr);
+    if (link_) {
+      link_->Attach(nullptr);
+      bench_.whereabouts_[key_] = link_->Where();
+    }
     if (bench_.serial_ && run_) bench_.serial_->Attach(nullptr);
     run_.reset();
   }
@@ -287,6 +307,7 @@ class Workbench::Chain {
   Workbench& bench_;
   ChainDone done_;
   std::unique_ptr<UdpChannel::Link> link_;
+  std::string key_;
   std::unique_ptr<Run> run_;
   EventLoop::Handle deadline_ = 0, poll_ = 0, report_ = 0;
   bool finished_ = false;
@@ -425,6 +446,22 @@ Workbench::ChainPtr Workbench::StartDefault(const FoundModule& module, ModuleVal
 
 Outcome Workbench::Default(const FoundModule& module, ModuleValues& values) {
   return Wait([&](ChainDone done) { return StartDefault(module, values, std::move(done)); });
+}
+
+}  // namespace tovik
+
+namespace tovik {
+
+// Said once per module: a second PC (or another tool) configuring the same module makes every
+// answer suspect, and the operator should know before trusting a result.
+void Workbench::NoteForeign(const FoundModule& module) {
+  if (foreign_[KeyOf(module)]++ > 0) return;
+  Note(module.mac + ": " + ForeignAnswersText());
+}
+
+std::uint64_t Workbench::ForeignAnswers(const FoundModule& module) const {
+  auto it = foreign_.find(KeyOf(module));
+  return it == foreign_.end() ? 0 : it->second;
 }
 
 }  // namespace tovik

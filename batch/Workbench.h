@@ -6,6 +6,7 @@
 // hooks; it writes to no terminal.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -131,6 +132,15 @@ class Workbench {
   std::unique_ptr<TComPort> port_;
   std::unique_ptr<SerialChannel> serial_;
   ModuleList found_;  // the modules found, as many as answer
+  // Per module (address and search IP): where it answers from after the sets acknowledged so far,
+  // and how many answers came to commands this program did not send.
+  std::map<std::string, UdpChannel::Whereabouts> whereabouts_;
+  std::map<std::string, std::uint64_t> foreign_;
+  void NoteForeign(const FoundModule& module);
+
+ public:
+  // Answers from `module` to commands this program did not send (another program talks to it).
+  std::uint64_t ForeignAnswers(const FoundModule& module) const;
 };
 
 }  // namespace tovik

@@ -104,7 +104,15 @@ void WriteTask::SetsOver(const Outcome& failure) {
            result_.wrote = true;
            result_.differences = Compare(Format(asked_), Format(after_));
          }
-         const bool complete = failure.Ok() && pending_.empty() && outcome.Ok();
+         bool complete = failure.Ok() && pending_.empty() && outcome.Ok();
+         // An acknowledgement may have been lost, or been another program's: what the module
+         // holds, read back, is the report. A module that holds every value asked was written,
+         // whatever its answers said on the way.
+         if (!complete && outcome.Ok() && !interrupted_ && result_.differences.empty()) {
+           complete = true;
+           result_.outcome = {};
+           result_.set = job_.allFields ? AllOneKey() : result_.changes;
+         }
          result_.state = complete              ? WriteState::Written
                          : result_.set.empty() ? WriteState::Untouched
                                                : WriteState::Partly;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 
@@ -52,8 +53,9 @@ class ProgressView {
     ++done_;
     if (!r.outcome.Ok() || !r.differences.empty()) ++failed_;
     if (r.seconds > slowest_) slowest_ = r.seconds, slowestWho_ = who;
-    if (quiet_) return;
-    if (terminal_) return;  // the batch draws the line once the result is out
+    // --quiet and a terminal's one updating line drop progress, never the reason of a failure.
+    if (r.outcome.Ok() && (quiet_ || terminal_)) return;
+    Clear();
     const std::string head =
         "[" + std::to_string(position + 1) + "/" + std::to_string(total_) + "] " + who + ": ";
     std::string text;
@@ -90,7 +92,7 @@ class ProgressView {
 
   // Makes room for a result line on a terminal; the next Update draws the progress again.
   void Clear() {
-    if (quiet_ || !terminal_ || shown_.empty()) return;
+    if (!terminal_ || shown_.empty()) return;
     std::fputs("\r\033[K", stderr);
     std::fflush(stderr);
     shown_.clear();
@@ -147,11 +149,12 @@ int RunBatch(const char* verb, const CommonOptions& common, const Targets& targe
     const auto& all = batch.Results();
     reported[i] = true;
     progress.Finished(i, all[i], Who(all[i], serialDevice));
-    if (!common.json) progress.Clear();
+    const bool atEnd = common.json || common.csv;
+    if (!atEnd) progress.Clear();
     if (common.jsonLines) {
       std::printf("%s\n", JsonText(ResultJson(all[i], serialDevice), false).c_str());
       std::fflush(stdout);
-    } else if (!common.json) {
+    } else if (!atEnd) {
       // Text keeps the targets' order, so that two runs print alike: a module's result goes out
       // once every module before it has finished.
       for (; printed < all.size() && reported[printed]; ++printed) {
@@ -164,6 +167,12 @@ int RunBatch(const char* verb, const CommonOptions& common, const Targets& targe
 
   progress.Summary(batch.Good(), batch.Interrupted());
   if (common.json) PrintJson(batch.Results(), serialDevice);
+  if (common.csv) PrintCsv(batch.Results());
+  const auto& all = batch.Results();
+  if (std::any_of(all.begin(), all.end(),
+                  [](const ModuleResult& r) { return r.outcome.status == ExitStatus::NoModule; })) {
+    PointAtDoctor();
+  }
   return Code(batch.Overall());
 }
 

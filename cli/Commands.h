@@ -23,6 +23,9 @@ class Command {
   virtual const char* Summary() const = 0;
   virtual std::string Help() const = 0;
   virtual std::vector<OptionSpec> Specs() const = 0;
+  // A command may take one word that is no option, right after its name (`completion bash`).
+  virtual bool TakesOperand() const { return false; }
+  virtual void SetOperand(const std::string& /*operand*/) {}
   // Checks every option value; throws UsageError before anything is opened or sent.
   virtual void Configure(const ParsedOptions& options) = 0;
   // Returns the exit status.
@@ -60,6 +63,8 @@ class ReadCommand : public ModuleCommand {
   const char* Name() const override { return "read"; }
   const char* Summary() const override { return "cli.summary.read"; }
   std::string Help() const override;
+  std::vector<OptionSpec> Specs() const override;
+  void Configure(const ParsedOptions& options) override;
   int Run() override;
 };
 

@@ -22,5 +22,8 @@ void PrintJson(const std::vector<ModuleResult>& results, const std::string& seri
 // `first` tracks the blank line between read blocks.
 void PrintResultText(const ModuleResult& r, const std::string& serialDevice, bool& first);
 std::string FieldList(const std::vector<Param>& fields);
+// The values read as CSV with exactly the columns a write plan takes (mac, then the fields a write
+// stores), one line per module read, so that `write --plan` takes the file back as it is.
+void PrintCsv(const std::vector<ModuleResult>& results);
 
 }  // namespace tovik::cli

@@ -13,6 +13,20 @@ void ModuleCommand::Configure(const ParsedOptions& options) {
   targets_ = ReadTargets(options, common_.serial.has_value());
 }
 
+std::vector<OptionSpec> ReadCommand::Specs() const {
+  auto specs = ModuleCommand::Specs();
+  specs.push_back({"--csv", false, false});
+  return specs;
+}
+
+void ReadCommand::Configure(const ParsedOptions& options) {
+  ModuleCommand::Configure(options);
+  common_.csv = options.Has("--csv");
+  if (common_.csv && (common_.json || common_.jsonLines)) {
+    throw UsageError("--csv and --json or --json-lines: choose one");
+  }
+}
+
 std::string ReadCommand::Help() const {
   return std::string(Text("cli.help.read")) + "\n\n" + CommonHelp(true) + "\n" + ExitStatusHelp();
 }

@@ -133,7 +133,12 @@ std::string ExitStatusHelp() {
 
 int Fail(const Outcome& outcome) {
   Progress(outcome.message);
+  if (outcome.status == ExitStatus::NoModule) PointAtDoctor();
   return Code(outcome.status);
+}
+
+void PointAtDoctor() {
+  Progress("'tovik-cli doctor' looks for the reason why no module answered");
 }
 
 }  // namespace tovik::cli

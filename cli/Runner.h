@@ -28,6 +28,7 @@ struct CommonOptions {
   int jobs = 16;           // modules worked on at once
   bool quiet = false;      // no progress on standard error
   bool jsonLines = false;  // one JSON object per module as it finishes
+  bool csv = false;        // read: the values as a write plan takes them, at the end
 };
 
 // The bench as the command line runs it: on the real-time loop, its notices and operator log on
@@ -60,5 +61,7 @@ std::string Who(const ModuleResult& r, const std::string& serialDevice);
 
 // Writes a failure of the whole run on standard error and returns its status.
 int Fail(const Outcome& outcome);
+// The one line after a run in which a module was not found: where to look next.
+void PointAtDoctor();
 
 }  // namespace tovik::cli

@@ -5,6 +5,7 @@
 
 #include "TovikVersion.h"
 #include "cli/Commands.h"
+#include "cli/Completion.h"
 #include "cli/DoctorCommand.h"
 #include "platform/Texts.h"
 
@@ -17,6 +18,7 @@ std::vector<std::unique_ptr<Command>> AllCommands() {
   commands.push_back(std::make_unique<WriteCommand>());
   commands.push_back(std::make_unique<DefaultCommand>());
   commands.push_back(std::make_unique<DoctorCommand>());
+  commands.push_back(std::make_unique<CompletionCommand>());
   return commands;
 }
 
@@ -26,7 +28,7 @@ std::string Overview() {
   std::string text = std::string(Text("cli.help.overview")) + "\n";
   for (const auto& command : AllCommands()) {
     char line[128];
-    std::snprintf(line, sizeof line, "  %-9s %s\n", command->Name(), Text(command->Summary()));
+    std::snprintf(line, sizeof line, "  %-10s %s\n", command->Name(), Text(command->Summary()));
     text += line;
   }
   text += "\n" + std::string(Text("cli.help.overview_more")) + "\n\n" + ExitStatusHelp();
@@ -49,8 +51,12 @@ int Run(const std::vector<std::string>& args) {
   for (auto& command : AllCommands()) {
     if (args[0] != command->Name()) continue;
     try {
+      auto first = args.begin() + 1;
+      if (command->TakesOperand() && first != args.end() && first->rfind('-', 0) != 0) {
+        command->SetOperand(*first++);
+      }
       const auto options =
-          ParseOptions(std::vector<std::string>(args.begin() + 1, args.end()), command->Specs());
+          ParseOptions(std::vector<std::string>(first, args.end()), command->Specs());
       if (options.Has("--help")) {
         std::fputs(command->Help().c_str(), stdout);
         return 0;

@@ -709,23 +709,30 @@ std::string FreeAddressIn(const InterfaceState& adapter, const std::vector<std::
   return {};
 }
 
-// What a socket error code means, in short.
+// What a socket error code means, in plain words: the codes are the socket layer's, which a reader
+// of the command line's findings should not need to look up.
 std::string ErrorMeaning(int code) {
   switch (code) {
     case 10013:
       return "permission denied";
+    case 10040:
+      return "the message is too long";
     case 10048:
-      return "address in use";
+      return "the address is in use by another program";
     case 10049:
-      return "address not available";
+      return "the address is not one of this PC's";
     case 10050:
-      return "network down";
+      return "the network is down";
     case 10051:
-      return "network unreachable";
+      return "the network is unreachable";
+    case 10055:
+      return "the system is out of buffer space";
+    case 10064:
+      return "the host is down";
     case 10065:
-      return "host unreachable";
+      return "the host is unreachable";
     default:
-      return "error " + std::to_string(code);
+      return "an unexpected system error";
   }
 }
 
@@ -761,9 +768,8 @@ void SearchDiagnosis::Finish() {
     for (auto& f : portFindings_) findings_.push_back(f);
     if (main_->bindError) {
       Add("port", false,
-          "binding UDP port 5000 on " + interfaces_[chosen_].name + " failed: error " +
-              std::to_string(main_->bindError) + " (" + ErrorMeaning(main_->bindError) +
-              "); nothing was sent",
+          "binding UDP port 5000 on " + interfaces_[chosen_].name +
+              " failed: " + ErrorMeaning(main_->bindError) + "; nothing was sent",
           main_->bindError == 10048 ? "end the program that holds port 5000 (above)"
                                     : "run as a user that may open UDP port 5000");
     }
@@ -793,8 +799,8 @@ void SearchDiagnosis::ReportSend(const Round& round) {
   const std::string on = interfaces_[round.adapter].name;
   if (!round.sent) {
     Add("send", false,
-        "sending the search on " + on + " to 255.255.255.255:5000 failed: error " +
-            std::to_string(round.sendError) + " (" + ErrorMeaning(round.sendError) + ")",
+        "sending the search on " + on +
+            " to 255.255.255.255:5000 failed: " + ErrorMeaning(round.sendError),
         "check that " + on + " is up and has a route for broadcasts");
     return;
   }

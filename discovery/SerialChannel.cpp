@@ -13,18 +13,40 @@ SerialChannel::SerialChannel(TComPort& port, LoopTimer& collectTimer)
     : port_(port), collect_(collectTimer) {}
 
 void SerialChannel::CollectAnswer(bool late) {
+  partWaitedMs_ = 0;
   if (late) collect_.SetInterval(kLateCollectIntervalMs);
   collect_.SetEnabled(true);
 }
 
-// One tick per command: whatever the module sent since the command, several lines included, is
-// judged as one answer.
+// What arrived before a frame is no answer to it.
+void SerialChannel::TakeWaiting() {
+  if (port_.Connected()) answer_.Discard(port_);
+}
+
+// Whatever the module sent since the command, several lines included, is judged as one answer
+// once it ends with CR LF; a part is looked at again until it does or the command's time is over
+// (a slow line's answer would otherwise be cut in two, and its tail taken for the next command's).
 void SerialChannel::Collect() {
   collect_.SetEnabled(false);
   collect_.SetInterval(kCollectIntervalMs);
   if (!session_) return;
   session_->NoteAnswer();
-  if (auto text = ReadAnswer(port_)) session_->Receive(*text);
+  switch (answer_.Collect(port_)) {
+    case SerialAnswer::State::Complete:
+      session_->Receive(answer_.Take());
+      break;
+    case SerialAnswer::State::Part:
+      if (partWaitedMs_ < kPartWaitMs) {
+        partWaitedMs_ += kPartPollMs;
+        collect_.SetInterval(kPartPollMs);
+        collect_.SetEnabled(true);
+      } else {
+        answer_.GiveUp();
+      }
+      break;
+    case SerialAnswer::State::Nothing:
+      break;
+  }
 }
 
 }  // namespace tovik

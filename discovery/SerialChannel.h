@@ -1,6 +1,7 @@
 #pragma once
 // The serial channel of one module on a serial port: frames are the bare command lines, and the
-// answer is collected once per command, after the collection interval, and fed to the one session.
+// answer is collected after the collection interval and fed to the one session once it is complete;
+// a part waits for the rest within the command's time.
 
 #include <memory>
 #include <optional>
@@ -15,6 +16,9 @@ class SerialChannel : public SessionChannel {
  public:
   static constexpr int kCollectIntervalMs = 300;
   static constexpr int kLateCollectIntervalMs = 1800;
+  // A part of an answer is looked at again this often, for at most this long.
+  static constexpr int kPartPollMs = 20;
+  static constexpr int kPartWaitMs = 1200;
 
   // A channel collecting on a timer of its own.
   SerialChannel(EventLoop& loop, TComPort& port);
@@ -30,7 +34,9 @@ class SerialChannel : public SessionChannel {
   std::string LocalMac() const override { return {}; }
   void Send(const std::string& frame) override { port_.WriteStr(frame); }
   void CollectAnswer(bool late) override;
-  // Whatever the module sent since the command, judged as one answer by the attached session.
+  void TakeWaiting() override;
+  // Whatever the module sent since the command, judged as one answer by the attached session once
+  // it is complete.
   void Collect();
 
  private:
@@ -38,6 +44,8 @@ class SerialChannel : public SessionChannel {
   std::unique_ptr<LoopTimer> ownTimer_;
   LoopTimer& collect_;
   ModuleSession* session_ = nullptr;
+  SerialAnswer answer_;
+  int partWaitedMs_ = 0;
 };
 
 }  // namespace tovik

@@ -1,6 +1,9 @@
 #include "discovery/UdpChannel.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
+#include <optional>
 
 #include "protocol/Mylib.h"
 
@@ -10,6 +13,13 @@ namespace {
 
 constexpr std::size_t kEnvelopeLength = 20;
 constexpr std::uint16_t kPort = 5000;
+
+// A dotted IPv4 text in network order; nullopt for anything else.
+std::optional<std::uint32_t> IpOf(const std::string& text) {
+  in_addr address{};
+  if (inet_pton(AF_INET, text.c_str(), &address) != 1) return std::nullopt;
+  return address.s_addr;
+}
 
 }  // namespace
 
@@ -90,8 +100,9 @@ void UdpChannel::TakeQueued() {
   socket_->TakeQueued(512);
 }
 
-std::unique_ptr<UdpChannel::Link> UdpChannel::LinkTo(const std::string& moduleAddress) {
-  return std::make_unique<Link>(*this, moduleAddress);
+std::unique_ptr<UdpChannel::Link> UdpChannel::LinkTo(const std::string& moduleAddress,
+                                                     Whereabouts where) {
+  return std::make_unique<Link>(*this, moduleAddress, std::move(where));
 }
 
 std::unique_ptr<UdpChannel::Link> UdpChannel::LinkToChosen(Chooser chosen) {
@@ -118,15 +129,19 @@ bool UdpChannel::DeliverToChosen(const Datagram& datagram) {
   const std::vector<Link*> targets = chosenLinks_;
   for (Link* link : targets) {
     if (std::find(chosenLinks_.begin(), chosenLinks_.end(), link) == chosenLinks_.end()) continue;
-    if (!Takes(link->chosen_(), address)) continue;
+    if (!Takes(link->chosen_(), address, datagram.ip)) continue;
     taken = true;
     link->Deliver(datagram.ReplyText());
   }
   return taken;
 }
 
-bool UdpChannel::Takes(const Choice& choice, const std::string& moduleAddress) {
+bool UdpChannel::Takes(const Choice& choice, const std::string& moduleAddress, std::uint32_t ip) {
   if (choice.everyDatagram) return true;
+  if (!choice.ips.empty() &&
+      std::find(choice.ips.begin(), choice.ips.end(), ip) == choice.ips.end()) {
+    return false;
+  }
   return std::find(choice.addresses.begin(), choice.addresses.end(), moduleAddress) !=
          choice.addresses.end();
 }
@@ -138,9 +153,13 @@ bool UdpChannel::DeliverToLinks(const Datagram& datagram) {
   auto [first, last] = links_.equal_range(address);
   if (first == last) return static_cast<bool>(searchSink_);
   const std::string reply = datagram.ReplyText();
-  // A handler may end a session and its link; the others still get their copy.
+  // A handler may end a session and its link; the others still get their copy. Another host
+  // answering in the module's name is none of them.
   std::vector<Link*> targets;
-  for (auto it = first; it != last; ++it) targets.push_back(it->second);
+  for (auto it = first; it != last; ++it) {
+    if (it->second->TakesFrom(datagram.ip)) targets.push_back(it->second);
+  }
+  if (targets.empty()) return static_cast<bool>(searchSink_);
   for (Link* link : targets) {
     bool stillThere = false;
     auto [from, to] = links_.equal_range(address);
@@ -150,8 +169,8 @@ bool UdpChannel::DeliverToLinks(const Datagram& datagram) {
   return true;
 }
 
-UdpChannel::Link::Link(UdpChannel& channel, std::string moduleAddress)
-    : channel_(channel), address_(std::move(moduleAddress)) {
+UdpChannel::Link::Link(UdpChannel& channel, std::string moduleAddress, Whereabouts where)
+    : channel_(channel), address_(std::move(moduleAddress)), where_(std::move(where)) {
   channel_.links_.emplace(address_, this);
 }
 
@@ -179,6 +198,30 @@ void UdpChannel::Link::Deliver(const std::string& reply) {
   if (!session_) return;
   session_->NoteAnswer();
   session_->Receive(reply);
+}
+
+bool UdpChannel::Link::TakesFrom(std::uint32_t ip) {
+  if (std::find(where_.ips.begin(), where_.ips.end(), ip) != where_.ips.end()) return true;
+  if (std::find(moving_.begin(), moving_.end(), ip) != moving_.end()) return true;
+  if (!where_.learn) return false;
+  where_.learn = false;
+  where_.ips.push_back(ip);
+  return true;
+}
+
+void UdpChannel::Link::SetSent(Param param, const std::string& argument) {
+  if (param != Param::IP) return;
+  if (auto ip = IpOf(argument)) moving_.push_back(*ip);
+}
+
+// The module may take its new address at once or only after a restart: the old one still counts.
+void UdpChannel::Link::SetTaken(Param param, const std::string& argument) {
+  if (param == Param::DHCP) where_.learn = true;
+  if (param != Param::IP) return;
+  const auto ip = IpOf(argument);
+  if (ip && std::find(where_.ips.begin(), where_.ips.end(), *ip) == where_.ips.end()) {
+    where_.ips.push_back(*ip);
+  }
 }
 
 }  // namespace tovik

@@ -1,16 +1,18 @@
 #pragma once
 // The UDP channel on port 5000, for every face: it binds the socket, drops the PC's own broadcasts,
 // gives every datagram to the search while one runs, and hands each reply to the session of the
-// module whose address stands in its envelope. A reply that names no module attached here reaches
-// no session: it fills no field and moves no timer.
+// module whose address stands in its envelope, when it comes from where that module answers (the
+// IP it answered the search from, or one a set moved it to). A reply that names no module attached
+// here, or names one from elsewhere (another host answering in its name), reaches no session: it
+// fills no field and moves no timer.
 //
 // Who takes a datagram, in this order:
 //   1. nobody, when it comes from the PC's own bound address (its broadcast coming back);
 //   2. the search, while one is set (it states its own listing rule, see SearchIntake); a claiming
 //      search ends the datagram's way here;
 //   3. the links that follow a choice (LinkToChosen), matched by the envelope's module address
-//      whatever the rest of the datagram looks like;
-//   4. the links of the module a well-formed envelope names (LinkTo).
+//      whatever the rest of the datagram looks like, and by the sender's IP;
+//   4. the links of the module a well-formed envelope names (LinkTo), from where it answers.
 
 #include <cstdint>
 #include <functional>
@@ -77,10 +79,21 @@ class UdpChannel {
   using SearchClaim = std::function<bool(const Datagram&)>;
   void SetClaimingSearch(SearchClaim claim) { searchClaim_ = std::move(claim); }
 
-  // The session channel of one module: frames carry `moduleAddress`; the replies naming it go to
-  // the session attached to it.
+  // Where a module's answers are taken from: the IPs it answers from (network order), and whether
+  // the next IP it answers from joins them (after a DHCP set, whose address nobody knows yet).
+  struct Whereabouts {
+    std::vector<std::uint32_t> ips;
+    bool learn = false;
+    // An IP of 0 (unknown) is learnt from the module's first answer.
+    static Whereabouts At(std::uint32_t ip) {
+      return ip ? Whereabouts{{ip}, false} : Whereabouts{{}, true};
+    }
+  };
+
+  // The session channel of one module: frames carry `moduleAddress`; the replies naming it that
+  // come from where it answers go to the session attached to it.
   class Link;
-  std::unique_ptr<Link> LinkTo(const std::string& moduleAddress);
+  std::unique_ptr<Link> LinkTo(const std::string& moduleAddress, Whereabouts where = {{}, true});
   // A link whose module is the one chosen at the moment a datagram arrives (the window's link: the
   // operator may choose another module, or none, at any time). `chosen` is asked for every
   // datagram; the channel matches the envelope's module address (from byte 1 up to the first ">",
@@ -88,6 +101,7 @@ class UdpChannel {
   struct Choice {
     bool everyDatagram = false;          // no module chosen: the link takes whatever arrives
     std::vector<std::string> addresses;  // the chosen module's (and any new one it answers under)
+    std::vector<std::uint32_t> ips;      // where it answers from (network order); empty: anywhere
   };
   using Chooser = std::function<Choice()>;
   std::unique_ptr<Link> LinkToChosen(Chooser chosen);
@@ -102,7 +116,7 @@ class UdpChannel {
  private:
   void Configure();
   bool DeliverToChosen(const Datagram& datagram);
-  static bool Takes(const Choice& choice, const std::string& moduleAddress);
+  static bool Takes(const Choice& choice, const std::string& moduleAddress, std::uint32_t ip);
   bool DeliverToLinks(const Datagram& datagram);
 
   std::unique_ptr<TcmSocket> ownSocket_;
@@ -118,7 +132,7 @@ class UdpChannel {
 
 class UdpChannel::Link : public SessionChannel {
  public:
-  Link(UdpChannel& channel, std::string moduleAddress);
+  Link(UdpChannel& channel, std::string moduleAddress, Whereabouts where);
   Link(UdpChannel& channel, Chooser chosen);
   ~Link() override;
   Link(const Link&) = delete;
@@ -135,11 +149,21 @@ class UdpChannel::Link : public SessionChannel {
   void Send(const std::string& frame) override { channel_.Broadcast(frame); }
   void CollectAnswer(bool) override {}
   void TakeWaiting() override { channel_.TakeQueued(); }
+  void SetSent(Param param, const std::string& argument) override;
+  void SetTaken(Param param, const std::string& argument) override;
+
+  // Whether a reply from `ip` is this module's (an IP learnt is kept).
+  bool TakesFrom(std::uint32_t ip);
+  // Where the module answers from, acknowledged sets included.
+  const Whereabouts& Where() const { return where_; }
 
  private:
   friend class UdpChannel;
   UdpChannel& channel_;
   std::string address_;
+  Whereabouts where_;
+  // Where a module-IP set sent may have moved the module before its OK came.
+  std::vector<std::uint32_t> moving_;
   Chooser chosen_;
   ModuleSession* session_ = nullptr;
 };

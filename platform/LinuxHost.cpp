@@ -16,6 +16,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -218,9 +219,24 @@ void MakeFolders(const std::string& folder) {
 
 }  // namespace
 
+bool InstalledProgramFolder(const std::string& exeFolder) {
+  for (const char* system :
+       {"/usr/bin/", "/usr/local/bin/", "/usr/sbin/", "/usr/local/sbin/", "/bin/", "/sbin/"}) {
+    if (exeFolder == system) return true;
+  }
+  if (exeFolder.rfind("/opt/", 0) == 0) return true;
+  // An install under any other prefix leaves its copyright file in share/doc beside bin.
+  std::error_code ignored;
+  return std::filesystem::exists(exeFolder + "../share/doc/tovik/copyright", ignored);
+}
+
 std::string ConfigFolderFor(const std::string& exeFolder) {
-  // access() asks with the real user's rights and also says no on a read-only mount.
-  if (::access(exeFolder.c_str(), W_OK | X_OK) == 0) return exeFolder;
+  // An installed program's folder is the system's even where root may write it: a CFG.ini there
+  // would belong to no package and outlive the program's removal. access() asks with the real
+  // user's rights and also says no on a read-only mount.
+  if (!InstalledProgramFolder(exeFolder) && ::access(exeFolder.c_str(), W_OK | X_OK) == 0) {
+    return exeFolder;
+  }
   const std::string folder = UserConfigHome() + "/tovik";
   MakeFolders(folder);
   return folder + "/";

@@ -19,11 +19,16 @@ class LinuxHostFacts : public HostFacts {
   std::string ConfigFolder() override;
 };
 
-// Where CFG.ini lives for a program in `exeFolder` (trailing "/"): that folder when this process
-// may write into it (a copy run from a USB stick or a build folder keeps its file beside it);
-// otherwise, as for an installed program, $XDG_CONFIG_HOME/tovik/ ($HOME/.config/tovik/ when that
-// is unset or not absolute), created with its missing parents. Returned with a trailing "/".
+// Where CFG.ini lives for a program in `exeFolder` (trailing "/"): that folder when the program is
+// not installed and this process may write into it (a copy run from a USB stick or a build folder
+// keeps its file beside it); otherwise $XDG_CONFIG_HOME/tovik/ ($HOME/.config/tovik/ when that is
+// unset or not absolute), created with its missing parents, whoever runs it (root too). Returned
+// with a trailing "/".
 std::string ConfigFolderFor(const std::string& exeFolder);
+
+// Whether `exeFolder` (trailing "/") is an installed program's: a system bin folder, a folder
+// under /opt, or the bin folder of an install under any other prefix.
+bool InstalledProgramFolder(const std::string& exeFolder);
 
 // True when any line of a kernel connection table (the text of /proc/net/tcp and its kin) names
 // port 5000 as local or remote port.

@@ -50,6 +50,22 @@ bool IsWaitCode(std::uint16_t code) {
   return row && code != row->sendCode;
 }
 
+// Whether the reply carries the answer of a query ("+" and a parameter's keyword) other than the
+// one named `except` (none: any). No keyword is a part of another's "+" form ("+IP" is not in
+// "+DIP").
+bool NamesKeyword(const ReplyText& reply, const char* except) {
+  for (const auto& row : Catalogue()) {
+    if (except && std::string_view(row.keyword) == except) continue;
+    if (reply.Contains(std::string("+") + row.keyword)) return true;
+  }
+  return false;
+}
+
+// A set's OK: no query answer in it.
+bool BareOk(const ReplyText& reply) {
+  return reply.Contains("OK") && !NamesKeyword(reply, nullptr);
+}
+
 }  // namespace
 
 ParamValue ValueOf(const ParamRow& row, const ReplyText& reply) {
@@ -74,6 +90,21 @@ ParamValue ValueOf(const ParamRow& row, const ReplyText& reply) {
     }
   }
   return value;
+}
+
+bool Holds(const ParamRow& row, const ParamValue& value, const std::string& argument) {
+  switch (row.form) {
+    case ReplyForm::Digit:
+      return argument.size() == 1 && value.choice == argument[0] - '0';
+    case ReplyForm::Text:
+    case ReplyForm::Line:
+      return value.text == argument;
+    case ReplyForm::Uart:
+      return value.text + "," + std::to_string(value.dataBits) + "," +
+                 std::to_string(value.stopBits) + "," + std::to_string(value.parity) ==
+             argument;
+  }
+  return false;
 }
 
 ModuleSession::ModuleSession(SessionStateRef state, SessionChannel& channel, LoopTimer& tick,
@@ -141,7 +172,8 @@ SetRefusal ModuleSession::Set(Param param, const std::string& argument) {
   SetRefusal refusal = SetRefusal::None;
   auto frame = SetFrame(SetPrefix(row), argument, SessionChannel::Use::Set, refusal);
   if (!frame) return refusal;
-  SendSet({Step::Kind::Set, param}, SetWaitCode(row), *frame);
+  setResends_ = 0;
+  SendSet({Step::Kind::Set, param}, SetWaitCode(row), *frame, argument);
   return SetRefusal::None;
 }
 
@@ -150,16 +182,26 @@ SetRefusal ModuleSession::FactoryDefault() {
   SetRefusal refusal = SetRefusal::None;
   auto frame = SetFrame(def.command, "", SessionChannel::Use::Default, refusal);
   if (!frame) return refusal;
-  SendSet({Step::Kind::Default}, def.waitCode, *frame);
+  SendSet({Step::Kind::Default}, def.waitCode, *frame, {});
   return SetRefusal::None;
 }
 
 // Stores the wait code, reports and sends: the common end of every set and the factory default.
-void ModuleSession::SendSet(Step step, std::uint16_t wait, const std::string& frame) {
+void ModuleSession::SendSet(Step step, std::uint16_t wait, const std::string& frame,
+                            const std::string& argument) {
   channel_.TakeWaiting();
   *state_.PendingCommand = wait;
+  confirming_ = false;
+  lastSet_ = SentSet{step, wait, frame, argument};
   events_.Sent(step, SendPath::Direct);
+  if (step.kind == Step::Kind::Set) channel_.SetSent(step.param, argument);
   Transmit(frame);
+  // A caller that cannot wait for an operator watches for the set's OK with the tick: a lost one
+  // is followed by a query of the field.
+  if (silenceTicks_ > 0 && step.kind == Step::Kind::Set && !channel_.Serial()) {
+    tick_.SetInterval(150);
+    tick_.SetEnabled(true);
+  }
   // The MAC set makes the module store and restart its network side: its answer comes late.
   if (channel_.Serial()) channel_.CollectAnswer(step == Step{Step::Kind::Set, Param::MAC});
   if (step == Step{Step::Kind::Set, Param::DIP} && destinationTimer_) {
@@ -184,7 +226,10 @@ void ModuleSession::SendCommand(const std::string& command) {
 void ModuleSession::Tick() {
   tick_.SetEnabled(false);
   tick_.SetInterval(150);
-  if (*state_.AckPending) {
+  // A caller that resends after a silence waits for the link test's answer as for a query's.
+  const bool linkTestWaits =
+      silenceTicks_ > 0 && *state_.PendingCommand == LinkTest().waitCode && !answered_;
+  if (*state_.AckPending && !linkTestWaits) {
     *state_.AckPending = false;
     events_.NoAnswer();
     events_.ChainDone(Failure::NoAnswer);
@@ -210,14 +255,96 @@ void ModuleSession::Tick() {
   }
 }
 
-// A query that waits on and on: resent (counted with the bad answers), or given up. False when the
-// chain ended.
+// A query or the link test that waits on and on: resent (counted with the bad answers), or given
+// up; a set whose OK does not come: its field queried. False when the chain ended.
 bool ModuleSession::ResendOrGiveUpAfterSilence() {
-  const ParamRow* row = RowOfCode(*state_.PendingCommand);
-  if (!row || *state_.PendingCommand != QueryWaitCode(*row) || answered_) return true;
+  if (answered_) return true;
+  const std::uint16_t code = *state_.PendingCommand;
+  if (code == LinkTest().waitCode) {
+    if (++silentTicks_ < silenceTicks_) return true;
+    silentTicks_ = 0;
+    if (RetryOrGiveUp({Step::Kind::LinkTest}, LinkTest().sendCode, Failure::NoAnswer)) return true;
+    *state_.AckPending = false;
+    return false;
+  }
+  const ParamRow* row = RowOfCode(code);
+  if (!row) return true;
+  const bool query = code == QueryWaitCode(*row);
+  const bool set = code == SetWaitCode(*row) && lastSet_ && !channel_.Serial() &&
+                   lastSet_->step == Step{Step::Kind::Set, row->id};
+  if (!query && !set) return true;
   if (++silentTicks_ < silenceTicks_) return true;
   silentTicks_ = 0;
+  if (set) {
+    ConfirmLostSet(*row);
+    return true;
+  }
   return RetryOrGiveUp({Step::Kind::Query, row->id}, row->sendCode, Failure::NoAnswer);
+}
+
+// The set's OK did not come: the tick asks the module what the field holds, and the answer
+// decides whether the set took.
+void ModuleSession::ConfirmLostSet(const ParamRow& row) {
+  confirming_ = true;
+  *state_.PendingCommand = row.sendCode;
+}
+
+void ModuleSession::InterpretConfirmation(const ParamRow& row, const ReplyText& reply) {
+  const std::string keyword = std::string("+") + row.keyword;
+  if (!reply.Contains(keyword)) {
+    if (!RetryOrGiveUp({Step::Kind::Query, row.id}, row.sendCode, Failure::TooManyErrors)) {
+      confirming_ = false;
+    }
+    return;
+  }
+  confirming_ = false;
+  *state_.ReplyErrorCount = 0;
+  const SentSet set = *lastSet_;
+  if (Holds(row, ValueOf(row, reply), set.argument)) {
+    *state_.PendingCommand = set.wait;
+    InterpretSet(row, true);
+    return;
+  }
+  // The set never reached the module (or it did not store it): sent again, now that the query
+  // has said so, a few times at most.
+  if (setResends_ < 3) {
+    ++setResends_;
+    SendSet(set.step, set.wait, set.frame, set.argument);
+    return;
+  }
+  InterpretSet(row, false);
+}
+
+// An answer no command of this session asked for: another program talks to the module. A query
+// (or the link test) is asked again within its tries; a set or the factory default waits on.
+bool ModuleSession::Foreign(std::uint16_t code, const ReplyText& reply) const {
+  if (channel_.Serial()) return false;
+  if (code == LinkTest().waitCode || code == tovik::FactoryDefault().waitCode) {
+    return NamesKeyword(reply, nullptr);
+  }
+  const ParamRow* row = RowOfCode(code);
+  if (!row) return false;
+  if (code == SetWaitCode(*row)) return NamesKeyword(reply, nullptr);
+  if (code != QueryWaitCode(*row)) return false;
+  if (reply.Contains(std::string("+") + row->keyword)) return false;
+  return NamesKeyword(reply, row->keyword) || reply.Contains("OK");
+}
+
+void ModuleSession::TakeForeign() {
+  ++foreignAnswers_;
+  events_.ForeignAnswer();
+  const std::uint16_t code = *state_.PendingCommand;
+  if (code == LinkTest().waitCode) {
+    answered_ = true;
+    RetryOrGiveUp({Step::Kind::LinkTest}, LinkTest().sendCode, Failure::TooManyErrors);
+    return;
+  }
+  const ParamRow* row = RowOfCode(code);
+  if (row && code == QueryWaitCode(*row)) {
+    answered_ = true;
+    if (channel_.Serial()) tick_.SetEnabled(true);
+    RetryOrGiveUp({Step::Kind::Query, row->id}, row->sendCode, Failure::TooManyErrors);
+  }
 }
 
 void ModuleSession::Receive(const std::string& text) {
@@ -232,6 +359,11 @@ void ModuleSession::Receive(const std::string& text) {
   }
   const ReplyText reply(text);
   const std::uint16_t code = *state_.PendingCommand;
+  if (confirming_ && IsWaitCode(code) && BareOk(reply)) return;  // the lost OK, come late after all
+  if (IsWaitCode(code) && Foreign(code, reply)) {
+    TakeForeign();
+    return;
+  }
   if (IsWaitCode(code)) answered_ = true;
   if (code == LinkTest().waitCode) {
     InterpretQuery({Step::Kind::LinkTest}, RowOf(Param::Model).sendCode, LinkTest().sendCode, "OK",
@@ -239,7 +371,10 @@ void ModuleSession::Receive(const std::string& text) {
   } else if (code == tovik::FactoryDefault().waitCode) {
     InterpretDefault(reply.Contains("OK"));
   } else if (const ParamRow* row = RowOfCode(code)) {
-    if (code == QueryWaitCode(*row) && row->id == Param::Version) {
+    if (code == QueryWaitCode(*row) && confirming_ && lastSet_ &&
+        lastSet_->step == Step{Step::Kind::Set, row->id}) {
+      InterpretConfirmation(*row, reply);
+    } else if (code == QueryWaitCode(*row) && row->id == Param::Version) {
       InterpretVersion(reply);
     } else if (code == QueryWaitCode(*row)) {
       const auto next = static_cast<std::size_t>(row->id) + 1;
@@ -339,6 +474,7 @@ void ModuleSession::InterpretSet(const ParamRow& row, bool ok) {
   }
   events_.StepDone(step, true);
   tick_.SetEnabled(false);
+  if (lastSet_ && lastSet_->step == step) channel_.SetTaken(row.id, lastSet_->argument);
   if (row.id == Param::UART) {
     if (channel_.Serial()) events_.FollowBaudRate();
     *state_.WriteAll = false;

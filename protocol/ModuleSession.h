@@ -64,6 +64,10 @@ class SessionChannel {
   // Called before each frame is sent: the channel delivers now whatever already arrived, so that
   // an answer that came before the frame is never taken for the frame's answer.
   virtual void TakeWaiting() {}
+  // A set went out, and a set was acknowledged: a module-IP or DHCP set may move the module to
+  // another address, from which its answers then come.
+  virtual void SetSent(Param, const std::string& /*argument*/) {}
+  virtual void SetTaken(Param, const std::string& /*argument*/) {}
 };
 
 // The designed pauses between commands (300 ms between writes, 1000 and 3000 ms around a factory
@@ -137,6 +141,10 @@ class SessionEvents {
   virtual void FollowBaudRate() {}
   // UDP: the module now answers to the MAC address just set.
   virtual void ModuleAddressChanged() {}
+  // UDP: the module sent an answer to no command of this session (another keyword, an OK while a
+  // query waits): another program is talking to it. The answer was not taken; the face says so
+  // once per module.
+  virtual void ForeignAnswer() {}
   // A chain (read-all, a single query or set, the write chain) ended, or failed. A confirmed
   // factory default ends in DefaultDone instead; its read-back is a chain of its own.
   virtual void ChainDone(Failure) {}
@@ -180,9 +188,14 @@ class ModuleSession {
 
   // A caller that cannot wait for an operator may have a query resent when its answer is lost:
   // after `ticks` transmit ticks of silence, counted with the bad answers (three resends at most);
-  // after the last one the chain ends with NoAnswer. 0 (the window's way) waits as long as it
-  // takes.
+  // after the last one the chain ends with NoAnswer. The link test is asked again the same way.
+  // A set whose OK does not come within that silence is followed by a query of its field: the
+  // value the module holds decides whether the set took (a set is a flash write: it is never sent
+  // twice without that query first). 0 (the window's way) waits as long as it takes.
   void ResendAfterSilence(int ticks) { silenceTicks_ = ticks; }
+
+  // Answers from the module to no command of this session (UDP), none of them taken.
+  int ForeignAnswers() const { return foreignAnswers_; }
 
   std::uint16_t PendingCommand() const { return *state_.PendingCommand; }
   bool Pausing() const { return pausing_ > 0; }
@@ -193,8 +206,13 @@ class ModuleSession {
   void InterpretVersion(const ReplyText& reply);
   void InterpretDefault(bool ok);
   void InterpretSet(const ParamRow& row, bool ok);
+  bool Foreign(std::uint16_t code, const ReplyText& reply) const;
+  void TakeForeign();
+  void InterpretConfirmation(const ParamRow& row, const ReplyText& reply);
+  void ConfirmLostSet(const ParamRow& row);
   bool RetryOrGiveUp(Step step, std::uint16_t resend, Failure failure);
-  void SendSet(Step step, std::uint16_t wait, const std::string& frame);
+  void SendSet(Step step, std::uint16_t wait, const std::string& frame,
+               const std::string& argument);
   void PauseThen(int ms, std::function<void()> then);
 
   SessionStateRef state_;
@@ -212,7 +230,21 @@ class ModuleSession {
   bool answered_ = false;
   int silenceTicks_ = 0;
   int silentTicks_ = 0;
+  int foreignAnswers_ = 0;
+  // The last set sent, kept so that a set whose OK was lost can be judged by a query of its field
+  // and, when it did not take, sent again.
+  struct SentSet {
+    Step step;
+    std::uint16_t wait = 0;
+    std::string frame, argument;
+  };
+  std::optional<SentSet> lastSet_;
+  bool confirming_ = false;  // the query in flight judges lastSet_
+  int setResends_ = 0;
 };
+
+// Whether a query answer's value is the one a set sent as its argument (UTF-8, as Set takes it).
+bool Holds(const ParamRow& row, const ParamValue& value, const std::string& argument);
 
 // The value a query answer carries, as the row's reply form reads it.
 ParamValue ValueOf(const ParamRow& row, const ReplyText& reply);

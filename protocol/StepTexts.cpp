@@ -43,4 +43,9 @@ const char* FailureText(Failure failure) {
   }
 }
 
+const char* ForeignAnswersText() {
+  return "another program is talking to this module: answers to commands this program did not "
+         "send";
+}
+
 }  // namespace tovik

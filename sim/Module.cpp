@@ -140,6 +140,9 @@ Module::Outcome Module::Set(const std::string& key, std::string_view value) {
   }
   bool changed = params_[key] != value;
   params_[key] = std::string(value);
+  if (spec_.faults.lostAcks.count(key)) {
+    return {std::string(kOk), changed, key + " stored; its OK is lost (lose-ack fault)", true};
+  }
   return {std::string(kOk), changed, key + " stored"};
 }
 

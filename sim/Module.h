@@ -22,9 +22,11 @@ struct Faults {
   int delayMs = 0;         // every answer leaves this much later
   bool duplicate = false;  // every answer is sent twice
   int splitGapMs = -1;     // serial: answer in two writes this far apart; -1 off
+  int byteGapMs = -1;      // serial: answer one byte per write, this far apart; -1 off
   int junk = 0;            // junk datagrams (serial: junk bytes) before each answer
   std::optional<std::string> wrongAddress;  // envelope names this address instead of the module's
   std::set<std::string> refused;            // keywords whose set is acknowledged but not stored
+  std::set<std::string> lostAcks;           // keywords whose set is stored but its OK never sent
 };
 
 // Everything the command line says about one module.
@@ -40,13 +42,15 @@ struct ModuleSpec {
 // One module's parameters and its command interpreter. Pure logic: no I/O, no time.
 class Module {
  public:
-  // `address` is the module address text (its MAC unless the module's factory values say otherwise).
+  // `address` is the module address text (its MAC unless the module's factory values say
+  // otherwise).
   Module(ModuleSpec spec, std::string address);
 
   struct Outcome {
     std::string reply;     // the reply text, CR LF included
     bool changed = false;  // a parameter changed
     std::string note;      // why a set was refused or not stored, for the log
+    bool lost = false;     // the answer is lost on the way: nothing is sent
   };
 
   // Runs one command line (without its CR LF) and returns the answer.

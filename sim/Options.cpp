@@ -36,9 +36,11 @@ Faults (per module, as above):
   --delay MS              send every answer MS milliseconds late
   --dup                   send every answer twice
   --split MS              serial: write every answer in two pieces, MS milliseconds apart
+  --byte-gap MS           serial: write every answer one byte at a time, MS milliseconds apart
   --junk N                send N junk datagrams (serial: N junk chunks) before every answer
   --wrong-address TEXT    answer with TEXT in the envelope instead of the module's address
   --refuse KEY            acknowledge a set of KEY with OK but do not store it (repeatable)
+  --lose-ack KEY          store a set of KEY but never send its OK, as if lost (repeatable)
 Global options:
   --iface NAME            interface of the UDP modules (needed with --module)
   --port N                UDP port (default 5000)
@@ -257,6 +259,9 @@ class Parser {
     } else if (name == "--split") {
       int n = ToInt(name, value(), 0, 600000);
       apply([&](ModuleSpec& m) { m.faults.splitGapMs = n; });
+    } else if (name == "--byte-gap") {
+      int n = ToInt(name, value(), 0, 600000);
+      apply([&](ModuleSpec& m) { m.faults.byteGapMs = n; });
     } else if (name == "--junk") {
       int n = ToInt(name, value(), 0, 1000);
       apply([&](ModuleSpec& m) { m.faults.junk = n; });
@@ -267,6 +272,10 @@ class Parser {
       std::string key = value();
       if (!IsKeyword(key)) throw std::invalid_argument("--refuse takes a parameter keyword");
       apply([&](ModuleSpec& m) { m.faults.refused.insert(key); });
+    } else if (name == "--lose-ack") {
+      std::string key = value();
+      if (!IsKeyword(key)) throw std::invalid_argument("--lose-ack takes a parameter keyword");
+      apply([&](ModuleSpec& m) { m.faults.lostAcks.insert(key); });
     } else {
       throw std::invalid_argument("unknown option '" + name + "' (see --help)");
     }

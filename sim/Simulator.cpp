@@ -365,6 +365,7 @@ void Simulator::AnswerUdp(UdpModule& m, std::string_view command, const sockaddr
   Module::Outcome out = m.module.Execute(command);
   if (!out.note.empty()) log_.Write("note", "udp", who + " " + JsonString(out.note));
   if (out.changed) Changed();
+  if (out.lost) return;
 
   const Faults& f = m.module.Spec().faults;
   std::string envelopeAddress = f.wrongAddress.value_or(m.module.Address());
@@ -479,6 +480,7 @@ void Simulator::HandleSerialLine(std::string_view line) {
   Module::Outcome out = serialModule_->Execute(line);
   if (!out.note.empty()) log_.Write("note", "serial", JsonString(out.note));
   if (out.changed) Changed();
+  if (out.lost) return;
 
   const Faults& f = serialModule_->Spec().faults;
   std::string answer = out.reply;
@@ -489,7 +491,11 @@ void Simulator::HandleSerialLine(std::string_view line) {
   });
   for (int copy = 0; copy < (f.duplicate ? 2 : 1); ++copy) {
     std::string_view kind = copy ? "duplicate" : "answer";
-    if (f.splitGapMs >= 0 && answer.size() > 1) {
+    if (f.byteGapMs >= 0) {
+      for (size_t i = 0; i < answer.size(); ++i, at += f.byteGapMs) {
+        Schedule(at, [this, byte = answer.substr(i, 1), kind] { WriteSerial(byte, kind); });
+      }
+    } else if (f.splitGapMs >= 0 && answer.size() > 1) {
       size_t half = answer.size() / 2;
       Schedule(at, [this, answer, half, kind] { WriteSerial(answer.substr(0, half), kind); });
       at += f.splitGapMs;

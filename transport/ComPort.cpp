@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/Texts.h"
 
@@ -132,6 +133,37 @@ std::optional<std::string> ReadAnswer(TComPort& port) {
   if (text.empty()) return std::nullopt;
   if (const auto end = text.find('\0'); end != std::string::npos) text.resize(end);
   return text;
+}
+
+void SerialAnswer::Add(std::string text) {
+  if (skipToLineEnd_) {
+    const auto end = text.find('\n');
+    if (end == std::string::npos) return;
+    text.erase(0, end + 1);
+    skipToLineEnd_ = false;
+  }
+  held_ += text;
+}
+
+SerialAnswer::State SerialAnswer::Collect(TComPort& port) {
+  if (auto text = ReadAnswer(port)) Add(std::move(*text));
+  if (held_.empty()) return State::Nothing;
+  const bool complete = held_.size() >= 2 && held_.compare(held_.size() - 2, 2, "\r\n") == 0;
+  return complete ? State::Complete : State::Part;
+}
+
+std::string SerialAnswer::Take() {
+  return std::exchange(held_, {});
+}
+
+void SerialAnswer::Discard(TComPort& port) {
+  if (auto text = ReadAnswer(port)) Add(std::move(*text));
+  GiveUp();
+}
+
+void SerialAnswer::GiveUp() {
+  if (!held_.empty() && held_.back() != '\n') skipToLineEnd_ = true;
+  held_.clear();
 }
 
 std::string PortUnavailableText(const std::string& port) {

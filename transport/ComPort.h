@@ -87,6 +87,30 @@ class TComPort : public TComponent {
 // when nothing arrived.
 std::optional<std::string> ReadAnswer(TComPort& port);
 
+// One command's answer over a serial line, which may come in pieces (a slow module, an adapter that
+// holds bytes back): it is taken when it is complete, that is when it ends with CR LF; a part waits
+// for the rest. What arrives after its command was given up, or before the next command goes out,
+// belongs to no later command: it is dropped, the rest of a line cut off included.
+class SerialAnswer {
+ public:
+  enum class State { Nothing, Part, Complete };
+  // Reads what arrived since the last look and adds it to the part held.
+  State Collect(TComPort& port);
+  // The complete answer; the collector then holds nothing.
+  std::string Take();
+  // Before a frame goes out: what arrived is no answer to it.
+  void Discard(TComPort& port);
+  // The command's time ran out with a part held: the part is dropped, and the rest of its line
+  // will be when it comes.
+  void GiveUp();
+
+ private:
+  void Add(std::string text);
+
+  std::string held_;
+  bool skipToLineEnd_ = false;
+};
+
 // What the operator is told when a serial port cannot be opened.
 std::string PortUnavailableText(const std::string& port);
 

@@ -1,5 +1,6 @@
 #include "app/gui/MainWindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -12,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -149,14 +151,47 @@ MainWindow::MainWindow(TFrmMain& form, EventLoop& loop) : form_(form), loop_(loo
   // The client area keeps its designed size and the frame follows it: the window cannot be resized.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-  move(form_.Left, form_.Top);
-  form_.PositionChanged.Connect(WhileAlive([this] { move(form_.Left, form_.Top); }));
+  MoveToDesignedPosition();
+  form_.PositionChanged.Connect(WhileAlive([this] { MoveToDesignedPosition(); }));
+  form_.BusyChanged.Connect(WhileAlive([this] { ShowBusy(); }));
   form_.FocusChanged.Connect(WhileAlive([this] {
     if (QWidget* w = WidgetOf(form_.ActiveControl)) w->setFocus();
   }));
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  if (busyCursor_) QApplication::restoreOverrideCursor();
+}
+
+QPoint MainWindow::FittedPosition(QPoint designed, QSize size, QRect available) {
+  const int x =
+      std::max(available.left(), std::min(designed.x(), available.right() + 1 - size.width()));
+  const int y =
+      std::max(available.top(), std::min(designed.y(), available.bottom() + 1 - size.height()));
+  return {x, y};
+}
+
+void MainWindow::MoveToDesignedPosition() {
+  const QPoint designed(form_.Left, form_.Top);
+  QScreen* screen = QGuiApplication::screenAt(designed);
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  // The frame once the window manager has framed the window; before that the window's own size.
+  adjustSize();
+  const QSize size = frameGeometry().size().expandedTo(this->size());
+  move(screen ? FittedPosition(designed, size, screen->availableGeometry()) : designed);
+}
+
+void MainWindow::ShowBusy() {
+  if (form_.Busy == busyCursor_) return;
+  busyCursor_ = form_.Busy;
+  // The pause blocks the loop, so the cursor is changed at once, not through an event; the
+  // platform sends it to the display server straight away.
+  if (busyCursor_) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  } else {
+    QApplication::restoreOverrideCursor();
+  }
+}
 
 Signal::Slot MainWindow::WhileAlive(std::function<void()> fn) const {
   std::weak_ptr<int> alive = alive_;
@@ -359,6 +394,8 @@ void MainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (shown_) return;
   shown_ = true;
+  // Once shown the window has its frame (title bar, borders), which may no longer fit.
+  MoveToDesignedPosition();
   Run([this] { form_.FormShow(); });
 }
 

@@ -25,6 +25,11 @@ class MainWindow : public QMainWindow {
   // The font of the window: the designed 8-point sans serif, with a CJK face for the Chinese texts.
   static QFont DesignFont();
 
+  // Where a window of `size` goes: the designed position where it fits in the screen's free area
+  // `available`, else the nearest position that keeps it on that screen (its top-left corner in
+  // sight where it is larger than the screen).
+  static QPoint FittedPosition(QPoint designed, QSize size, QRect available);
+
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -34,6 +39,10 @@ class MainWindow : public QMainWindow {
   void BuildMenu();
   QWidget* CreateWidget(TControl& control, QWidget* parent);
   void BindCommon(TControl& control, QWidget* widget);
+  // Moves the window to the form's position, or onto the screen where it would not fit there.
+  void MoveToDesignedPosition();
+  // The wait cursor for as long as the form is busy in a blocking pause.
+  void ShowBusy();
   // Runs `fn` on the loop's guarded dispatch: an exception becomes a box, never a Qt unwind.
   void Run(std::function<void()> fn);
   // Wraps a slot for a model signal so that it does nothing once this window is gone (the form may
@@ -43,6 +52,7 @@ class MainWindow : public QMainWindow {
   TFrmMain& form_;
   EventLoop& loop_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  bool busyCursor_ = false;
   std::map<const TControl*, QWidget*> widgets_;
   bool shown_ = false;
 };

@@ -26,7 +26,7 @@ namespace {
 // UTF-8).
 constexpr const char* kMutexName = "Vorlan\u8bbe\u7f6e\u8f6f\u4ef6";
 // The desktop entry's and the icon's name (data/); Wayland finds the entry by it.
-constexpr const char* kAppId = "org.tovik.Tovik";
+constexpr const char* kAppId = "org.tovik.tovik";
 
 // --version is answered before Qt starts, so it works without a display.
 bool AskedForVersion(int argc, char** argv) {

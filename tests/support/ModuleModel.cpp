@@ -111,7 +111,14 @@ void ModuleModel::AttachSerial(FakeSerialDevice& device) {
     if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0)
       line.resize(line.size() - 2);
     Handle(line, [this, &device](const std::string& reply) {
-      loop_.After(replyDelayMs, [&device, reply] { device.incoming += reply; });
+      if (serialByteMs <= 0) {
+        loop_.After(replyDelayMs, [&device, reply] { device.incoming += reply; });
+        return;
+      }
+      for (std::size_t i = 0; i < reply.size(); ++i) {
+        loop_.After(replyDelayMs + static_cast<int>(i) * serialByteMs,
+                    [&device, byte = reply[i]] { device.incoming += byte; });
+      }
     });
   };
 }

@@ -63,6 +63,9 @@ class ModuleModel {
   std::string address;  // the module address it puts in its envelope (its MAC text)
   std::uint32_t ip;
   int replyDelayMs = 5;
+  // Serial: when above 0, an answer comes one byte every this many ms (a slow line, an adapter
+  // that holds bytes back), its first byte `replyDelayMs` after the command.
+  int serialByteMs = 0;
   std::vector<std::string> commands;  // every command line it received (no envelope, no CR LF)
   std::vector<std::int64_t> commandTimes;
 

@@ -1,5 +1,6 @@
 # -*- coding: utf-8 -*-
-# Copyright (C) 2025 the Tovik developers. All rights reserved.
+# Copyright (C) 2025 the Tovik developers
+# SPDX-License-Identifier: Apache-2.0
 #
 # What the collection's modules share: finding tovik-cli on the managed host, running it with its
 # JSON output, and turning a failed run into the command's own reason. Only the JSON on standard

@@ -171,6 +171,67 @@ TEST_F(CliE2eTest, WriteFromConfigFileAndOptionsStoresEveryValue) {
   EXPECT_EQ(ModuleAt(dump, "198.18.1.10").nameHex, "b3b5bce4d2bbbac5");
 }
 
+// A second PC on the segment queries the same module every 40 ms; the module broadcasts its
+// answers, so this program sees every answer to the other PC's queries. None is taken for an
+// answer of ours: each write sets what it was asked, reports what the read-back shows, and says
+// once that another program talks to the module.
+TEST_F(CliE2eTest, ASecondPcQueryingTheModuleChangesNoWrite) {
+  auto sim = Sim({"--module", "198.18.1.10"});
+  NetnsUdp otherPc(lab_->PcNs(), NetnsLab::kPcIface, 5001);
+  std::atomic<bool> stop{false};
+  std::thread querier([&] {
+    const char* const queries[] = {"AT+MODEL=?", "AT+PORT=?", "AT+NAME=?", "AT"};
+    for (int i = 0; !stop; ++i) {
+      otherPc.Broadcast(std::string("<4E:17:C6:12:01:0A>,<02:00:00:00:00:99>,") + queries[i % 4] +
+                        "\r\n");
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    }
+  });
+  int told = 0;
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(run);
+    const std::string name = "Bench" + std::to_string(run);
+    const std::string port = std::to_string(7000 + run);
+    auto r = Cli({"write", "--ip", "198.18.1.10", "--name", name, "--port", port});
+    EXPECT_EQ(r.status, 0) << ShowRun(r);
+    EXPECT_EQ(r.out, "198.18.1.10 4E:17:C6:12:01:0A: written: port, name\n") << ShowRun(r);
+    // Said at most once; said at all only when one of the other PC's answers came while one of
+    // ours was awaited (a few ms of every 40), which three runs make all but certain.
+    const int said = Count(r.err, "another program is talking to this module");
+    EXPECT_LE(said, 1) << ShowRun(r);
+    told += said;
+    const auto& params = ModuleAt(sim->Dump(), "198.18.1.10").params;
+    EXPECT_EQ(params.at("NAME"), name);
+    EXPECT_EQ(params.at("PORT"), port);
+  }
+  stop = true;
+  querier.join();
+  EXPECT_GE(told, 1);
+}
+
+// The module stores the destination port but its OK never comes: about a second later the field
+// is queried, the value the module holds says the set took, and the chain goes on to the name.
+// The set is sent once.
+TEST_F(CliE2eTest, ALostSetAcknowledgementIsSettledByAQuery) {
+  auto sim = Sim({"--module", "198.18.1.10", "--lose-ack", "DPORT"});
+  const auto start = std::chrono::steady_clock::now();
+  auto r = Cli({"write", "--ip", "198.18.1.10", "--dport", "9000", "--name", "AfterLoss"});
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(r.status, 0) << ShowRun(r);
+  EXPECT_EQ(r.out, "198.18.1.10 4E:17:C6:12:01:0A: written: dport, name\n") << ShowRun(r);
+  EXPECT_LT(took, std::chrono::seconds(10)) << "no stall until the chain's timeout";
+  const auto& params = ModuleAt(sim->Dump(), "198.18.1.10").params;
+  EXPECT_EQ(params.at("DPORT"), "9000");
+  EXPECT_EQ(params.at("NAME"), "AfterLoss");
+  int sets = 0, queries = 0;
+  for (const auto& line : sim->Lines("rx", "udp")) {
+    sets += Has(line.bytes, ",AT+DPORT=9000\r\n");
+    queries += Has(line.bytes, ",AT+DPORT=?\r\n");
+  }
+  EXPECT_EQ(sets, 1);
+  EXPECT_EQ(queries, 3) << "the read before, the query after the lost OK, the read-back";
+}
+
 TEST_F(CliE2eTest, WriteReportsTheFieldTheModuleSilentlyRefused) {
   auto sim = Sim({"--module", "198.18.1.10", "--refuse", "GATEWAY"});
 
@@ -269,6 +330,8 @@ TEST_F(CliE2eTest, BadOptionValuesAreRefusedBeforeAnythingIsSent) {
   auto sim = Sim({"--module", "198.18.1.10"});
   TempDir dir;
   std::ofstream(dir.File("bad.ini"), std::ios::binary) << "[CFG]\r\nModel=7\r\n";
+  // The names the window shows are no values of its file.
+  std::ofstream(dir.File("named.ini"), std::ios::binary) << "[CFG]\r\nModel=TCP_Client\r\n";
   // A byte-order mark is read past; a NUL in a value does not cut the message short.
   std::ofstream(dir.File("bom.ini"), std::ios::binary) << "\xEF\xBB\xBF[CFG]\r\nModel=7\r\n";
   std::ofstream(dir.File("nul.ini"), std::ios::binary)
@@ -288,6 +351,9 @@ TEST_F(CliE2eTest, BadOptionValuesAreRefusedBeforeAnythingIsSent) {
       {{"write", "--all", "--config", dir.File("none.ini")}, "no such file"},
       {{"write", "--all", "--config", dir.File("bad.ini")}, "Model takes a number from 0 to 3"},
       {{"write", "--all", "--config", dir.File("bom.ini")}, "Model takes a number from 0 to 3"},
+      {{"write", "--all", "--config", dir.File("named.ini")},
+       "Model takes a number from 0 to 3, the choice's place in the window's list (0 TCP_Server, "
+       "1 TCP_Client, 2 UDP, 3 UDP_Server), not 'TCP_Client'"},
       {{"write", "--all", "--config", dir.File("nul.ini")},
        "GateWay: '10.0\\x00.1' is not an IPv4 address"},
       {{"write", "--all", "--config", dir.File("")}, "--config: a folder, not a file"},
@@ -301,6 +367,9 @@ TEST_F(CliE2eTest, BadOptionValuesAreRefusedBeforeAnythingIsSent) {
       {{"search", "--wait", "soon"}, "--wait takes a number"},
       {{"search", "--mac", "x"}, "unknown option --mac"},
       {{"frobnicate"}, "unknown command 'frobnicate'"},
+      {{"completion"}, "name the shell: bash, zsh, fish"},
+      {{"completion", "tcsh"}, "not 'tcsh'"},
+      {{"read", "--all", "--csv", "--json-lines"}, "--csv and --json or --json-lines: choose one"},
   };
   for (const auto& [args, message] : cases) {
     auto r = Cli(args);
@@ -347,28 +416,42 @@ TEST_F(CliE2eTest, NoModuleFound) {
   EXPECT_EQ(none.out, "[\n]\n");
   EXPECT_TRUE(Has(none.err, "no module found")) << none.err;
 
+  EXPECT_EQ(Count(none.err, "'tovik-cli doctor'"), 1) << none.err;
+
   auto sim = Sim({"--module", "198.18.1.10"});
-  auto missing = Cli({"read", "--mac", "4E:17:00:00:00:99", "--wait", "300"});
-  EXPECT_EQ(missing.status, 3) << ShowRun(missing);
-  EXPECT_TRUE(Has(missing.err, "no module with address 4E:17:00:00:00:99 answered")) << missing.err;
+  // --quiet drops progress, never the reason of a failure.
+  for (bool quiet : {false, true}) {
+    std::vector<std::string> args = {"read", "--mac", "4E:17:00:00:00:99", "--wait", "300"};
+    if (quiet) args.push_back("--quiet");
+    auto missing = Cli(args);
+    EXPECT_EQ(missing.status, 3) << ShowRun(missing);
+    EXPECT_TRUE(Has(missing.err, "no module with address 4E:17:00:00:00:99 answered"))
+        << missing.err;
+    EXPECT_EQ(Count(missing.err, "'tovik-cli doctor'"), 1) << missing.err;
+    EXPECT_EQ(Has(missing.err, "1 module: 0 done, 1 failed"), !quiet) << missing.err;
+  }
 }
 
 TEST_F(CliE2eTest, ModulesNotAnsweringFailAloneAndTheOthersGoOn) {
-  // .11 never has the keyword in its answers, .12 is sound, .10 answers 400 ms late (after the AT
-  // test's 150 ms); it comes last so that its late answers reach no other module's chain.
-  auto sim = Sim({"--module", "198.18.1.10", "--delay", "400", "--module", "198.18.1.11", "--bad",
-                  "100", "--module", "198.18.1.12"});
+  // .11 never has the keyword in its answers, .12 is sound, .10 never answers (not even the
+  // search), and .13 answers 400 ms late: past the AT test's 150 ms, but the link test is asked
+  // again after a silence as queries are, so its late answer is still taken. .13 comes last so
+  // that its late answers reach no other module's chain.
+  auto sim = Sim({"--module", "198.18.1.10", "--silent", "--module", "198.18.1.11", "--bad", "100",
+                  "--module", "198.18.1.12", "--module", "198.18.1.13", "--delay", "400"});
 
   // In Chinese, so that the step words are the window's own.
-  auto r = Cli({"read", "--ip", "198.18.1.11", "--ip", "198.18.1.12", "--ip", "198.18.1.10",
-                "--lang", "zh"});
+  auto r = Cli({"read", "--ip", "198.18.1.11", "--ip", "198.18.1.12", "--ip", "198.18.1.10", "--ip",
+                "198.18.1.13", "--lang", "zh"});
   EXPECT_EQ(r.status, 4) << ShowRun(r);
-  EXPECT_TRUE(Has(r.err, "[1/3] 198.18.1.11 4E:17:C6:12:01:0B: 失败：连续3次应答错误")) << r.err;
-  EXPECT_TRUE(Has(r.err, "[2/3] 198.18.1.12 4E:17:C6:12:01:0C: 完成")) << r.err;
-  EXPECT_TRUE(Has(r.err, "[3/3] 198.18.1.10 4E:17:C6:12:01:0A: 失败：应答超时")) << r.err;
-  EXPECT_TRUE(Has(r.err, "3 个模块：1 个完成，2 个失败")) << r.err;
+  EXPECT_TRUE(Has(r.err, "[1/4] 198.18.1.11 4E:17:C6:12:01:0B: 失败：连续3次应答错误")) << r.err;
+  EXPECT_TRUE(Has(r.err, "[2/4] 198.18.1.12 4E:17:C6:12:01:0C: 完成")) << r.err;
+  EXPECT_TRUE(Has(r.err, "[3/4] 198.18.1.10: 失败：no module at 198.18.1.10 answered")) << r.err;
+  EXPECT_TRUE(Has(r.err, "[4/4] 198.18.1.13 4E:17:C6:12:01:0D: 完成")) << r.err;
+  EXPECT_TRUE(Has(r.err, "4 个模块：2 个完成，2 个失败")) << r.err;
   EXPECT_EQ(r.out.rfind("[198.18.1.12 4E:17:C6:12:01:0C]\n", 0), 0u) << r.out;
-  EXPECT_EQ(Count(r.out, "["), 1) << "only the module that answered is printed\n" << r.out;
+  EXPECT_TRUE(Has(r.out, "[198.18.1.13 4E:17:C6:12:01:0D]\n")) << r.out;
+  EXPECT_EQ(Count(r.out, "["), 2) << "only the modules that answered are printed\n" << r.out;
 }
 
 TEST_F(CliE2eTest, PortInUseAndUnknownAdapter) {
@@ -395,10 +478,7 @@ TEST_F(CliE2eTest, SerialDeviceMissingOrBusy) {
   sim.WaitForLine([](const SimLogLine& l) { return l.event == "rx"; }, 3000ms);
   auto busy = Cli({"read", "--serial", sim.SerialPath()});
   EXPECT_EQ(busy.status, 7) << ShowRun(busy);
-  EXPECT_TRUE(Has(busy.err, "is in use or does not exist")) << busy.err;
-  // The port's own report is the window's text.
-  auto busyInChinese = Cli({"read", "--serial", sim.SerialPath(), "--lang", "zh"});
-  EXPECT_TRUE(Has(busyInChinese.err, "已打开或不存在")) << busyInChinese.err;
+  EXPECT_FALSE(Has(busy.err, "已打开或不存在")) << "the window's text is no reason\n" << busy.err;
   EXPECT_TRUE(Has(busy.err, "cannot open serial device " + sim.SerialPath() + ": busy"))
       << busy.err;
   auto held = first.Finish();
@@ -635,6 +715,36 @@ TEST_F(CliE2eTest, PlansFromReadJsonAndCsvRoundTrip) {
   EXPECT_EQ(ModuleAt(dump, "198.18.1.11").params.at("DPORT"), "7011");
   EXPECT_EQ(ModuleAt(dump, "198.18.1.11").params.at("UART"), "115200,8,1,0") << "empty: untouched";
   EXPECT_EQ(ModuleAt(dump, "198.18.1.12").params.at("DPORT"), "8080") << "not in the CSV plan";
+}
+
+// A fleet through a spreadsheet and back: read --csv has exactly the columns a plan takes.
+TEST_F(CliE2eTest, ReadCsvGoesBackAsAPlan) {
+  auto sim = Sim({"--modules", "2@198.18.1.10"});
+  TempDir dir;
+  auto read = Cli({"read", "--all", "--csv", "--quiet"});
+  ASSERT_EQ(read.status, 0) << ShowRun(read);
+  EXPECT_EQ(read.out.substr(0, read.out.find('\n') + 1),
+            "mac,model,gateway,mask,module_ip,dip,port,dport,dhcp,name,uart\n");
+  EXPECT_TRUE(Has(read.out, "\n4E:17:C6:12:01:0A,TCP_Server,")) << read.out;
+  EXPECT_TRUE(Has(read.out, ",\"115200,8,1,None\"\n")) << "a cell with commas is quoted\n"
+                                                       << read.out;
+  EXPECT_EQ(Count(read.out, "\n"), 3) << read.out;
+  std::ofstream(dir.File("fleet.csv")) << read.out;
+
+  auto same = Cli({"write", "--plan", dir.File("fleet.csv")});
+  ASSERT_EQ(same.status, 0) << ShowRun(same);
+  EXPECT_EQ(Count(same.out, ": holds every value already; nothing set\n"), 2) << ShowRun(same);
+  EXPECT_EQ(SetCount(*sim), 0);
+
+  std::string edited = read.out;
+  edited.replace(edited.find(",TOVIK-SIM,"), 11, ",pump 1,");
+  std::ofstream(dir.File("fleet.csv")) << edited;
+  auto written = Cli({"write", "--plan", dir.File("fleet.csv")});
+  ASSERT_EQ(written.status, 0) << ShowRun(written);
+  EXPECT_EQ(Count(written.out, ": written: name\n"), 1) << ShowRun(written);
+  EXPECT_EQ(ModuleAt(sim->Dump(), "198.18.1.10").params.at("NAME"), "pump 1");
+
+  EXPECT_EQ(Cli({"read", "--all", "--csv", "--json"}).status, 2);
 }
 
 // One module IP for several modules is an address conflict: refused with nothing sent, whether it

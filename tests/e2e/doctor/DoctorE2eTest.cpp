@@ -164,7 +164,7 @@ TEST_F(DoctorE2eTest, PortHeldByAnotherProcess) {
   EXPECT_TRUE(Found(run, false, "port",
                     "UDP port 5000 (0.0.0.0:5000) is held by process " + std::to_string(getpid())))
       << ShowRun(run);
-  EXPECT_TRUE(Found(run, false, "port", "address in use")) << ShowRun(run);
+  EXPECT_TRUE(Found(run, false, "port", "address is in use")) << ShowRun(run);
 }
 
 TEST_F(DoctorE2eTest, FirewallRuleDroppingPort5000) {

@@ -293,6 +293,24 @@ TEST_F(SerialLinkE2eTest, AnAnswerInPiecesWithinOneIntervalIsOneText) {
   EXPECT_EQ(Received("AT+IP=?").size(), 1u);
 }
 
+// A slow line: the module writes its answers one byte every 20 ms, so the longer ones are still
+// coming at the first look 300 ms after their command. Each answer is taken whole: no value is cut
+// short, no tail is taken for the next command's answer, no query is repeated.
+TEST_F(SerialLinkE2eTest, ASlowAnswerIsTakenWhenComplete) {
+  Start({"--byte-gap", "20"});
+  SwitchToSerial();
+  form->But_Read->Click();
+  ASSERT_TRUE(RunUntilLogged("读取版本号成功", 30s)) << sim->Output();
+  EXPECT_EQ(form->Edt_GATEWAY->Text(), "10.20.0.1");
+  EXPECT_EQ(form->Edt_MASK->Text(), ModuleParams().at("MASK"));
+  EXPECT_EQ(form->Edt_IP->Text(), ModuleParams().at("IP"));
+  EXPECT_EQ(form->Edt_MAC->Text(), ModuleParams().at("MAC"));
+  EXPECT_EQ(form->LaVersion->Text(), ModuleParams().at("VER"));
+  for (const char* query : {"AT+GATEWAY=?", "AT+MASK=?", "AT+IP=?", "AT+NAME=?", "AT+VER=?"}) {
+    EXPECT_EQ(Received(query).size(), 1u) << query;
+  }
+}
+
 // A path that does not exist, and the simulator's pseudo-terminal already held by another program.
 TEST_F(SerialLinkE2eTest, APortThatCannotBeOpenedLeavesTheProgramOnUdp) {
   Start();

@@ -81,8 +81,9 @@ class Report : public SessionEvents {
 // One module's session on the channel, owned the way the command line owns it: its own state,
 // transmit tick and timed pauses, and a link that takes the replies naming its module.
 struct SessionOnChannel {
-  SessionOnChannel(VirtualLoop& loop, UdpChannel& channel, const std::string& address)
-      : SessionOnChannel(loop, channel.LinkTo(address)) {}
+  SessionOnChannel(VirtualLoop& loop, UdpChannel& channel, const std::string& address,
+                   UdpChannel::Whereabouts where = {{}, true})
+      : SessionOnChannel(loop, channel.LinkTo(address, std::move(where))) {}
   SessionOnChannel(VirtualLoop& loop, std::unique_ptr<UdpChannel::Link> channelLink)
       : tick(loop, 1000),
         pauses(loop),
@@ -137,8 +138,10 @@ struct Bench {
   Bench(const Bench&) = delete;
   Bench& operator=(const Bench&) = delete;
 
-  SessionOnChannel& Open(const std::string& address) {
-    sessions.push_back(std::make_unique<SessionOnChannel>(loop, *channel, address));
+  // `ip`: where the module answered the search from (0: learnt from its first answer).
+  SessionOnChannel& Open(const std::string& address, std::uint32_t ip = 0) {
+    sessions.push_back(std::make_unique<SessionOnChannel>(loop, *channel, address,
+                                                          UdpChannel::Whereabouts::At(ip)));
     return *sessions.back();
   }
 
@@ -292,6 +295,39 @@ TEST(OwnBroadcast, IsDroppedBeforeTheSearchSeesIt) {
                          {kIpB, std::string("<") + kAddressB + ">,OK\r\n"}}));
 }
 
+// Another host answers in module A's name, from its own IP and faster than A: its forged values
+// reach no session, since A's answers count only from where A answered the search. After a
+// module-IP set that A acknowledged, A answers from its new IP, and those answers count.
+TEST(AnswersInAModulesName, CountOnlyFromWhereTheModuleAnswers) {
+  Bench bench;
+  ASSERT_TRUE(bench.opened);
+  ModuleModel impostor(bench.loop, kStrangerIp, kAddressA);
+  impostor.replyDelayMs = 1;
+  impostor.params.mac = "66:66:66:66:66:66";
+  impostor.params.ip = "6.6.6.6";
+  impostor.params.name = "Forged";
+  impostor.AttachUdp(bench.net);
+  auto& a = bench.Open(kAddressA, kIpA);
+  a.session.ResendAfterSilence(7);
+  a.session.ReadAll();
+  bench.loop.AdvanceBy(20000);
+  ExpectReadOwnModule(a, bench.moduleA);
+  EXPECT_EQ(impostor.commands, kReadAllCommands) << "the impostor heard every query";
+
+  ASSERT_EQ(a.session.Set(Param::IP, "198.18.0.77"), SetRefusal::None);
+  bench.loop.AdvanceBy(1000);
+  ASSERT_EQ(a.report.chains.size(), 2u);
+  EXPECT_EQ(a.report.chains.back(), Failure::None);
+  bench.moduleA.ip = Ip(198, 18, 0, 77);
+  a.report.values.clear();
+  a.session.ReadAll();
+  bench.loop.AdvanceBy(20000);
+  EXPECT_EQ(a.report.chains.back(), Failure::None);
+  EXPECT_EQ(a.report.values.at(Param::IP), "198.18.0.77");
+  EXPECT_EQ(a.report.values.at(Param::MAC), kAddressA);
+  EXPECT_EQ(a.report.values.at(Param::Name), "PumpA");
+}
+
 // Who takes a datagram: a claiming search takes it whole while it claims; a link that follows a
 // choice takes what names its chosen module whatever the datagram's form (the window has always
 // taken its chosen module's replies so), and everything while none is chosen; a module's own link
@@ -302,7 +338,7 @@ TEST(Routing, ClaimingSearchFirstThenChosenLinksThenModuleLinks) {
   SessionOnChannel own(bench.loop, *bench.channel, kAddressC);
   bool noneChosen = false;
   SessionOnChannel chosen(bench.loop, bench.channel->LinkToChosen([&] {
-    return UdpChannel::Choice{noneChosen, {kAddressC}};
+    return UdpChannel::Choice{noneChosen, {kAddressC}, {}};
   }));
   bool claiming = false;
   std::vector<std::string> claimed;

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "Scratch.h"
@@ -51,6 +52,7 @@ struct Place {
   bool programFolderIsTheUsers;  // else root's, mode 0555
   const char* xdgConfigHome;     // relative to the scratch folder; nullptr: unset
   const char* expected;          // where CFG.ini must land, relative to the scratch folder
+  bool installed = false;        // the program's folder is that of an install (share/doc/tovik)
 };
 
 class ConfigPlaceTest : public FormFixture, public ::testing::WithParamInterface<Place> {
@@ -66,6 +68,10 @@ class ConfigPlaceTest : public FormFixture, public ::testing::WithParamInterface
       ASSERT_EQ(::chown(Program().c_str(), kNobody, kNogroup), 0);
     } else {
       ASSERT_EQ(::chmod(Program().c_str(), 0555), 0);
+    }
+    if (GetParam().installed) {
+      std::filesystem::create_directories(root.Path() + "usr/share/doc/tovik");
+      std::ofstream(root.Path() + "usr/share/doc/tovik/copyright") << "Files: *\n";
     }
     placeHost.exeFolder = Program();
   }
@@ -106,7 +112,7 @@ TEST_P(ConfigPlaceTest, NobodySavesAndRestoresFromTheSamePlace) {
   ASSERT_EQ(::stat(expected.c_str(), &file), 0) << expected;
   EXPECT_EQ(file.st_uid, kNobody);
   EXPECT_NE(ReadBytes(expected).find("IP=198.18.7.7\r\n"), std::string::npos);
-  if (!GetParam().programFolderIsTheUsers) {
+  if (!GetParam().programFolderIsTheUsers || GetParam().installed) {
     EXPECT_TRUE(Entries(Program()).empty()) << "nothing beside a program the user cannot change";
   }
 }
@@ -119,7 +125,10 @@ INSTANTIATE_TEST_SUITE_P(Places, ConfigPlaceTest,
                                            Place{"RelativeXdgConfigHomeIsIgnored", false,
                                                  "relative/cfg", "home/.config/tovik/CFG.ini"},
                                            Place{"WritableProgramFolderKeepsItBesideTheProgram",
-                                                 true, nullptr, "usr/bin/CFG.ini"}),
+                                                 true, nullptr, "usr/bin/CFG.ini"},
+                                           Place{"InstalledProgramUsesDotConfigWhereItMayWrite",
+                                                 true, nullptr, "home/.config/tovik/CFG.ini",
+                                                 true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ConfigFolderFor, MadeFoldersAreTheUsersAlone) {
@@ -133,6 +142,20 @@ TEST(ConfigFolderFor, MadeFoldersAreTheUsersAlone) {
     struct stat folder {};
     ASSERT_EQ(::stat((root.Path() + made).c_str(), &folder), 0) << made;
     EXPECT_EQ(folder.st_mode & 07777, 0700u) << made;
+  }
+}
+
+// Root may write /usr/bin; a CFG.ini there would belong to no package.
+TEST(ConfigFolderFor, AnInstalledProgramKeepsItInTheUsersFolderWhoeverRunsIt) {
+  ScratchFolder root;
+  ::setenv("XDG_CONFIG_HOME", (root.Path() + "xdg").c_str(), 1);
+  for (const char* installed : {"/usr/bin/", "/usr/local/bin/", "/opt/tovik/bin/"}) {
+    EXPECT_TRUE(InstalledProgramFolder(installed)) << installed;
+    EXPECT_EQ(ConfigFolderFor(installed), root.Path() + "xdg/tovik/") << installed;
+  }
+  ::unsetenv("XDG_CONFIG_HOME");
+  for (const char* own : {"/usr/src/tovik/build/bin/", "/media/stick/", "/home/op/tovik/"}) {
+    EXPECT_FALSE(InstalledProgramFolder(own)) << own;
   }
 }
 

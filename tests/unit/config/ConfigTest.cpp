@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "Scratch.h"
-#include "platform/IniFile.h"
 #include "platform/Encoding.h"
+#include "platform/IniFile.h"
 #include "support/FormFixture.h"
 
 namespace tovik {
@@ -82,6 +82,15 @@ class ConfigTest : public FormFixture {
     form->DCHP_Model->SetItemIndex(dhcp);
     form->Edt_Name->SetText(name);
   }
+  // The lines the memo gained since `before`, without their time stamps.
+  std::vector<std::string> LoggedSince(const std::vector<std::string>& before) const {
+    std::vector<std::string> added;
+    const auto now = Memo();
+    for (std::size_t i = before.size(); i < now.size(); ++i) {
+      added.push_back(now[i].substr(now[i].find(": ") + 2));
+    }
+    return added;
+  }
   // Clicks a menu item the way the window's loop does, so an exception becomes a box.
   void Click(TMenuItem* item) {
     loop.Dispatch([item] { item->Click(); });
@@ -122,7 +131,7 @@ TEST_F(ConfigTest, SavedInitialValuesMatchTheKnownFileByteForByte) {
             "DIP=192.168.1.190\r\nPort=12345\r\nDPort=6000\r\nBaudRate=0\r\nDataBit=0\r\n"
             "StopBit=0\r\nParity=0\r\nMAC=4E:17:00:00:00:00\r\n");
   EXPECT_TRUE(Entries(elsewhere.Path()).empty()) << "nothing goes to the current folder";
-  EXPECT_EQ(Memo(), memo) << "nothing logged";
+  EXPECT_EQ(LoggedSince(memo), std::vector<std::string>{"配置已保存到 " + CfgPath()});
   EXPECT_TRUE(dialogs.boxes.empty());
 }
 
@@ -150,12 +159,15 @@ TEST_F(ConfigTest, RestoreGivesBackTheSavedTwelveAndLeavesDhcpAndName) {
   EXPECT_EQ(form->DCHP_Model->ItemIndex(), 1);
   EXPECT_EQ(form->Edt_Name->Text(), "改过");
   EXPECT_EQ(form->ActiveControl, form->MemoInfo);
-  EXPECT_EQ(Memo(), memo);
+  EXPECT_EQ(LoggedSince(memo), std::vector<std::string>{"配置已从 " + CfgPath() + " 还原"});
   EXPECT_TRUE(dialogs.boxes.empty());
 }
 
 TEST_F(ConfigTest, RestoreWithoutAFileGivesZeroAndFirstEntries) {
+  const auto memo = Memo();
   Click(form->N10);
+  EXPECT_EQ(LoggedSince(memo),
+            std::vector<std::string>{"配置文件 " + CfgPath() + " 不存在，各项还原为 0"});
   EXPECT_EQ(Shown(),
             (std::vector<std::string>{"0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"}));
   EXPECT_EQ(form->Cmb_Model->Text(), "TCP_Server");
@@ -298,8 +310,12 @@ TEST_F(ConfigTest, RefusedWriteStopsTheSaveAndKeepsWhatWasWritten) {
     c.arrange(caseFolder, stepping, *form);
     const auto shown = Shown();
     const std::string path = stepping.exeFolder + "CFG.ini";
+    const auto memo = Memo();
 
     Click(form->N11);
+
+    EXPECT_EQ(LoggedSince(memo),
+              std::vector<std::string>{"配置文件 " + path + " 无法写入：" + c.reason});
 
     SetHost(&host);
     ASSERT_EQ(dialogs.boxes.size(), 1u);

@@ -256,7 +256,8 @@ TEST_F(Diagnosis, PortHeldFirewallUnreadableAndUnknownAdapter) {
   const auto* holder = Find("port", "UDP port 5000 (0.0.0.0:5000) is held by process 4242 (tovik)");
   ASSERT_NE(holder, nullptr) << All();
   EXPECT_FALSE(holder->ok);
-  EXPECT_NE(Find("port", "failed: error 10048 (address in use); nothing was sent"), nullptr)
+  EXPECT_NE(Find("port", "failed: the address is in use by another program; nothing was sent"),
+            nullptr)
       << All();
   EXPECT_TRUE(net.sent.empty());
   EXPECT_NE(Find("firewall",

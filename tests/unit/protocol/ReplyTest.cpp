@@ -124,9 +124,9 @@ TEST_F(ProtocolFixture, JunkFloodKeepsBoxNestingBoundedAndLosesNothing) {
   EXPECT_EQ(app.OpenBoxes(), 0);
 }
 
-// The same flood while a query waits, forged with the chosen module's address: the fourth bad
-// answer gives up with one box, and since the give-up stops the tick, the junk arriving inside it
-// cannot open another.
+// The same flood while a query waits, forged with the chosen module's address and sent from its
+// IP (from any other, it reaches no field at all): the fourth bad answer gives up with one box,
+// and since the give-up stops the tick, the junk arriving inside it cannot open another.
 TEST_F(ProtocolFixture, JunkWhileAQueryWaitsGivesUpOnceAndStaysQuiet) {
   ChooseModule();
   module->Script(ModuleModel::Answer::Silent, 100);
@@ -138,13 +138,48 @@ TEST_F(ProtocolFixture, JunkWhileAQueryWaitsGivesUpOnceAndStaysQuiet) {
   form->But_IPCheck->Click();
   // Slower than the 30 ms re-arm, so each resend goes out before the next junk arrives.
   for (int i = 0; i < 100; ++i) {
-    net.Deliver(SockAddr{Ip(198, 18, 0, 99), 5000}, 5000, "<" + module->address + ">,+JUNK\r\n",
+    net.Deliver(SockAddr{module->ip, 5000}, 5000, "<" + module->address + ">,+JUNK\r\n",
                 60 + 40 * i);
   }
   loop.AdvanceBy(5000);
   EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"连续3次应答错误"});
   EXPECT_EQ(depthSeen, 1);
   EXPECT_EQ(SentCommands(), std::vector<std::string>(4, "AT+IP=?"));
+}
+
+// A host at another IP answering in the chosen module's name, faster than the module, fills no
+// field. The module's own answer to another PC's query (another keyword) is not taken either: the
+// query is asked again, and the log says once for the module that another program talks to it.
+TEST_F(ProtocolFixture, AnswersFromElsewhereOrToAnotherProgramAreNotTaken) {
+  ChooseModule();
+  ModuleModel impostor(loop, Ip(198, 18, 0, 99), kModuleMac);
+  impostor.replyDelayMs = 1;
+  impostor.params.ip = "6.6.6.6";
+  impostor.params.port = "6666";
+  impostor.AttachUdp(net);
+  form->But_IPCheck->Click();
+  loop.AdvanceBy(1000);
+  EXPECT_EQ(form->Edt_IP->Text(), module->params.ip);
+
+  const std::string foreign =
+      "another program is talking to this module: answers to commands this program did not send";
+  for (int round = 0; round < 2; ++round) {
+    const std::size_t sent = SentCommands().size();
+    form->Cmb_Model->SetItemIndex(0);
+    form->But_PortCheck->Click();
+    // The query goes out 50 ms after the click; the module's answer to the other PC comes 1 ms
+    // after it, before its own.
+    net.Deliver(SockAddr{kModuleIp, 5000}, 5000, std::string("<") + kModuleMac + ">,+MODEL=3\r\n",
+                51);
+    loop.AdvanceBy(1000);
+    const auto commands = SentCommands();
+    EXPECT_EQ(std::vector<std::string>(commands.begin() + static_cast<long>(sent), commands.end()),
+              std::vector<std::string>(2, "AT+PORT=?"));
+    EXPECT_EQ(form->Edt_Port->Text(), module->params.port);
+    EXPECT_EQ(form->Cmb_Model->ItemIndex(), 0);
+  }
+  EXPECT_EQ(CountLog(foreign), 1);
+  EXPECT_TRUE(dialogs.boxes.empty());
 }
 
 // While a module is chosen, a datagram that names another module (a second PC's module, a late

@@ -38,12 +38,22 @@ TEST_F(WriteChain, OneKeyWritesTheTenParametersInOrderWithPausesOfThreeHundredMs
   ChooseModule();
   FillForm();
   module->replyDelayMs = 4;
+  // The window is busy (wait cursor) for exactly the length of each pause, and idle after.
+  std::vector<std::pair<bool, std::int64_t>> busy;
+  form->BusyChanged.Connect([&] { busy.emplace_back(form->Busy, loop.NowMs()); });
   form->But_OneKey->Click();
   loop.AdvanceBy(10000);
   ASSERT_EQ(SentCommands(), kWriteAll);
   for (std::size_t i = 1; i < net.sent.size(); ++i) {
     EXPECT_EQ(net.sent[i].atMs - net.sent[i - 1].atMs, 4 + 300) << kWriteAll[i];
   }
+  ASSERT_GE(busy.size(), 2 * (kWriteAll.size() - 1));
+  ASSERT_EQ(busy.size() % 2, 0u);
+  for (std::size_t i = 0; i < busy.size(); i += 2) {
+    EXPECT_TRUE(busy[i].first && !busy[i + 1].first) << i;
+    EXPECT_EQ(busy[i + 1].second - busy[i].second, 300) << i;
+  }
+  EXPECT_FALSE(form->Busy);
   ModuleModel::Params expected = ModuleModel::Defaults();
   expected.model = "3";
   expected.gateway = "10.0.0.1";

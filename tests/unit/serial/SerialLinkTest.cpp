@@ -60,6 +60,8 @@ class SerialLinkTest : public FormFixture {
   // A module on the test device: answers a query for the module IP, a MAC set and a UART set.
   void AttachModule() {
     serial->onWrite = [this](std::string_view line) {
+      // Right before a frame the port is read to drop what came before it: no collection.
+      if (!readTimes.empty() && readTimes.back() == loop.NowMs()) readTimes.pop_back();
       writes.push_back({loop.NowMs(), std::string(line)});
       if (line == "AT+IP=?\r\n") serial->incoming += "+IP:198.18.1.10\r\n";
       if (line.starts_with("AT+MAC=") || line.starts_with("AT+UART=")) serial->incoming += "OK\r\n";

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -41,8 +42,9 @@ std::string Wire(bool serial, const std::string& command) {
   return std::string("<") + kModuleMac + ">,<" + kPcMac + ">," + command + "\r\n";
 }
 
-// How the module answers the next commands; after the script it answers well.
-enum class As { Good, Wrong, Silent };
+// How the module answers the next commands; after the script it answers well. Lost: the module
+// takes the command and answers, and the answer is lost on the way.
+enum class As { Good, Wrong, Silent, Lost };
 
 // A channel with one module on it. Frames are recorded with their virtual ms. The module model
 // answers each command unless the script says otherwise, and the answer reaches the session the way
@@ -70,8 +72,13 @@ class ModuleChannel : public SessionChannel {
         serial_ ? frame.substr(0, frame.size() - 2) : ParseFrame(frame).command;
     const As as = script.empty() ? As::Good : script.front();
     if (!script.empty()) script.pop_front();
+    if (auto stray = strayBefore.find(command); stray != strayBefore.end()) {
+      loop_.After(1, [this, text = stray->second] { Deliver(text); });
+      strayBefore.erase(stray);
+    }
     if (as == As::Silent) return;
-    const std::string answer = as == As::Good ? module_.Respond(command) : wrongAnswer;
+    const std::string answer = as == As::Wrong ? wrongAnswer : module_.Respond(command);
+    if (as == As::Lost) return;
     if (serial_) {
       unread_ += answer;
     } else {
@@ -107,6 +114,9 @@ class ModuleChannel : public SessionChannel {
   int replyDelayMs = 5;
   std::deque<As> script;
   std::string wrongAnswer = "ERROR\r\n";
+  // Before the module's answer to this command, 1 ms after it, this arrives (the module's answer
+  // to another PC's command): once.
+  std::map<std::string, std::string> strayBefore;
   bool clearsReplyWatch = true;
   std::vector<Frame> frames;
   std::vector<bool> collects;  // serial: one per collection asked for, true when late
@@ -180,6 +190,7 @@ class EventLog : public SessionEvents {
   }
   void FollowBaudRate() override { Add("FollowBaudRate"); }
   void ModuleAddressChanged() override { Add("ModuleAddressChanged"); }
+  void ForeignAnswer() override { Add("Foreign"); }
   void ChainDone(Failure failure) override { Add("ChainDone " + NameOf(failure)); }
 
   std::vector<std::string> Texts() const {
@@ -771,6 +782,160 @@ TEST(OneAnswerPerCommand, LaterAnswersCountForNothing) {
   const auto afterSet = rig.events.Texts();
   rig.session.Receive("ERROR\r\n");
   EXPECT_EQ(rig.events.Texts(), afterSet);
+}
+
+}  // namespace
+}  // namespace tovik
+
+namespace tovik {
+namespace {
+
+// Two PCs on one segment: the module broadcasts its answers, so this session also sees the answers
+// to the other PC's commands. One that answers no command of ours is not taken and is reported; a
+// query is asked again (within its tries), a set waits on for its own OK.
+struct ForeignCase {
+  const char* name;
+  friend void PrintTo(const ForeignCase& c, std::ostream* os) { *os << c.name; }
+  std::function<void(Rig&)> start;
+  std::string before;  // the command whose answer the stray comes before
+  std::string stray;
+  std::vector<std::string> commands;
+  std::vector<std::string> tail;
+};
+
+class ForeignAnswers : public ::testing::TestWithParam<ForeignCase> {};
+
+TEST_P(ForeignAnswers, AreNotTakenAndAreReported) {
+  const auto& c = GetParam();
+  Rig rig(false);
+  rig.module.params.port = "12345";
+  rig.channel.strayBefore[c.before] = c.stray;
+  c.start(rig);
+  rig.loop.AdvanceBy(20000);
+  EXPECT_EQ(rig.channel.Commands(), c.commands);
+  EXPECT_EQ(rig.events.Tail(c.tail.size()), c.tail);
+  const auto texts = rig.events.Texts();
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Foreign"), 1);
+  EXPECT_EQ(rig.session.ForeignAnswers(), 1);
+  // Its value never shows: the module's own does.
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Value MODEL 3"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ForeignAnswers,
+    ::testing::Values(
+        ForeignCase{"AnotherKeywordWhileAQueryWaits",
+                    [](Rig& rig) { rig.session.Query(Param::Port); },
+                    "AT+PORT=?",
+                    "+MODEL=3\r\n",
+                    {"AT+PORT=?", "AT+PORT=?"},
+                    {"Foreign", "Sent query PORT by tick", "Value PORT 12345", "Done query PORT ok",
+                     "ChainDone None"}},
+        ForeignCase{"AnOkWhileAQueryWaits",
+                    [](Rig& rig) { rig.session.Query(Param::Port); },
+                    "AT+PORT=?",
+                    "OK\r\n",
+                    {"AT+PORT=?", "AT+PORT=?"},
+                    {"Foreign", "Sent query PORT by tick", "Value PORT 12345", "Done query PORT ok",
+                     "ChainDone None"}},
+        ForeignCase{"AnotherKeywordWhileTheLinkTestWaits", [](Rig& rig) { rig.session.ReadAll(); },
+                    "AT", "+MODEL=3\r\nOK\r\n", Concat({"AT"}, kReadAllCommands), kGoodEnd},
+        ForeignCase{"AQueryAnswerWhileASetWaits",
+                    [](Rig& rig) { rig.session.Set(Param::Port, "4001"); },
+                    "AT+PORT=4001",
+                    "+MODEL=3\r\n",
+                    {"AT+PORT=4001"},
+                    {"Sent set PORT at once", "Foreign", "Done set PORT ok", "ChainDone None"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A set whose OK is lost: after about a second of silence the command line queries the field, and
+// the value the module holds decides; the set itself is sent again only after that query showed
+// it did not take. The window waits, as it always did.
+struct LostSetCase {
+  const char* name;
+  friend void PrintTo(const LostSetCase& c, std::ostream* os) { *os << c.name; }
+  int silenceTicks;
+  std::vector<As> script;
+  std::vector<std::string> commands;
+  std::vector<std::string> tail;
+};
+
+class LostSetAnswer : public ::testing::TestWithParam<LostSetCase> {};
+
+TEST_P(LostSetAnswer, TheFieldIsQueriedAndItsValueDecides) {
+  const auto& c = GetParam();
+  Rig rig(false);
+  rig.session.ResendAfterSilence(c.silenceTicks);
+  rig.channel.script.assign(c.script.begin(), c.script.end());
+  ASSERT_EQ(rig.session.Set(Param::Port, "4001"), SetRefusal::None);
+  rig.loop.AdvanceBy(20000);
+  EXPECT_EQ(rig.channel.Commands(), c.commands);
+  EXPECT_EQ(rig.events.Tail(c.tail.size()), c.tail);
+  if (c.commands.size() > 1) {
+    EXPECT_EQ(rig.channel.frames[1].atMs, 7 * 150);
+  }
+  EXPECT_FALSE(rig.tick.Enabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LostSetAnswer,
+    ::testing::Values(
+        LostSetCase{"TheOkIsLostAndTheModuleHoldsTheValue",
+                    7,
+                    {As::Lost},
+                    {"AT+PORT=4001", "AT+PORT=?"},
+                    {"Sent query PORT by tick", "Done set PORT ok", "ChainDone None"}},
+        LostSetCase{"TheSetIsLostAndIsSentAgainAfterTheQuery",
+                    7,
+                    {As::Silent},
+                    {"AT+PORT=4001", "AT+PORT=?", "AT+PORT=4001"},
+                    {"Sent set PORT at once", "Done set PORT ok", "ChainDone None"}},
+        LostSetCase{"TheQueryIsLostTooAndAskedAgain",
+                    7,
+                    {As::Lost, As::Silent},
+                    {"AT+PORT=4001", "AT+PORT=?", "AT+PORT=?"},
+                    {"Done set PORT ok", "ChainDone None"}},
+        LostSetCase{"TheWindowWaits", 0, {As::Lost}, {"AT+PORT=4001"}, {"Sent set PORT at once"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LostSetAnswerInTheWriteChain, TheChainGoesOnWithTheNextParameter) {
+  Rig rig(false);
+  rig.session.ResendAfterSilence(7);
+  rig.channel.script = {As::Good, As::Good, As::Lost};
+  StartOneKeyWrite(rig);
+  rig.loop.AdvanceBy(30000);
+  const auto commands = rig.channel.Commands();
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), "AT+MASK=?"), 1);
+  EXPECT_EQ(commands.size(), kOneKey.size() + 1);
+  EXPECT_EQ(rig.events.Tail(2), (std::vector<std::string>{"Done set UART ok", "ChainDone None"}));
+  EXPECT_EQ(rig.module.params.uart, "9600,8,2,2") << "the chain's last value was stored";
+}
+
+// The link test before a read, lost: the command line asks it again after the same silence as a
+// query, three times at most; the window reports "应答超时" at the next tick as before.
+TEST(SilenceResend, TheLinkTestIsAskedAgainAfterSilence) {
+  {
+    Rig rig(false);
+    rig.session.ResendAfterSilence(7);
+    rig.channel.script = {As::Silent};
+    rig.session.ReadAll();
+    rig.loop.AdvanceBy(20000);
+    EXPECT_EQ(rig.channel.Commands(), Concat({"AT"}, kReadAllCommands));
+    EXPECT_EQ(rig.channel.frames[1].atMs - rig.channel.frames[0].atMs, 7 * 150);
+    EXPECT_EQ(rig.events.Tail(kGoodEnd.size()), kGoodEnd);
+  }
+  {
+    Rig rig(false);
+    rig.session.ResendAfterSilence(7);
+    rig.channel.script = {As::Silent, As::Silent, As::Silent, As::Silent};
+    rig.session.ReadAll();
+    rig.loop.AdvanceBy(20000);
+    EXPECT_EQ(rig.channel.Commands(), std::vector<std::string>(4, "AT"));
+    EXPECT_EQ(rig.events.Tail(2),
+              (std::vector<std::string>{"Done AT failed", "ChainDone NoAnswer"}));
+    EXPECT_FALSE(rig.tick.Enabled());
+    EXPECT_FALSE(rig.state.AckPending);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The main window on Qt offscreen: every control as designed, the start-up text, the menu and its
 // shortcuts, and the operator's input reaching the models (and the models' changes the widgets).
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <stdexcept>
 
@@ -182,7 +184,43 @@ TEST_F(MainWindowTest, WindowIsFixedAt200By50WithItsCaption) {
   EXPECT_EQ(window->minimumSize(), window->maximumSize());
   EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
-  EXPECT_EQ(window->pos(), QPoint(200, 50));
+  const QRect screen = window->screen()->availableGeometry();
+  if (screen.contains(QRect(QPoint(200, 50), window->frameGeometry().size()))) {
+    EXPECT_EQ(window->pos(), QPoint(200, 50));
+  } else {
+    EXPECT_TRUE(screen.contains(window->frameGeometry()) || window->pos() == screen.topLeft())
+        << "moved onto the screen";
+  }
+}
+
+TEST_F(MainWindowTest, BusyFormShowsTheWaitCursorUntilThePauseEnds) {
+  ASSERT_EQ(QApplication::overrideCursor(), nullptr);
+  form->Busy = true;
+  form->BusyChanged.Emit();
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  form->Busy = false;
+  form->BusyChanged.Emit();
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// The designed place stays where the window fits; a small or scaled screen gets it moved on.
+TEST(MainWindowPlace, KeepsTheDesignedPositionWhereTheWindowFits) {
+  const QSize window(716, 640);
+  struct Case {
+    const char* screen;
+    QRect available;
+    QPoint expected;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"1920x1080", {0, 0, 1920, 1040}, {200, 50}},
+           {"1024x768", {0, 0, 1024, 740}, {200, 50}},
+           {"1280 px at 1.5x, a panel on top", {0, 27, 853, 507}, {137, 27}},
+           {"900x660", {0, 0, 900, 660}, {184, 20}},
+       }) {
+    SCOPED_TRACE(c.screen);
+    EXPECT_EQ(MainWindow::FittedPosition({200, 50}, window, c.available), c.expected);
+  }
 }
 
 TEST_F(MainWindowTest, MemoShowsTheHelpTextAndTheStartLine) {
