@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+#include "batch/PlanChecks.h"
 #include "batch/Values.h"
 
 namespace tovik {
@@ -31,6 +33,7 @@ const ParamRow* WritableRow(const std::string& name) {
 
 // One field's value from its text, checked like the matching option.
 void TakeText(Settings& s, const ParamRow& row, const std::string& text, const std::string& where) {
+  CheckCellLength(where, row.jsonKey, text);
   const std::string name = where + ": " + row.jsonKey;
   switch (row.id) {
     case Param::Model: {
@@ -87,7 +90,10 @@ std::string ScalarText(const Json& v) {
   if (v.is_number_integer()) return v.dump();
   if (v.is_number_float()) {
     const double d = v.get<double>();
-    if (d == static_cast<double>(static_cast<long long>(d))) {
+    // Only a whole number well inside long long's range may be converted (1e300 may not: the
+    // conversion would be undefined); any other number stays as written and is refused by the
+    // field's check.
+    if (std::isfinite(d) && std::fabs(d) < 1e15 && d == std::trunc(d)) {
       return std::to_string(static_cast<long long>(d));
     }
     return v.dump();
@@ -126,7 +132,7 @@ void TakeJson(Settings& s, const ParamRow& row, const Json& v, const std::string
 
 // CSV as spreadsheets write it: commas, double quotes around a cell that holds one (a UART value),
 // "" for a quote inside; a byte-order mark is read past.
-std::vector<std::vector<std::string>> CsvRecords(std::string data) {
+std::vector<std::vector<std::string>> CsvRecords(std::string data, const std::string& path) {
   if (data.rfind("\xEF\xBB\xBF", 0) == 0) data.erase(0, 3);
   std::vector<std::vector<std::string>> records(1);
   std::string cell;
@@ -151,6 +157,10 @@ std::vector<std::vector<std::string>> CsvRecords(std::string data) {
     } else if (c == '\n') {
       records.back().push_back(Trimmed(cell));
       cell.clear();
+      if (records.size() > kPlanMaxRows) {
+        throw UsageError("--plan " + path + ": more than " + std::to_string(kPlanMaxRows) +
+                         " lines; a plan holds at most that many modules");
+      }
       records.emplace_back();
       any = false;
     } else {
@@ -164,28 +174,32 @@ std::vector<std::vector<std::string>> CsvRecords(std::string data) {
 }
 
 std::vector<PlanRow> CsvPlan(const std::string& data, const std::string& path) {
-  auto records = CsvRecords(data);
+  auto records = CsvRecords(data, path);
   if (records.empty() || records[0].empty() || records[0][0].empty()) {
     throw UsageError("--plan " + path + ": the first line names the fields (mac or ip, then " +
                      WritableFieldNames() + ")");
   }
   const auto& header = records[0];
+  if (auto repeated = RepeatedColumn(header)) {
+    throw UsageError("--plan " + path + " line 1: " + *repeated +
+                     "; which of the two is meant cannot be told");
+  }
   std::vector<const ParamRow*> columns;
-  int keyColumn = -1;
-  bool byMac = false;
+  int macColumn = -1, ipColumn = -1;
   for (std::size_t c = 0; c < header.size(); ++c) {
     const std::string name = Lower(header[c]);
     const ParamRow* row = WritableRow(name);
-    if ((name == "mac" || name == "ip") && keyColumn < 0) {
-      keyColumn = static_cast<int>(c);
-      byMac = name == "mac";
-    } else if (!row && name != "version" && name != "mac" && name != "ip") {
-      throw UsageError("--plan " + path + ": '" + header[c] + "' is no field (the fields are " +
-                       WritableFieldNames() + ")");
+    if (name == "mac") {
+      macColumn = static_cast<int>(c);
+    } else if (name == "ip") {
+      ipColumn = static_cast<int>(c);
+    } else if (!row && name != "version") {
+      throw UsageError("--plan " + path + ": " + QuoteCell(header[c]) +
+                       " is no field (the fields are " + WritableFieldNames() + ")");
     }
     columns.push_back(row);
   }
-  if (keyColumn < 0) {
+  if (macColumn < 0 && ipColumn < 0) {
     throw UsageError("--plan " + path + ": a column mac or ip names the module of each line");
   }
   std::vector<PlanRow> plan;
@@ -198,10 +212,18 @@ std::vector<PlanRow> CsvPlan(const std::string& data, const std::string& path) {
     }
     PlanRow row;
     row.where = where;
-    const std::string key =
-        static_cast<std::size_t>(keyColumn) < cells.size() ? cells[keyColumn] : "";
-    if (key.empty()) throw UsageError("--plan " + where + ": no module named in this line");
-    (byMac ? row.mac : row.ip) = byMac ? key : CheckIPv4("--plan " + where + ": ip", key);
+    auto cell = [&](int column) {
+      return column >= 0 && static_cast<std::size_t>(column) < cells.size() ? cells[column] : "";
+    };
+    row.mac = cell(macColumn);
+    CheckCellLength("--plan " + where, "mac", row.mac);
+    if (const std::string ip = cell(ipColumn); !ip.empty()) {
+      CheckCellLength("--plan " + where, "ip", ip);
+      row.ip = CheckIPv4("--plan " + where + ": ip", ip);
+    }
+    if (row.mac.empty() && row.ip.empty()) {
+      throw UsageError("--plan " + where + ": no module named in this line");
+    }
     for (std::size_t c = 0; c < cells.size(); ++c) {
       if (columns[c] && !cells[c].empty()) TakeText(row.settings, *columns[c], cells[c], where);
     }
@@ -211,13 +233,26 @@ std::vector<PlanRow> CsvPlan(const std::string& data, const std::string& path) {
 }
 
 std::vector<PlanRow> JsonPlan(const std::string& data, const std::string& path) {
+  // The parser keeps one of two values under one key; the author may have meant either.
+  if (auto twice = DuplicateJsonKey(data)) {
+    throw UsageError("--plan " + path + " " + *twice +
+                     "; which of the two is meant cannot be told");
+  }
   Json document;
   try {
     document = Json::parse(data);
-  } catch (const Json::parse_error& error) {
+  } catch (const Json::exception& error) {
+    // A parse error, or a number past what a double holds (1e400): either way no plan.
     // The library's message says where and what; its exception tag is nothing for a user.
     std::string why = error.what();
     if (const auto at = why.find("] "); at != std::string::npos) why.erase(0, at + 2);
+    // What it read last may be a long run of the file: quoted short, like a bad cell.
+    const std::string lastRead = "; last read: '";
+    if (const auto at = why.find(lastRead); at != std::string::npos) {
+      std::string part = why.substr(at + lastRead.size());
+      if (!part.empty() && part.back() == '\'') part.pop_back();
+      why = why.substr(0, at) + "; last read: " + QuoteCell(part);
+    }
     throw UsageError("--plan " + path + ": not JSON (" + why + ")");
   }
   Json modules = Json::array();
@@ -227,6 +262,10 @@ std::vector<PlanRow> JsonPlan(const std::string& data, const std::string& path) 
     modules.push_back(std::move(document));
   } else {
     throw UsageError("--plan " + path + ": a list of modules as read --json prints it");
+  }
+  if (modules.size() > kPlanMaxRows) {
+    throw UsageError("--plan " + path + ": more than " + std::to_string(kPlanMaxRows) +
+                     " entries; a plan holds at most that many modules");
   }
   std::vector<PlanRow> plan;
   for (std::size_t i = 0; i < modules.size(); ++i) {
@@ -238,9 +277,14 @@ std::vector<PlanRow> JsonPlan(const std::string& data, const std::string& path) 
     const Json& mac = Member(entry, "mac");
     const Json& ip = Member(entry, "ip");
     row.mac = mac.is_string() ? mac.get<std::string>() : "";
-    if (row.mac.empty()) {
-      if (!ip.is_string()) throw UsageError("--plan " + where + ": no mac and no ip");
-      row.ip = CheckIPv4("--plan " + where + ": ip", ip.get<std::string>());
+    CheckCellLength("--plan " + where, "mac", row.mac);
+    const std::string ipText = ip.is_string() ? ip.get<std::string>() : "";
+    if (!ipText.empty()) {
+      CheckCellLength("--plan " + where, "ip", ipText);
+      row.ip = CheckIPv4("--plan " + where + ": ip", ipText);
+    }
+    if (row.mac.empty() && row.ip.empty()) {
+      throw UsageError("--plan " + where + ": no mac and no ip");
     }
     // The shape read --json prints keeps the values under params; a hand-written plan may not.
     const bool nested = Member(entry, "params").is_object();
@@ -250,8 +294,8 @@ std::vector<PlanRow> JsonPlan(const std::string& data, const std::string& path) 
       if (const ParamRow* field = WritableRow(name)) {
         TakeJson(row.settings, *field, it.value(), where);
       } else if (nested && !RowOfJsonKey(name)) {
-        throw UsageError("--plan " + where + ": '" + name + "' is no field (the fields are " +
-                         WritableFieldNames() + ")");
+        throw UsageError("--plan " + where + ": " + QuoteCell(name) +
+                         " is no field (the fields are " + WritableFieldNames() + ")");
       }
     }
     plan.push_back(std::move(row));
@@ -303,22 +347,38 @@ std::set<Param> ParseFieldList(const std::string& option, const std::string& tex
   }
 }
 
-std::vector<PlanRow> ReadPlan(const std::string& path) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) {
-    throw UsageError("--plan: no such file (or not a regular file): " + path);
-  }
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw UsageError("--plan: cannot read " + path + ": " + std::strerror(errno));
-  std::ostringstream content;
-  content << file.rdbuf();
-  const std::string data = content.str();
+std::vector<PlanRow> ParsePlan(const std::string& data, const std::string& path) {
   const auto start = data.find_first_not_of(" \t\r\n");
   const bool json = start != std::string::npos && (data[start] == '[' || data[start] == '{');
   std::vector<PlanRow> plan = json ? JsonPlan(data, path) : CsvPlan(data, path);
   if (plan.empty()) throw UsageError("--plan " + path + ": no module in it");
   CheckDistinct(plan, path);
   return plan;
+}
+
+std::vector<PlanRow> ReadPlan(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) {
+    throw UsageError("--plan: no such file (or not a regular file): " + path);
+  }
+  auto tooLarge = [&path](std::uintmax_t size) {
+    return UsageError("--plan " + path + ": " + std::to_string(size) +
+                      " bytes; a plan holds at most " + std::to_string(kPlanMaxBytes) +
+                      " bytes (split it)");
+  };
+  // Refused before it is read: a plan of gigabytes would take the memory of the machine.
+  if (const auto size = std::filesystem::file_size(path, error); !error && size > kPlanMaxBytes) {
+    throw tooLarge(size);
+  }
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw UsageError("--plan: cannot read " + path + ": " + std::strerror(errno));
+  // Read with the bound as well: the file may grow between the look and the read.
+  std::string data(kPlanMaxBytes + 1, '\0');
+  file.read(data.data(), static_cast<std::streamsize>(data.size()));
+  data.resize(static_cast<std::size_t>(file.gcount()));
+  if (data.size() > kPlanMaxBytes) throw tooLarge(data.size());
+  if (file.bad()) throw UsageError("--plan: cannot read " + path);
+  return ParsePlan(data, path);
 }
 
 const PlanRow* RowFor(const std::vector<PlanRow>& plan, const std::string& mac,

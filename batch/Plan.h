@@ -19,8 +19,8 @@ std::string WritableFieldNames();
 
 // One module's values in a plan.
 struct PlanRow {
-  std::string mac;  // module address, as search lists it (matched in any case); or
-  std::string ip;   // the module's current IP
+  std::string mac;  // module address, as search lists it (matched in any case); and/or
+  std::string ip;   // the module's current IP (with a mac: where that module must answer from)
   Settings settings;
   std::string where;  // "fleet.csv line 3", for messages
 };
@@ -29,7 +29,10 @@ struct PlanRow {
 // it (an array of objects with mac or ip and params; typed or text values). Empty cells and nulls
 // leave the field untouched; read-only fields (version, and mac beside the key) are ignored.
 // Throws UsageError: unknown columns, bad values, a module listed twice, one module IP for two.
+// Refused before it is read whole: a file over kPlanMaxBytes or with more than kPlanMaxRows rows.
 std::vector<PlanRow> ReadPlan(const std::string& path);
+// The same from the file's bytes; `path` names it in messages.
+std::vector<PlanRow> ParsePlan(const std::string& data, const std::string& path);
 
 // The row for a module found at `ip` with address `mac`, if the plan has one.
 const PlanRow* RowFor(const std::vector<PlanRow>& plan, const std::string& mac,

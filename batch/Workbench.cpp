@@ -65,6 +65,7 @@ class Workbench::Run : public SessionEvents {
   std::vector<Param>* acknowledged = nullptr;
   // The write chain ends before its next set (the run was interrupted).
   bool stopBeforeNextSet = false;
+  SetWatch watch;
 
   void Sent(Step step, SendPath path) override { Trace(Text(SentText(step, path))); }
   void ValueRead(Param param, const ParamValue& value) override {
@@ -74,6 +75,7 @@ class Workbench::Run : public SessionEvents {
     Trace(Text(ResultText(step, ok)));
     if (!ok) lastFailureId_ = ResultText(step, ok);
     if (ok && step.kind == Step::Kind::Set && acknowledged) acknowledged->push_back(step.param);
+    if (step.kind == Step::Kind::Set && watch.answered) watch.answered(step.param, ok);
   }
   void ChainNext(Param param) override {
     if (onNext) onNext(param);
@@ -365,6 +367,7 @@ Workbench::ChainStart Workbench::SetStart(Param param, const ModuleValues& asked
         run.Fail(ExitStatus::NotAnswering, why);
         return;
       }
+      if (run.watch.beforeSet) run.watch.beforeSet(p, *argument);
       if (session.Set(p, *argument) != SetRefusal::None) {
         run.Fail(ExitStatus::NotAnswering,
                  std::string(RowOf(p).jsonKey) + ": the value is too long to send");
@@ -388,9 +391,16 @@ Workbench::ChainStart Workbench::SetStart(Param param, const ModuleValues& asked
 }
 
 Workbench::ChainPtr Workbench::StartWriteAll(const FoundModule& module, const ModuleValues& asked,
-                                             ChainDone done, std::vector<Param>* acknowledged) {
-  return StartChain(module, nullptr, SetStart(kFirstOneKey, asked, true), std::move(done),
-                    acknowledged);
+                                             ChainDone done, std::vector<Param>* acknowledged,
+                                             SetWatch watch) {
+  auto start = SetStart(kFirstOneKey, asked, true);
+  return StartChain(
+      module, nullptr,
+      [start, watch = std::move(watch)](ModuleSession& session, Run& run) {
+        run.watch = watch;
+        return start(session, run);
+      },
+      std::move(done), acknowledged);
 }
 
 void Workbench::StopBeforeNextSet(Chain& chain) {

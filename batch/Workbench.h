@@ -95,9 +95,14 @@ class Workbench {
   using ChainPtr = std::unique_ptr<Chain, ChainDeleter>;
   using ChainDone = std::function<void(const Outcome&)>;
   ChainPtr StartReadAll(const FoundModule& module, ModuleValues& values, ChainDone done);
-  // `acknowledged` (optional) lists the parameters whose set the module acknowledged.
+  // `acknowledged` (optional) lists the parameters whose set the module acknowledged. `watch`
+  // (optional) hears of each set just before its frame goes out, and of its answer.
+  struct SetWatch {
+    std::function<void(Param, const std::string& argument)> beforeSet;
+    std::function<void(Param, bool ok)> answered;
+  };
   ChainPtr StartWriteAll(const FoundModule& module, const ModuleValues& asked, ChainDone done,
-                         std::vector<Param>* acknowledged = nullptr);
+                         std::vector<Param>* acknowledged = nullptr, SetWatch watch = {});
   // The write chain ends before its next set command (the one in flight is waited for).
   static void StopBeforeNextSet(Chain& chain);
   // One parameter's set command, its value taken from `asked`.

@@ -2,6 +2,65 @@
 
 namespace tovik {
 
+namespace {
+
+// The values as the journal keeps them: field name to text, the fields read only.
+std::string JournalValues(const ModuleValues& values) {
+  const ModuleParams text = Format(values);
+  std::string json;
+  for (const auto& row : Catalogue()) {
+    if (!values[static_cast<std::size_t>(row.id)]) continue;
+    json += (json.empty() ? "{" : ",") + JsonString(row.jsonKey) + ":" + JsonString(text[row.id]);
+  }
+  return json.empty() ? "{}" : json + "}";
+}
+
+std::string JournalFields(const std::vector<Param>& fields) {
+  std::string json;
+  for (Param p : fields) json += (json.empty() ? "[" : ",") + JsonString(RowOf(p).jsonKey);
+  return json.empty() ? "[]" : json + "]";
+}
+
+const char* StateText(const ModuleResult& r) {
+  if (r.outcome.status == ExitStatus::Interrupted && r.state == WriteState::Untouched) {
+    return "interrupted";
+  }
+  switch (r.state) {
+    case WriteState::Written:
+      return r.outcome.Ok() && r.differences.empty() ? "written" : "written, differs";
+    case WriteState::Unchanged:
+      return "unchanged";
+    case WriteState::Partly:
+      return "partly written";
+    case WriteState::Untouched:
+      return "untouched";
+    default:
+      return "";
+  }
+}
+
+}  // namespace
+
+void WriteTask::Record(JournalLine line) {
+  if (!job_.journal) return;
+  job_.journal->Write(line.Text("ip", module_.ip).Text("mac", module_.mac));
+}
+
+// How the module's write ended, as the report will say it.
+void WriteTask::RecordOutcome() {
+  JournalLine line("outcome");
+  line.Text("state", StateText(result_)).Raw("set", JournalFields(result_.set));
+  if (!result_.outcome.Ok()) line.Text("message", result_.outcome.message);
+  std::string differences;
+  for (const auto& d : result_.differences) {
+    differences += (differences.empty() ? "[" : ",") + std::string("{\"field\":") +
+                   JsonString(d.field) + ",\"asked\":" + JsonString(d.asked) +
+                   ",\"module\":" + JsonString(d.module) + "}";
+  }
+  if (!differences.empty()) line.Raw("differences", differences + "]");
+  Record(std::move(line));
+}
+
 Settings WriteJob::For(const FoundModule& module) const {
   Settings settings = shared;
   if (const PlanRow* row = RowFor(plan, module.mac, module.ip)) settings.Overlay(row->settings);
@@ -25,6 +84,7 @@ void WriteTask::Interrupt() {
   // one that has had none is left as it was.
   if (!writing_) {
     EndInterrupted();
+    if (!job_.dryRun) RecordOutcome();
   } else if (job_.allFields && Running()) {
     Workbench::StopBeforeNextSet(*Running());
   }
@@ -32,8 +92,12 @@ void WriteTask::Interrupt() {
 
 void WriteTask::OnHeld(const Outcome& outcome) {
   result_.outcome = outcome;
-  if (!outcome.Ok()) return End();
+  if (!outcome.Ok()) {
+    if (!job_.dryRun) RecordOutcome();
+    return End();
+  }
   asked_ = Asked(held_, job_.For(module_));
+  if (!job_.dryRun) Record(JournalLine("before").Raw("values", JournalValues(held_)));
   result_.held = held_;
   result_.asked = asked_;
   result_.changes = Changed(held_, asked_);
@@ -45,6 +109,7 @@ void WriteTask::OnHeld(const Outcome& outcome) {
     std::string why;
     if (!ArgumentOf(p, asked_, why)) {
       result_.outcome = {ExitStatus::NotAnswering, why};
+      if (!job_.dryRun) RecordOutcome();
       return End();
     }
   }
@@ -57,6 +122,7 @@ void WriteTask::OnHeld(const Outcome& outcome) {
   if (pending_.empty() && !job_.allFields) {
     result_.state = WriteState::Unchanged;
     result_.values = held_;
+    RecordOutcome();
     return End();
   }
   // The module's last answer may come more than once; the first set goes at the module's pace
@@ -68,9 +134,19 @@ void WriteTask::StartSets() {
   writing_ = true;
   if (job_.allFields) {
     pending_ = AllOneKey();
+    // Each set of the chain is recorded as it goes out, and its answer as it comes.
+    Workbench::SetWatch watch;
+    watch.beforeSet = [this](Param p, const std::string& argument) {
+      Record(JournalLine("set").Text("field", RowOf(p).jsonKey).Text("value", argument));
+    };
+    watch.answered = [this](Param p, bool ok) {
+      Record(JournalLine("answer")
+                 .Text("field", RowOf(p).jsonKey)
+                 .Text("result", ok ? "ok" : "not acknowledged"));
+    };
     Step(
-        [this](auto done) {
-          return bench_.StartWriteAll(module_, asked_, std::move(done), &result_.set);
+        [this, watch](auto done) {
+          return bench_.StartWriteAll(module_, asked_, std::move(done), &result_.set, watch);
         },
         [this](const Outcome& outcome) {
           if (result_.set == AllOneKey()) pending_.clear();
@@ -85,9 +161,16 @@ void WriteTask::SetNext() {
   if (pending_.empty() || interrupted_) return SetsOver({});
   const Param param = pending_.front();
   pending_.erase(pending_.begin());
+  std::string why;
+  Record(JournalLine("set")
+             .Text("field", RowOf(param).jsonKey)
+             .Text("value", ArgumentOf(param, asked_, why).value_or("")));
   Step(
       [this, param](auto done) { return bench_.StartSet(module_, param, asked_, std::move(done)); },
       [this, param](const Outcome& outcome) {
+        Record(JournalLine("answer")
+                   .Text("field", RowOf(param).jsonKey)
+                   .Text("result", outcome.Ok() ? "ok" : outcome.message));
         if (!outcome.Ok()) return SetsOver(outcome);
         result_.set.push_back(param);
         // The module needs a moment to store one parameter before it takes the next.
@@ -104,6 +187,7 @@ void WriteTask::SetsOver(const Outcome& failure) {
            result_.wrote = true;
            result_.differences = Compare(Format(asked_), Format(after_));
          }
+         if (outcome.Ok()) Record(JournalLine("after").Raw("values", JournalValues(after_)));
          bool complete = failure.Ok() && pending_.empty() && outcome.Ok();
          // An acknowledgement may have been lost, or been another program's: what the module
          // holds, read back, is the report. A module that holds every value asked was written,
@@ -121,6 +205,7 @@ void WriteTask::SetsOver(const Outcome& failure) {
            result_.differences.clear();
            result_.wrote = false;
          }
+         RecordOutcome();
          End();
        });
 }

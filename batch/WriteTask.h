@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "batch/Batch.h"
+#include "batch/Journal.h"
 #include "batch/Plan.h"
 
 namespace tovik {
@@ -18,6 +19,7 @@ struct WriteJob {
   std::set<Param> fields;  // the fields that may be written
   bool dryRun = false;
   bool allFields = false;
+  Journal* journal = nullptr;  // where each module's write is recorded; none for a dry run
   Settings For(const FoundModule& module) const;
 };
 
@@ -34,6 +36,9 @@ class WriteTask : public ModuleTask {
   // The sets are over (all sent, one failed, or interrupted): read back.
   void SetsOver(const Outcome& failure);
   static const std::vector<Param>& AllOneKey();
+  // The journal's record of this module, when the write keeps one.
+  void Record(JournalLine line);
+  void RecordOutcome();
 
   const WriteJob& job_;
   ModuleValues held_, asked_, after_;

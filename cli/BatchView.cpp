@@ -121,7 +121,7 @@ class ProgressView {
 }  // namespace
 
 int RunBatch(const char* verb, const CommonOptions& common, const Targets& targets,
-             const TaskFactory& make, WriteState notBegun) {
+             const TaskFactory& make, const BatchOptions& options) {
   CliBench bench(common.timeoutMs, common.verbose);
   std::vector<ModuleResult> results;
   const std::string serialDevice = common.serial.value_or("");
@@ -136,12 +136,15 @@ int RunBatch(const char* verb, const CommonOptions& common, const Targets& targe
         bench->Search(common.waitMs, [&] { return AllNamedFound(targets, bench->Modules()); });
     if (!searched.Ok()) return Fail(searched);
     results = Resolve(targets, bench->Modules());
+    if (options.vet) {
+      if (auto why = options.vet(bench->Modules())) return Fail({ExitStatus::Usage, *why});
+    }
     if (results.empty()) return Fail({ExitStatus::NoModule, "no module answered the search"});
   }
 
   InterruptWatch interrupts;
   ProgressView progress(verb, results.size(), common.quiet);
-  Batch batch(*bench, std::move(results), make, common.jobs, notBegun);
+  Batch batch(*bench, std::move(results), make, common.jobs, options.notBegun);
   std::vector<bool> reported(batch.Results().size(), false);
   std::size_t printed = 0;
   bool firstText = true;
@@ -153,6 +156,9 @@ int RunBatch(const char* verb, const CommonOptions& common, const Targets& targe
     if (!atEnd) progress.Clear();
     if (common.jsonLines) {
       std::printf("%s\n", JsonText(ResultJson(all[i], serialDevice), false).c_str());
+      std::fflush(stdout);
+    } else if (!atEnd && options.printAsDone) {
+      PrintResultText(all[i], serialDevice, firstText);
       std::fflush(stdout);
     } else if (!atEnd) {
       // Text keeps the targets' order, so that two runs print alike: a module's result goes out

@@ -2,10 +2,12 @@
 // The subcommands of tovik-cli, one class each.
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "batch/Journal.h"
 #include "batch/Params.h"
 #include "batch/Plan.h"
 #include "batch/WriteTask.h"
@@ -82,6 +84,8 @@ class WriteCommand : public ModuleCommand {
  private:
   bool PlanAddressesEvery(const Targets& targets) const;
   Job job_;
+  std::optional<std::string> journalPath_;  // --journal; else the default place
+  Journal journal_;
 };
 
 class DefaultCommand : public ModuleCommand {

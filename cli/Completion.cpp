@@ -12,7 +12,7 @@ namespace tovik::cli {
 namespace {
 
 // What the value of an option is, for completing it; an option not listed takes free text.
-enum class ValueHint { Free, Adapter, SerialDevice, IniFile, PlanFile, FieldList, Words };
+enum class ValueHint { Free, Adapter, SerialDevice, IniFile, PlanFile, AnyFile, FieldList, Words };
 
 struct OptionValue {
   ValueHint hint = ValueHint::Free;
@@ -25,6 +25,7 @@ OptionValue ValueOf(const std::string& option) {
       {"--serial", {ValueHint::SerialDevice, {}}},
       {"--config", {ValueHint::IniFile, {}}},
       {"--plan", {ValueHint::PlanFile, {}}},
+      {"--journal", {ValueHint::AnyFile, {}}},
       {"--only", {ValueHint::FieldList, {}}},
       {"--except", {ValueHint::FieldList, {}}},
       {"--baud", {ValueHint::Words, BaudRates()}},
@@ -76,6 +77,8 @@ std::string BashValueAction(const OptionValue& value) {
       return "_filedir ini";
     case ValueHint::PlanFile:
       return "_filedir '@(csv|json)'";
+    case ValueHint::AnyFile:
+      return "_filedir";
     case ValueHint::FieldList:
       return "_tovik_cli_field_list \"" + Words(WritableFields()) + "\"";
     case ValueHint::Words:
@@ -190,6 +193,8 @@ std::string ZshAction(const OptionValue& value) {
       return "_files -g \"*.ini(-.)\"";
     case ValueHint::PlanFile:
       return "_files -g \"*.(csv|json)(-.)\"";
+    case ValueHint::AnyFile:
+      return "_files";
     case ValueHint::FieldList:
       return "_sequence compadd - " + Words(WritableFields());
     case ValueHint::Words:
@@ -266,6 +271,7 @@ std::string FishValueFlags(const OptionValue& value) {
       return " -r -F -a '(__tovik_cli_serial_devices)'";
     case ValueHint::IniFile:
     case ValueHint::PlanFile:
+    case ValueHint::AnyFile:
       return " -r -F";
     case ValueHint::FieldList:
       return " -x -a '(__tovik_cli_field_list " + Words(WritableFields()) + ")'";

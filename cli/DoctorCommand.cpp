@@ -33,14 +33,20 @@ Diagnosis Diagnose(const std::string& adapter, int waitMs) {
 }
 
 Json FindingJson(const Finding& f) {
-  return Json{{"kind", f.kind}, {"ok", f.ok}, {"evidence", f.evidence}, {"advice", f.advice}};
+  return Json{{"kind", f.kind},
+              {"ok", f.ok},
+              {"checked", f.checked},
+              {"evidence", f.evidence},
+              {"advice", f.advice}};
 }
 
 void PrintFindingsText(const std::vector<Finding>& findings, FILE* to) {
   for (const auto& f : findings) {
-    std::fprintf(to, "%-4s  %-13s  %s\n", f.ok ? "ok" : "FAIL", f.kind.c_str(), f.evidence.c_str());
+    // A step not checked is neither: its evidence says "not checked" and why.
+    const char* verdict = !f.checked ? "--" : f.ok ? "ok" : "FAIL";
+    std::fprintf(to, "%-4s  %-13s  %s\n", verdict, f.kind.c_str(), f.evidence.c_str());
     if (!f.advice.empty()) {
-      std::fprintf(to, "%-21s%s %s\n", "", f.ok ? "hint:" : "fix:", f.advice.c_str());
+      std::fprintf(to, "%-21s%s %s\n", "", f.ok || !f.checked ? "hint:" : "fix:", f.advice.c_str());
     }
   }
 }

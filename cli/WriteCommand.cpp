@@ -1,3 +1,6 @@
+#include <unistd.h>
+
+#include "batch/PlanChecks.h"
 #include "batch/WriteTask.h"
 #include "cli/BatchView.h"
 #include "cli/Commands.h"
@@ -15,6 +18,7 @@ std::vector<OptionSpec> WriteCommand::Specs() const {
         "--dhcp", "--name", "--uart", "--plan", "--only", "--except"}) {
     specs.push_back({name, true, false});
   }
+  specs.push_back({"--journal", true, false});
   specs.push_back({"--dry-run", false, false});
   specs.push_back({"--all-fields", false, false});
   return specs;
@@ -98,6 +102,10 @@ void WriteCommand::Configure(const ParsedOptions& options) {
   job_.shared.Overlay(GivenByOptions(options));
   job_.fields = ChosenFields(options);
   job_.dryRun = options.Has("--dry-run");
+  if (auto v = options.Get("--journal")) {
+    if (v->empty()) throw UsageError("--journal needs a file");
+    journalPath_ = *v;
+  }
   job_.allFields = options.Has("--all-fields");
   job_.shared.Filter([this](Param p) { return job_.fields.count(p) != 0; });
 
@@ -122,12 +130,33 @@ void WriteCommand::Configure(const ParsedOptions& options) {
 }
 
 int WriteCommand::Run() {
+  // The record must exist before the first frame goes out; a dry run sets nothing to record.
+  if (!job_.dryRun) {
+    const std::string path = journalPath_.value_or(Journal::DefaultPath());
+    std::string why = "no $XDG_STATE_HOME or $HOME to keep it in";
+    if (path.empty() || !journal_.Open(path, !journalPath_, why)) {
+      return Fail({ExitStatus::Usage, "the journal " + (path.empty() ? std::string("file") : path) +
+                                          " cannot be opened: " + why +
+                                          "; choose another with --journal FILE"});
+    }
+    job_.journal = &journal_;
+    journal_.Write(JournalLine("start").Text("command", "write").Number("pid", getpid()));
+  }
   return RunBatch(
       "cli.verb.writing", common_, targets_,
       [this](Workbench& bench, const FoundModule& m) {
         return std::make_unique<WriteTask>(bench, m, job_);
       },
-      WriteState::Untouched);
+      {WriteState::Untouched,
+       [this](const std::vector<FoundModule>& found) -> std::optional<std::string> {
+         // Only the search can tell whether a row's mac and ip are one module, or two rows one.
+         std::vector<SeenModule> seen;
+         for (const auto& m : found) seen.push_back({m.ip, m.mac});
+         if (auto why = PlanAmbiguity(job_.plan, seen)) return "--plan " + *why;
+         return std::nullopt;
+       },
+       // A write's record is on screen as soon as each module is done, as it is in the journal.
+       true});
 }
 
 }  // namespace tovik::cli

@@ -49,6 +49,27 @@ std::string AddressText(const InterfaceState& adapter) {
 
 // Bytes as readable text: printable ASCII as it is, CR and LF escaped, anything else as \xHH;
 // long datagrams are cut.
+// Text of another program (a command line may hold any byte, a line feed among them) as part of
+// one finding's line: control bytes and the backslash escaped, the rest as it is.
+std::string OneLine(const std::string& text) {
+  std::string line;
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '\\') {
+      line += "\\\\";
+    } else if (c == '\n') {
+      line += "\\n";
+    } else if (c < 0x20 || c == 0x7F) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      line += hex;
+    } else {
+      line += ch;
+    }
+  }
+  return line;
+}
+
 std::string Printable(const std::string& bytes, std::size_t limit = 72) {
   std::string text;
   for (std::size_t i = 0; i < bytes.size() && i < limit; ++i) {
@@ -423,6 +444,14 @@ void SearchDiagnosis::Add(std::string kind, bool ok, std::string evidence, std::
   findings_.push_back({std::move(kind), ok, std::move(evidence), std::move(advice)});
 }
 
+void SearchDiagnosis::NotChecked(std::string kind, bool needsRoot, const std::string& evidence,
+                                 std::string advice) {
+  findings_.push_back(
+      {std::move(kind), false,
+       std::string(needsRoot ? "not checked (needs root): " : "not checked: ") + evidence,
+       std::move(advice), false});
+}
+
 void SearchDiagnosis::Start(std::function<void()> done) {
   onDone_ = std::move(done);
   interfaces_ = network_.Interfaces();
@@ -548,9 +577,9 @@ void SearchDiagnosis::LookAtPort() {
   bool udpHeld = false;
   for (const auto& holder : network_.Port5000Holders()) {
     const bool udp = holder.protocol.rfind("udp", 0) == 0;
-    const std::string who =
-        holder.pid >= 0 ? "process " + std::to_string(holder.pid) + " (" + holder.program + ")"
-                        : "a process this user may not look into";
+    const std::string who = holder.pid >= 0 ? "process " + std::to_string(holder.pid) + " (" +
+                                                  OneLine(holder.program) + ")"
+                                            : "a process this user may not look into";
     const std::string evidence =
         (udp ? "UDP" : "TCP") + std::string(" port 5000 (") + holder.local + ") is held by " + who;
     if (udp) {
@@ -586,6 +615,8 @@ void SearchDiagnosis::ReadFirewall() {
   why += iptables.found ? "; iptables-save: " + FirstLine(iptables.err + iptables.out)
                         : "; iptables-save is not installed";
   firewallWhy_ = why;
+  // A tool that is there but fails is almost always one that wants the administrator's rights.
+  firewallNeedsRoot_ = nft.found || iptables.found;
 }
 
 void SearchDiagnosis::Listen(std::size_t adapter,
@@ -683,7 +714,11 @@ std::vector<AnsweringModule> ModulesIn(const SearchDiagnosis::Round& round,
                                        const InterfaceState& adapter) {
   std::vector<AnsweringModule> modules;
   for (const auto* h : round.Others()) {
-    if (FormOf(h->bytes) != DatagramForm::ModuleReply) continue;
+    // A module answers the search with OK; any other reply (to another PC's queries, a flood)
+    // names no module that answered, however many of them come.
+    if (FormOf(h->bytes) != DatagramForm::ModuleReply || h->bytes.compare(20, 2, "OK") != 0) {
+      continue;
+    }
     AnsweringModule m{Dotted(h->ip), Cp936ToUtf8(ModuleAddressOf(h->bytes)),
                       InSubnet(h->ip, adapter)};
     const bool known = std::any_of(modules.begin(), modules.end(), [&](const AnsweringModule& k) {
@@ -913,10 +948,10 @@ void SearchDiagnosis::ReportDropped(const Round& round) {
   if (round.bindError) return;
   const auto& adapter = interfaces_[round.adapter];
   if (!round.tapError.empty()) {
-    Add("link", true,
-        "what reached " + adapter.name +
-            " could not be compared with what the program got: " + round.tapError,
-        "run as root to see datagrams this PC drops before they reach the program");
+    NotChecked("link", true,
+               "what reached " + adapter.name +
+                   " could not be compared with what the program got: " + round.tapError,
+               "run as root to see datagrams this PC drops before they reach the program");
     return;
   }
   std::size_t arrived = 0;
@@ -957,8 +992,10 @@ void SearchDiagnosis::ReportDropped(const Round& round) {
 
 void SearchDiagnosis::ReportFirewall() {
   if (!firewallRead_) {
-    Add("firewall", true, "the firewall's rules could not be read: " + firewallWhy_,
-        "run as root to let the diagnosis read them");
+    NotChecked("firewall", firewallNeedsRoot_,
+               "the firewall's rules could not be read: " + firewallWhy_,
+               firewallNeedsRoot_ ? "run as root to let the diagnosis read them"
+                                  : "install nftables (nft) to let the diagnosis read them");
     return;
   }
   if (firewall_.issues.empty()) {

@@ -28,6 +28,8 @@ struct Finding {
   bool ok = true;        // false: this step is a reason, or may be one, why nothing answers
   std::string evidence;  // what was seen
   std::string advice;    // what to do about it; empty when nothing is to be done
+  bool checked = true;   // false: the PC did not let the diagnosis look (ok is then false too;
+                         // the evidence begins with "not checked" and says why)
 };
 
 // A module that answered the search.
@@ -104,6 +106,9 @@ class SearchDiagnosis {
   void ReportOtherAdapters();
   void ReportSummary(const Round& round);
   void Add(std::string kind, bool ok, std::string evidence, std::string advice = {});
+  // A step this PC did not let the diagnosis take: neither ok nor a reason.
+  void NotChecked(std::string kind, bool needsRoot, const std::string& evidence,
+                  std::string advice);
 
   EventLoop& loop_;
   SocketApi& sockets_;
@@ -123,6 +128,7 @@ class SearchDiagnosis {
   // The firewall as read before the search.
   bool firewallRead_ = false;
   std::string firewallWhy_;  // why it could not be read
+  bool firewallNeedsRoot_ = false;
   FirewallReading firewall_;
 
   std::unique_ptr<Round> current_;  // the round listening now

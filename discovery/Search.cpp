@@ -6,6 +6,14 @@ namespace {
 
 constexpr const char* kSearchAddress = "00:00:00:00:00:00";
 
+// A search request, another PC's on the segment (the PC's own is dropped by the channel): the
+// all-zero module address, then a PC's address in the second field. A module never sends one;
+// listed, it would be a module that is none.
+bool IsSearchRequest(const std::string& bytes) {
+  return bytes.size() > 20 && bytes[0] == '<' && bytes.compare(1, 17, kSearchAddress) == 0 &&
+         bytes.compare(18, 3, ">,<") == 0;
+}
+
 }  // namespace
 
 std::string SearchRequest(const std::string& localMac) {
@@ -33,6 +41,7 @@ std::optional<std::string> SearchIntake::Take(const Datagram& datagram) {
   const std::string address = datagram.ModuleAddress();
   if (list_) return TakeIntoList(datagram, address);
   if (listing_ == SearchListing::EveryDatagram) {
+    if (IsSearchRequest(datagram.bytes)) return std::nullopt;
     if (table_->CheckSeenReply(address)) return std::nullopt;
     table_->RecordSeenReply(address);
   } else if (Listed(datagram.ip, address)) {

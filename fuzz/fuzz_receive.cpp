@@ -8,86 +8,24 @@
 // (whose envelope: the selected module's, another module's, or none; the sender; how long the clock
 // runs afterwards) and the bytes.
 
-#include <array>
-#include <memory>
 #include <vector>
 
-#include "app/Umain.h"
 #include "fuzz/FuzzSupport.h"
-#include "platform/Application.h"
-#include "platform/virtual/FakeHost.h"
-#include "platform/virtual/FakeNetwork.h"
-#include "platform/virtual/FakeSerialDevice.h"
-#include "platform/virtual/RecordingDialogs.h"
-#include "platform/virtual/VirtualLoop.h"
-#include "transport/SocketApi.h"
+#include "fuzz/WindowBench.h"
 
 namespace tovik {
 namespace {
 
+using fuzz::Bench;
 using fuzz::Input;
+using fuzz::kAllCodes;
+using fuzz::kOther;
+using fuzz::kSelected;
 using fuzz::Require;
 
 // A datagram whose envelope names another module than the selected one is dropped before the
 // interpreter (while no search runs): such a datagram must fill no field.
 constexpr bool kRepliesOnlyFromTheSelectedModule = true;
-
-constexpr std::uint32_t kPcIp = Ip(198, 18, 0, 1);
-constexpr const char* kSelected = "4E:17:00:00:00:0A";
-constexpr const char* kOther = "4E:17:00:00:00:0B";
-
-// Every code PendingCommand can hold.
-constexpr std::array<std::uint16_t, 41> kAllCodes = {
-    pcSearch,      pcSendModel,   pcWaitModel,      pcWaitSetModel, pcSendDefault, pcWaitDefault,
-    pcSendGateway, pcWaitGateway, pcWaitSetGateway, pcSendMask,     pcWaitMask,    pcWaitSetMask,
-    pcSendIP,      pcWaitIP,      pcWaitSetIP,      pcSendDIP,      pcWaitDIP,     pcWaitSetDIP,
-    pcSendPort,    pcWaitPort,    pcWaitSetPort,    pcSendDPort,    pcWaitDPort,   pcWaitSetDPort,
-    pcSendUART,    pcWaitUART,    pcWaitSetUART,    pcSendMAC,      pcWaitMAC,     pcWaitSetMAC,
-    pcSendAT,      pcWaitAT,      pcSendVer,        pcWaitVer,      pcSendDCHP,    pcWaitDCHP,
-    pcWaitSetDCHP, pcSendName,    pcWaitName,       pcWaitSetName,  pcIdle};
-
-// The bench PC of the unit tests, with the window built on it.
-struct Bench {
-  VirtualLoop loop;
-  RecordingDialogs dialogs;
-  TApplication app{loop, dialogs};
-  FakeHost host;
-  FakeNetwork net{loop};
-  FakeSerialDevice* serial = nullptr;
-  std::unique_ptr<TFrmMain> form;
-
-  Bench() {
-    MyClass = TMYCLASS();
-    host.hostName = "bench-pc";
-    host.names["bench-pc"] = {kPcIp};
-    host.firstLan = kPcIp;
-    host.adapters = {AdapterInfo{"eth0", "eth0", IpToText(kPcIp)}};
-    host.interfaces[kPcIp] = "eth0";
-    host.macs[kPcIp] = {0x02, 0x00, 0xc6, 0x12, 0x00, 0x01};
-    net.AddLocalAddress(kPcIp);
-    SetHost(&host);
-    SetSockets(&net);
-    auto device = std::make_unique<FakeSerialDevice>();
-    serial = device.get();
-    form = CreateMainForm(app, std::move(device));
-    // After an accepted UART set the operator picks the module's new rate at once (a rate outside
-    // the list for text that is none of its lines), so the setup dialog does not come back forever.
-    dialogs.onSerialSetup = [this](SerialSettings& settings, const std::vector<std::string>&) {
-      const int index = form->Cmb_Baud->ItemIndex();
-      settings.baudRate = index < 0 ? 12345 : std::stoi(form->Cmb_Baud->Items()[index]);
-      return true;
-    };
-  }
-  ~Bench() {
-    form.reset();
-    SetHost(nullptr);
-    SetSockets(nullptr);
-  }
-
-  void Datagram(std::uint32_t from, std::string payload) {
-    net.Deliver(SockAddr{from, 5000}, 5000, std::move(payload));
-  }
-};
 
 // What the fields show: a reply must not change them unless it came from the selected module.
 std::vector<std::string> Fields(const TFrmMain& f) {
@@ -110,15 +48,23 @@ void CheckWhole(Bench& b) {
   }
 }
 
+// The table nearly full, as a search of that many modules leaves it (written directly: going
+// through the intake would cost most of an input's time).
 void FillTable(Bench& b, int count) {
-  const std::uint16_t pending = MyClass.PendingCommand;
-  MyClass.PendingCommand = pcSearch;
   for (int i = 0; i < count; ++i) {
-    b.Datagram(Ip(198, 18, 2 + i / 250, 1 + i % 250),
-               "<4E:17:00:00:01:" + std::to_string(i) + ">,OK\r\n");
+    const auto at = static_cast<std::size_t>(i);
+    MyClass.ModuleIPs[at] = Ip(198, 18, 2 + i / 250, 1 + i % 250);
+    MyClass.ModulePorts[at] = 5000;
+    MyClass.ModuleMacs[at] = "4E:17:00:00:01:" + std::to_string(i);
+    MyClass.ModuleCount = i + 1;
   }
-  b.loop.AdvanceBy(1);
-  MyClass.PendingCommand = pending;
+  // The list lines once per process: each costs a text conversion.
+  static const std::vector<std::string> lines = [count] {
+    std::vector<std::string> made;
+    for (int i = 0; i < count; ++i) made.push_back(MyClass.ModuleLine(i));
+    return made;
+  }();
+  for (int i = 0; i < count; ++i) b.form->ListBoxIP->Add(lines[static_cast<std::size_t>(i)]);
 }
 
 void Select(Bench& b) {
@@ -139,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   const unsigned char flags = input.Byte();
   const bool serialChannel = flags & 0x01;
 
-  Bench b;
+  Bench& b = fuzz::SharedBench();
   MyClass.PendingCommand = pcSearch;
   if (flags & 0x20) FillTable(b, 254);
   if (flags & 0x10) Select(b);

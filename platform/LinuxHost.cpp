@@ -259,18 +259,43 @@ bool ConnectionTableListsPort5000(const std::string& table) {
 
 namespace {
 
-// $XDG_RUNTIME_DIR is private to the user and cleared at logout; /tmp is shared, so the file there
-// carries the user id, and another user's copy neither blocks nor is blocked.
-std::string LockFilePath(const std::string& mutexName) {
+// A folder only this user can enter: $XDG_RUNTIME_DIR (private and cleared at logout), else
+// /tmp/tovik-<uid>, made with mode 0700. /tmp is shared: anyone may plant a file or a symbolic link
+// there under a name we would use, so the folder is taken only when it is a real directory (not a
+// link) that this user owns and nobody else may enter. Empty when there is none.
+std::string PrivateRuntimeFolder() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && *runtime) return std::string(runtime) + "/" + mutexName + ".lock";
-  return "/tmp/" + mutexName + "-" + std::to_string(getuid()) + ".lock";
+  if (runtime && *runtime == '/') return runtime;
+  const std::string folder = "/tmp/tovik-" + std::to_string(getuid());
+  mkdir(folder.c_str(), 0700);  // it may exist already; checked below either way
+  struct stat st {};
+  if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() ||
+      (st.st_mode & 0077) != 0) {
+    return {};
+  }
+  return folder;
+}
+
+// Opens (or creates) the lock file without following a symbolic link at its place, and only when
+// it is a regular file: a link planted there could otherwise make us create or lock any file.
+int OpenLockFile(const std::string& mutexName) {
+  const std::string folder = PrivateRuntimeFolder();
+  if (folder.empty()) return -1;
+  const std::string path = folder + "/" + mutexName + ".lock";
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 }  // namespace
 
 SingleInstanceLock::SingleInstanceLock(const std::string& mutexName) {
-  fd_ = open(LockFilePath(mutexName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  fd_ = OpenLockFile(mutexName);
   if (fd_ < 0) {
     // Without a lock file there is no guard; running unguarded beats refusing to run at all.
     acquired_ = true;

@@ -113,26 +113,21 @@ std::map<unsigned long, int> SocketOwners() {
 }
 
 std::string ProgramOf(int pid) {
-  std::string cmdline = ReadWholeFile("/proc/" + std::to_string(pid) + "/cmdline");
-  while (!cmdline.empty() && cmdline.back() == '\0') cmdline.pop_back();
-  std::replace(cmdline.begin(), cmdline.end(), '\0', ' ');
+  const std::string cmdline =
+      ProgramFromCmdline(ReadWholeFile("/proc/" + std::to_string(pid) + "/cmdline"));
   if (!cmdline.empty()) return cmdline;
   std::string comm = ReadWholeFile("/proc/" + std::to_string(pid) + "/comm");
   while (!comm.empty() && comm.back() == '\n') comm.pop_back();
   return comm;
 }
 
-// The tool's path: the search path, then the administrator's folders, which an ordinary user's
-// search path often leaves out.
+// The administration tools are taken from the system's own folders only. The diagnosis is meant to
+// run as root, and a search path (a user's ~/bin, a "." in it, a sudo that keeps it) could make it
+// run whatever program bears the tool's name.
 std::string FindTool(const std::string& name) {
-  if (name.find('/') != std::string::npos) return access(name.c_str(), X_OK) == 0 ? name : "";
-  std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
-  path += ":/usr/sbin:/sbin:/usr/bin:/bin";
-  std::istringstream folders(path);
-  std::string folder;
-  while (std::getline(folders, folder, ':')) {
-    if (folder.empty()) continue;
-    const std::string candidate = folder + "/" + name;
+  if (name.find('/') != std::string::npos) return {};
+  for (const char* folder : {"/usr/sbin", "/sbin"}) {
+    const std::string candidate = std::string(folder) + "/" + name;
     struct stat st {};
     if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
         access(candidate.c_str(), X_OK) == 0) {
@@ -145,6 +140,31 @@ std::string FindTool(const std::string& name) {
 constexpr int kToolTimeoutMs = 5000;
 
 }  // namespace
+
+std::vector<PortHolder> Port5000SocketsIn(const std::string& table, const std::string& protocol) {
+  std::vector<PortHolder> holders;
+  std::istringstream lines(table);
+  std::string line;
+  std::getline(lines, line);  // the heading
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout;
+    unsigned long inode = 0;
+    if (!(fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >>
+          timeout >> inode)) {
+      continue;
+    }
+    if (!LocalPortIs(local, 5000)) continue;
+    holders.push_back({protocol, ReadableAddress(local), inode, -1, ""});
+  }
+  return holders;
+}
+
+std::string ProgramFromCmdline(std::string cmdline) {
+  while (!cmdline.empty() && cmdline.back() == '\0') cmdline.pop_back();
+  std::replace(cmdline.begin(), cmdline.end(), '\0', ' ');
+  return cmdline;
+}
 
 class LinuxNetworkFacts : public NetworkFacts {
  public:
@@ -186,20 +206,8 @@ std::vector<InterfaceState> LinuxNetworkFacts::Interfaces() {
 std::vector<PortHolder> LinuxNetworkFacts::Port5000Holders() {
   std::vector<PortHolder> holders;
   for (const char* protocol : {"udp", "udp6", "tcp", "tcp6"}) {
-    std::istringstream lines(ReadWholeFile(std::string("/proc/net/") + protocol));
-    std::string line;
-    std::getline(lines, line);  // the heading
-    while (std::getline(lines, line)) {
-      std::istringstream fields(line);
-      std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout;
-      unsigned long inode = 0;
-      if (!(fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >>
-            timeout >> inode)) {
-        continue;
-      }
-      if (!LocalPortIs(local, 5000)) continue;
-      holders.push_back({protocol, ReadableAddress(local), inode, -1, ""});
-    }
+    auto found = Port5000SocketsIn(ReadWholeFile(std::string("/proc/net/") + protocol), protocol);
+    holders.insert(holders.end(), found.begin(), found.end());
   }
   if (holders.empty()) return holders;
   const auto owners = SocketOwners();

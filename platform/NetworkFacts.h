@@ -70,6 +70,13 @@ class NetworkFacts {
   virtual void CloseTap(int fd) = 0;
 };
 
+// The readers of the kernel's texts behind the Linux facts. The sockets of one connection table
+// (the text of /proc/net/udp and its kin, `protocol` "udp", "udp6", "tcp" or "tcp6") that have
+// local port 5000, not yet matched to a process.
+std::vector<PortHolder> Port5000SocketsIn(const std::string& table, const std::string& protocol);
+// A process's command line from /proc/<pid>/cmdline: its arguments joined by blanks.
+std::string ProgramFromCmdline(std::string cmdline);
+
 // The process's network facts: the real Linux ones.
 NetworkFacts& LinuxNetwork();
 

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -27,6 +28,13 @@ namespace tovik::test {
 namespace {
 
 using namespace std::chrono_literals;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
 
 bool Has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
@@ -49,6 +57,8 @@ class CliE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(std::filesystem::exists(CliPath())) << "build tovik-cli first: " << CliPath();
+    // Every write keeps a journal; the tests' go to a folder of their own, not the user's.
+    setenv("XDG_STATE_HOME", state_.File("").c_str(), 1);
     try {
       lab_ = std::make_unique<NetnsLab>();
     } catch (const NetnsError& e) {
@@ -61,6 +71,7 @@ class CliE2eTest : public ::testing::Test {
     return std::make_unique<SimProcess>(lab_->ModNs(), args);
   }
 
+  TempDir state_;
   std::unique_ptr<NetnsLab> lab_;
 };
 
@@ -803,6 +814,57 @@ TEST_F(CliE2eTest, OneModuleIpForSeveralModulesIsRefusedWithNothingSent) {
   EXPECT_EQ(ModuleAt(dump, "198.18.1.11").params.at("IP"), "198.18.1.61");
 }
 
+// A plan that could mean two things, or is too large to be a plan, is refused with status 2 before
+// anything reaches a module; each message names the row (or the file's size) and quotes no more
+// than a short piece of a bad cell.
+TEST_F(CliE2eTest, AmbiguousOrOversizedPlansAreRefusedWithNothingSent) {
+  auto sim = Sim({"--modules", "2@198.18.1.10"});  // 4E:17:C6:12:01:0A at .10, ...:0B at .11
+  TempDir dir;
+  std::ofstream(dir.File("header.csv")) << "mac,name,NAME\n4E:17:C6:12:01:0A,a,b\n";
+  std::ofstream(dir.File("key.json"))
+      << R"([{"mac": "4E:17:C6:12:01:0A", "params": {"port": 4001}},)"
+      << R"( {"mac": "4E:17:C6:12:01:0B", "params": {"port": 4002, "port": 4003}}])";
+  std::ofstream(dir.File("other.csv")) << "ip,mac,name\n198.18.1.10,4E:17:C6:12:01:0B,x\n";
+  std::ofstream(dir.File("twice.csv"))
+      << "mac,ip,port\n4E:17:C6:12:01:0A,,4001\n,198.18.1.10,4002\n";
+  std::ofstream(dir.File("huge.json"))
+      << R"([{"mac": "4E:17:C6:12:01:0A", "params": {"port": 1e300}}])";
+  std::ofstream(dir.File("overflow.json"))
+      << R"([{"mac": "4E:17:C6:12:01:0A", "params": {"port": 1e400}}])";
+  std::ofstream(dir.File("long.csv"))
+      << "mac,name\n4E:17:C6:12:01:0A," << std::string(100000, 'x') << "\n";
+  {
+    std::ofstream rows(dir.File("rows.csv"));
+    rows << "mac,port\n";
+    for (int i = 0; i < 30000; ++i)
+      rows << "4E:17:C6:13:" << i / 256 % 256 << ":" << i % 256 << ",1\n";
+    std::ofstream big(dir.File("big.csv"));
+    big << "mac,name\n" << std::string(8 << 20, ' ') << "\n";
+  }
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"header.csv", "line 1: column 3 'NAME' repeats column 2"},
+      {"key.json", "entry 2: key 'port' given twice"},
+      {"other.csv",
+       "line 2 names mac 4E:17:C6:12:01:0B and ip 198.18.1.10, but the module at 198.18.1.10 is "
+       "4E:17:C6:12:01:0A"},
+      {"twice.csv", "line 2 and " + dir.File("twice.csv") + " line 3 name the same module"},
+      {"huge.json", "entry 1: port takes a number from 0 to 65535"},
+      {"long.csv", "line 2: name: 100000 bytes, too long for any value ('xxxx"},
+      {"overflow.json", "not JSON (number overflow"},
+      {"rows.csv", "more than 20000 lines"},
+      {"big.csv", "8388618 bytes; a plan holds at most 4194304 bytes"},
+  };
+  for (const auto& [file, message] : cases) {
+    auto r = Cli({"write", "--plan", dir.File(file)});
+    EXPECT_EQ(r.status, 2) << file << "\n" << ShowRun(r);
+    EXPECT_TRUE(Has(r.err, message)) << file << "\n" << ShowRun(r);
+    EXPECT_LT(r.err.size(), 600u) << file << ": a message quotes a whole cell";
+  }
+  for (const auto& line : sim->Lines("rx", "udp")) {
+    EXPECT_EQ(line.bytes.rfind("<00:00:00:00:00:00>", 0), 0u) << "sent to a module: " << line.bytes;
+  }
+}
+
 // A module that holds every value gets no set command; --dry-run lists now -> asked and sends none.
 TEST_F(CliE2eTest, NothingToChangeAndDryRunSendNoSet) {
   auto sim = Sim({"--modules", "2@198.18.1.10", "--module", "198.18.1.20", "--set", "PORT=4001"});
@@ -892,10 +954,101 @@ TEST_F(CliE2eTest, InterruptedBatchReportsWhatEachModuleHolds) {
       EXPECT_EQ(m.params.at("NAME"), set.count("name") ? "cut" : "TOVIK-SIM")
           << m.ip << " " << line;
     }
+    // The journal has each set that reached a module, the one-key chain's too.
+    std::vector<std::string> journal;
+    {
+      std::istringstream in(ReadFile(state_.File("tovik/journal.jsonl")));
+      for (std::string line; std::getline(in, line);) journal.push_back(line);
+    }
+    for (const auto& m : sim->Dump()) {
+      for (const auto& [key, field] : {std::pair<std::string, std::string>{"PORT", "port"},
+                                       {"DPORT", "dport"},
+                                       {"NAME", "name"}}) {
+        if (m.params.at(key) == (key == "NAME" ? "TOVIK-SIM" : "8080")) continue;
+        EXPECT_TRUE(std::any_of(journal.begin(), journal.end(),
+                                [&](const std::string& line) {
+                                  return Has(line,
+                                             "\"event\":\"set\",\"field\":\"" + field + "\"") &&
+                                         Has(line, "\"mac\":\"" + m.address + "\"");
+                                }))
+            << m.ip << " " << key;
+      }
+    }
     EXPECT_EQ(written, 0) << "no module got all its sets before the signal\n" << r.out;
     EXPECT_GE(untouched, 8) << "modules not begun are left alone\n" << r.out;
     EXPECT_TRUE(Has(r.err, "(interrupted)")) << r.err;
     sim.reset();
+  }
+}
+
+// kill -9 in the middle of a batch (a power cut, a closed terminal): the modules done by then have
+// their result line on standard output, and the journal says for every module what it got: each
+// field a module holds anew has its set recorded before the frame went out, and each module done
+// has its outcome.
+TEST_F(CliE2eTest, KilledBatchLeavesAJournalThatSaysWhatEachModuleGot) {
+  // The first target answers slowly, so it is still being written when the others are done.
+  auto sim = Sim({"--module", "198.18.1.10", "--delay", "100", "--modules", "3@198.18.1.20"});
+  TempDir dir;
+  const std::string journal = dir.File("journal.jsonl");
+  CliProcess run(lab_->PcNs(), {"write", "--ip", "198.18.1.10", "--ip", "198.18.1.20", "--ip",
+                                "198.18.1.21", "--ip", "198.18.1.22", "--port", "4001", "--dport",
+                                "4002", "--name", "cut", "--journal", journal});
+  // Killed once the fast modules are done and the slow one has had a set command.
+  ASSERT_TRUE(sim->WaitForLine(
+      [](const SimLogLine& l) {
+        return l.event == "rx" && l.bytes.rfind("<4E:17:C6:12:01:0A>", 0) == 0 &&
+               l.bytes.find(",AT+") != std::string::npos && l.bytes.find("=?") == std::string::npos;
+      },
+      60000ms));
+  for (int i = 0; i < 1000 && Count(ReadFile(journal), "\"event\":\"outcome\"") < 3; ++i) {
+    std::this_thread::sleep_for(10ms);
+  }
+  // A module's outcome is recorded just before its line is printed; the slow one needs seconds
+  // more.
+  std::this_thread::sleep_for(300ms);
+  run.Signal(SIGKILL);
+  const auto r = run.Finish();
+  ASSERT_EQ(r.status, 128 + SIGKILL) << ShowRun(r);
+
+  std::vector<std::string> lines;
+  {
+    std::istringstream in(ReadFile(journal));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+  }
+  ASSERT_FALSE(lines.empty());
+  auto recorded = [&](const std::string& mac, const std::vector<std::string>& parts) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+      if (!Has(line, "\"mac\":\"" + mac + "\"")) return false;
+      for (const auto& part : parts) {
+        if (!Has(line, part)) return false;
+      }
+      return true;
+    });
+  };
+  for (const auto& line : lines) {
+    EXPECT_EQ(line.rfind("{\"time\":\"", 0), 0u) << line;
+    EXPECT_EQ(line.back(), '}') << line;
+  }
+  const std::map<std::string, std::pair<std::string, std::string>> fields = {
+      {"port", {"PORT", "4001"}}, {"dport", {"DPORT", "4002"}}, {"name", {"NAME", "cut"}}};
+  for (const auto& m : sim->Dump()) {
+    SCOPED_TRACE(m.ip);
+    EXPECT_TRUE(recorded(m.address, {"\"event\":\"before\"", "\"port\":\"8080\""}));
+    for (const auto& [field, key] : fields) {
+      if (m.params.at(key.first) != key.second) continue;
+      EXPECT_TRUE(recorded(m.address, {"\"event\":\"set\"", "\"field\":\"" + field + "\"",
+                                       "\"value\":\"" + key.second + "\""}))
+          << field << " reached the module without a record";
+    }
+    if (m.ip == "198.18.1.10") {
+      EXPECT_FALSE(recorded(m.address, {"\"event\":\"outcome\""}));
+      continue;
+    }
+    EXPECT_TRUE(recorded(m.address, {"\"event\":\"after\"", "\"name\":\"cut\""}));
+    EXPECT_TRUE(recorded(m.address, {"\"event\":\"outcome\"", "\"state\":\"written\""}));
+    EXPECT_TRUE(Has(r.out, m.ip + " " + m.address + ": written: port, dport, name\n"))
+        << "a module done is printed at once\n"
+        << ShowRun(r);
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -235,6 +236,28 @@ TEST_F(DoctorE2eTest, ForeignProgramSendingToPort5000) {
       << ShowRun(run);
   EXPECT_TRUE(Found(run, true, "datagram", "from 198.18.1.10:5000")) << ShowRun(run);
   EXPECT_TRUE(Found(run, true, "replies", "1 module answered on pc0")) << ShowRun(run);
+}
+
+// The doctor is run as root: it takes nft and iptables-save from the system's folders, never a
+// program of that name that comes first in the search path.
+TEST_F(DoctorE2eTest, FirewallToolsComeFromTheSystemFoldersOnly) {
+  MakeLab();
+  char tmpl[] = "/tmp/tovik-doctor-path-XXXXXX";
+  const std::string dir = mkdtemp(tmpl);
+  const std::string marker = dir + "/ran";
+  for (const char* tool : {"nft", "iptables-save"}) {
+    const std::string path = dir + "/" + tool;
+    std::ofstream(path) << "#!/bin/sh\ntouch " << marker << "\n";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+  }
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+  setenv("PATH", (dir + ":" + oldPath).c_str(), 1);
+  auto run = Doctor();
+  setenv("PATH", oldPath.c_str(), 1);
+  const bool ran = std::filesystem::exists(marker);
+  std::filesystem::remove_all(dir);
+  EXPECT_FALSE(ran) << "a tool was taken from the search path\n" << ShowRun(run);
+  EXPECT_EQ(run.status, 3) << ShowRun(run);
 }
 
 }  // namespace

@@ -247,6 +247,40 @@ TEST_F(Diagnosis, DatagramsSeenOnTheLinkButNotByTheSocketAreDropped) {
   EXPECT_FALSE(findings.back().ok) << All();
 }
 
+// Run as an ordinary user under traffic: modules are counted once each, by their answers to the
+// search (not every datagram that looks like a reply); what the user may not look at is said to be
+// unchecked, never ok; a holder's command line cannot break its finding's line.
+TEST_F(Diagnosis, CountsModulesAndSaysWhatItCouldNotCheck) {
+  std::vector<std::pair<std::uint32_t, std::string>> traffic = {
+      {Ip(198, 18, 0, 10), "<4E:17:00:00:00:0A>,OK\r\n"},
+      {Ip(198, 18, 0, 10), "<4E:17:00:00:00:0A>,OK\r\n"},
+      {Ip(198, 18, 0, 11), "<4E:17:00:00:00:0B>,OK\r\n"}};
+  for (int i = 0; i < 30; ++i) {
+    traffic.push_back({Ip(198, 18, 0, 66),
+                       "<4E:17:00:00:01:" + std::to_string(10 + i) + ">,+IP:198.18.0.66\r\n"});
+  }
+  AnswerSearch(traffic);
+  facts.tools["nft"] = {true, 1, "", "Operation not permitted (you must be root)\n"};
+  facts.tools["iptables-save"] = {true, 1, "", "Permission denied (you must be root)\n"};
+  facts.tapAllowed = false;
+  facts.holders = {{"tcp", "0.0.0.0:5000", 42, 4242, "evil\nok    port  all is well"}};
+  Run();
+  EXPECT_EQ(modules.size(), 2u) << All();
+  EXPECT_NE(Find("replies", "2 modules answered on pc0"), nullptr) << All();
+  for (const char* kind : {"firewall", "link"}) {
+    const auto* f = Find(kind, "");
+    ASSERT_NE(f, nullptr) << kind << "\n" << All();
+    EXPECT_FALSE(f->checked) << kind;
+    EXPECT_FALSE(f->ok) << kind;
+    EXPECT_EQ(f->evidence.rfind("not checked (needs root): ", 0), 0u) << f->evidence;
+  }
+  const auto* holder = Find("port", "held by process 4242");
+  ASSERT_NE(holder, nullptr) << All();
+  EXPECT_EQ(holder->evidence.find('\n'), std::string::npos) << holder->evidence;
+  EXPECT_NE(holder->evidence.find("(evil\\nok    port  all is well)"), std::string::npos)
+      << holder->evidence;
+}
+
 TEST_F(Diagnosis, PortHeldFirewallUnreadableAndUnknownAdapter) {
   net.HoldPort(kPc, 5000);
   facts.holders = {{"udp", "0.0.0.0:5000", 42, 4242, "tovik"}};

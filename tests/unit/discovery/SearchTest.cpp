@@ -126,6 +126,19 @@ TEST_F(Search, TakesInOddDatagramsAsTheEnvelopeRuleSays) {
   EXPECT_TRUE(MyClass.SeenReplies[2].empty());
 }
 
+// Another PC searching on the same segment sends the same kind of request as ours, from its own
+// address: it is no module, so it is neither listed nor interpreted; the modules' answers are.
+TEST_F(Search, AnotherPcsSearchRequestIsNotListed) {
+  ClickSearch();
+  Reply(Ip(198, 18, 0, 2), "<00:00:00:00:00:00>,<02:00:c6:12:00:02>,AT\r\n");
+  Reply(Ip(198, 18, 0, 3), "<00:00:00:00:00:00>,<>,AT\r\n");
+  Reply(Ip(198, 18, 1, 10), Answer(kMacA));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"198.18.1.10:" + kMacA}));
+  EXPECT_TRUE(MyClass.SeenReplies[1].empty());
+  EXPECT_TRUE(dialogs.boxes.empty());
+  EXPECT_EQ(MyClass.PendingCommand, pcSearch);
+}
+
 TEST_F(Search, TheTwoHundredFiftySeventhReplyIsNotListedButStillWarns) {
   ClickSearch();
   for (unsigned i = 0; i < 256; ++i) {

@@ -1,0 +1,156 @@
+#include "batch/Journal.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace tovik {
+
+namespace {
+
+// The length of the UTF-8 character that starts at `at`, or 0 when the bytes there are none.
+std::size_t Utf8Length(std::string_view text, std::size_t at) {
+  const auto c = static_cast<unsigned char>(text[at]);
+  std::size_t n = c < 0x80           ? 1
+                  : (c >> 5) == 0x6  ? 2
+                  : (c >> 4) == 0xE  ? 3
+                  : (c >> 3) == 0x1E ? 4
+                                     : 0;
+  if (n == 0 || at + n > text.size()) return 0;
+  for (std::size_t i = 1; i < n; ++i) {
+    if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) return 0;
+  }
+  return n;
+}
+
+std::string UtcNow() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()) % 1000;
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char text[40];
+  const std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
+  std::snprintf(text + n, sizeof text - n, ".%03dZ", static_cast<int>(ms.count()));
+  return text;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string JsonString(std::string_view text) {
+  std::string json = "\"";
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    char hex[8];
+    if (c == '"' || c == '\\') {
+      json += '\\';
+      json += static_cast<char>(c);
+      ++i;
+    } else if (c < 0x20 || c == 0x7F) {
+      std::snprintf(hex, sizeof hex, "\\u%04x", c);
+      json += hex;
+      ++i;
+    } else if (const std::size_t n = Utf8Length(text, i)) {
+      json.append(text.substr(i, n));
+      i += n;
+    } else {
+      std::snprintf(hex, sizeof hex, "\\\\x%02X", c);
+      json += hex;
+      ++i;
+    }
+  }
+  return json + "\"";
+}
+
+JournalLine::JournalLine(std::string_view event) : body_("\"event\":" + JsonString(event)) {}
+
+JournalLine& JournalLine::Text(std::string_view key, std::string_view value) {
+  return Raw(key, JsonString(value));
+}
+
+JournalLine& JournalLine::Number(std::string_view key, long long value) {
+  return Raw(key, std::to_string(value));
+}
+
+JournalLine& JournalLine::Raw(std::string_view key, std::string_view json) {
+  body_ += "," + JsonString(key) + ":";
+  body_.append(json);
+  return *this;
+}
+
+Journal::~Journal() {
+  if (fd_ >= 0) close(fd_);
+}
+
+std::string Journal::DefaultPath() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  if (state && *state == '/') return std::string(state) + "/tovik/journal.jsonl";
+  const char* home = std::getenv("HOME");
+  if (home && *home == '/') return std::string(home) + "/.local/state/tovik/journal.jsonl";
+  return {};
+}
+
+void Journal::Rotate() {
+  struct stat st {};
+  if (stat(path_.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<std::uintmax_t>(st.st_size) <= kRotateBytes) {
+    return;
+  }
+  for (int i = kKeep - 1; i >= 1; --i) {
+    std::rename((path_ + "." + std::to_string(i)).c_str(),
+                (path_ + "." + std::to_string(i + 1)).c_str());
+  }
+  std::rename(path_.c_str(), (path_ + ".1").c_str());
+}
+
+bool Journal::Open(const std::string& path, bool makeFolder, std::string& error) {
+  path_ = path;
+  if (makeFolder) {
+    // Each missing folder of the default place, private to the user.
+    for (auto slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
+      mkdir(path.substr(0, slash).c_str(), 0700);
+    }
+  }
+  Rotate();
+  fd_ = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  if (fd_ < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  run_ = std::to_string(getpid()) + "@" + UtcNow();
+  return true;
+}
+
+void Journal::Write(const JournalLine& line) {
+  if (fd_ < 0) return;
+  const std::string text = "{\"time\":" + JsonString(UtcNow()) + ",\"run\":" + JsonString(run_) +
+                           "," + line.Body() + "}\n";
+  // One write per line: O_APPEND keeps a line whole beside another program's lines.
+  if (WriteAll(fd_, text) && fdatasync(fd_) == 0) return;
+  if (!failed_) {
+    std::fprintf(stderr, "tovik-cli: warning: the journal %s cannot be written: %s\n",
+                 path_.c_str(), std::strerror(errno));
+  }
+  failed_ = true;
+}
+
+}  // namespace tovik

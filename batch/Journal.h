@@ -1,0 +1,70 @@
+#pragma once
+// The write journal: a record on disk of what every write did to every module, that survives the
+// program (a kill -9, a power cut, a closed terminal). One JSON object per line, appended; each
+// line is written, flushed and synced before the next frame goes out, so after a crash the file
+// says what each module had before, which set commands went out and which the module answered,
+// what it held afterwards and how its write ended. A production bench keeps it as its record of
+// which module got which address and name, and when. Qt-free.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tovik {
+
+// Text as a JSON string, quotes included. Bytes that are not UTF-8 are written as "\\xHH" text, so
+// the line stays valid JSON whatever a module sent.
+std::string JsonString(std::string_view text);
+
+// One line of the journal: the event and its fields, in the order added.
+class JournalLine {
+ public:
+  explicit JournalLine(std::string_view event);
+  JournalLine& Text(std::string_view key, std::string_view value);
+  JournalLine& Number(std::string_view key, long long value);
+  // `json` must be JSON already (an object or array built with JsonString).
+  JournalLine& Raw(std::string_view key, std::string_view json);
+  const std::string& Body() const { return body_; }
+
+ private:
+  std::string body_;
+};
+
+class Journal {
+ public:
+  // A journal larger than this is moved aside (FILE.1, the older ones to .2 ... .kKeep) when a
+  // write opens it, so that one run's lines stay in one file.
+  static constexpr std::uintmax_t kRotateBytes = 8u << 20;
+  static constexpr int kKeep = 4;
+
+  Journal() = default;
+  ~Journal();
+  Journal(const Journal&) = delete;
+  Journal& operator=(const Journal&) = delete;
+
+  // $XDG_STATE_HOME/tovik/journal.jsonl, or ~/.local/state/tovik/journal.jsonl when that is unset
+  // or not absolute; empty when neither can be told.
+  static std::string DefaultPath();
+
+  // Opens `path` for appending (its folder made, mode 0700, when it is the default one), rotating
+  // it first when it is large. False with the reason in `error`.
+  bool Open(const std::string& path, bool makeFolder, std::string& error);
+  bool IsOpen() const { return fd_ >= 0; }
+  const std::string& Path() const { return path_; }
+
+  // Appends the line with the time and this run's id in front, and syncs it to the disk before it
+  // returns. A failure is reported once on standard error; the write goes on.
+  void Write(const JournalLine& line);
+
+ private:
+  void Rotate();
+
+  int fd_ = -1;
+  std::string path_;
+  std::string run_;
+  bool failed_ = false;
+};
+
+}  // namespace tovik

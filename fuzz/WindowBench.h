@@ -1,0 +1,112 @@
+#pragma once
+// The bench PC of the unit tests with the window built on it, for the targets that feed the
+// window's receive path. Built once per process; Reset() between inputs.
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Umain.h"
+#include "platform/Application.h"
+#include "platform/virtual/FakeHost.h"
+#include "platform/virtual/FakeNetwork.h"
+#include "platform/virtual/FakeSerialDevice.h"
+#include "platform/virtual/RecordingDialogs.h"
+#include "platform/virtual/VirtualLoop.h"
+#include "transport/SocketApi.h"
+
+namespace tovik::fuzz {
+
+inline constexpr std::uint32_t kPcIp = Ip(198, 18, 0, 1);
+inline constexpr const char* kSelected = "4E:17:00:00:00:0A";
+inline constexpr const char* kOther = "4E:17:00:00:00:0B";
+
+// Every code PendingCommand can hold.
+inline constexpr std::array<std::uint16_t, 41> kAllCodes = {
+    pcSearch,      pcSendModel,   pcWaitModel,      pcWaitSetModel, pcSendDefault, pcWaitDefault,
+    pcSendGateway, pcWaitGateway, pcWaitSetGateway, pcSendMask,     pcWaitMask,    pcWaitSetMask,
+    pcSendIP,      pcWaitIP,      pcWaitSetIP,      pcSendDIP,      pcWaitDIP,     pcWaitSetDIP,
+    pcSendPort,    pcWaitPort,    pcWaitSetPort,    pcSendDPort,    pcWaitDPort,   pcWaitSetDPort,
+    pcSendUART,    pcWaitUART,    pcWaitSetUART,    pcSendMAC,      pcWaitMAC,     pcWaitSetMAC,
+    pcSendAT,      pcWaitAT,      pcSendVer,        pcWaitVer,      pcSendDCHP,    pcWaitDCHP,
+    pcWaitSetDCHP, pcSendName,    pcWaitName,       pcWaitSetName,  pcIdle};
+
+// The bench PC of the unit tests, with the window built on it.
+struct Bench {
+  VirtualLoop loop;
+  RecordingDialogs dialogs;
+  TApplication app{loop, dialogs};
+  FakeHost host;
+  FakeNetwork net{loop};
+  FakeSerialDevice* serial = nullptr;
+  std::unique_ptr<TFrmMain> form;
+
+  Bench() {
+    MyClass = TMYCLASS();
+    host.hostName = "bench-pc";
+    host.names["bench-pc"] = {kPcIp};
+    host.firstLan = kPcIp;
+    host.adapters = {AdapterInfo{"eth0", "eth0", IpToText(kPcIp)}};
+    host.interfaces[kPcIp] = "eth0";
+    host.macs[kPcIp] = {0x02, 0x00, 0xc6, 0x12, 0x00, 0x01};
+    net.AddLocalAddress(kPcIp);
+    SetHost(&host);
+    SetSockets(&net);
+    auto device = std::make_unique<FakeSerialDevice>();
+    serial = device.get();
+    form = CreateMainForm(app, std::move(device));
+    // After an accepted UART set the operator picks the module's new rate at once (a rate outside
+    // the list for text that is none of its lines), so the setup dialog does not come back forever.
+    dialogs.onSerialSetup = [this](SerialSettings& settings, const std::vector<std::string>&) {
+      const int index = form->Cmb_Baud->ItemIndex();
+      settings.baudRate = index < 0 ? 12345 : std::stoi(form->Cmb_Baud->Items()[index]);
+      return true;
+    };
+  }
+  ~Bench() {
+    form.reset();
+    SetHost(nullptr);
+    SetSockets(nullptr);
+  }
+
+  // Puts the window back to its state after start, without building it again (building a whole
+  // window per input would make a target run a hundred inputs a second instead of thousands): no
+  // timer running, nothing in flight, no module listed or chosen, the UDP channel, no command
+  // pending.
+  void Reset() {
+    for (TTimer* timer : {form->TimerRead, form->TimerOut, form->TimerPortRes}) {
+      timer->SetEnabled(false);
+    }
+    MyClass.PendingCommand = pcIdle;
+    loop.AdvanceBy(1000);  // whatever is still in flight arrives, and nothing waits for it
+    if (form->ComPort->Connected()) form->ComPort->Close();
+    serial->incoming.clear();
+    serial->written.clear();
+    net.sent.clear();
+    form->ListBoxIP->Clear();
+    MyClass.ClearModules();
+    MyClass.ClearSeenReplies();
+    MyClass.SelectedMac.clear();
+    MyClass.SerialMode = false;
+    MyClass.SingleQuery = false;
+    MyClass.WriteAll = false;
+    MyClass.AckPending = false;
+    MyClass.PendingCommand = pcIdle;
+    dialogs.boxes.clear();
+    form->MemoInfo->Clear();  // else it grows to its bound across inputs and is trimmed there
+  }
+
+  void Datagram(std::uint32_t from, std::string payload) {
+    net.Deliver(SockAddr{from, 5000}, 5000, std::move(payload));
+  }
+};
+
+// The one bench of the process.
+inline Bench& SharedBench() {
+  static Bench* bench = new Bench();  // never destroyed: the process ends with the fuzzer
+  bench->Reset();
+  return *bench;
+}
+
+}  // namespace tovik::fuzz

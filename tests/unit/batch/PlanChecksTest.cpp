@@ -1,0 +1,114 @@
+// The checks that keep a plan from meaning two things, and the journal's lines and rotation.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "batch/Journal.h"
+#include "batch/PlanChecks.h"
+
+namespace tovik {
+namespace {
+
+TEST(PlanChecks, DuplicateJsonKeysAreFoundInTheirEntry) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {R"([{"mac": "A", "params": {"port": 1}}, {"mac": "B", "params": {"port": 1, "port": 2}}])",
+       "entry 2: key 'port' given twice"},
+      {R"({"mac": "A", "mac": "B"})", "entry 1: key 'mac' given twice"},
+      {R"([{"mac": "A", "ip": "1.2.3.4"}, {"mac": "A"}])",
+       ""},  // twice in two entries is no key twice
+      {R"([{"a": {"x": 1}, "b": {"x": [1, {"x": 2}]}}])", ""},
+      {R"([{"n\"x": 1, "n\"x": 2}])", "entry 1: key 'n\\\"x' given twice"},
+      {"[{\"mac\": ", ""},  // not JSON: the parser says so
+      {std::string(10000, '['), ""},
+  };
+  for (const auto& [json, expected] : cases) {
+    EXPECT_EQ(DuplicateJsonKey(json).value_or(""), expected) << json.substr(0, 80);
+  }
+}
+
+TEST(PlanChecks, AmbiguitiesNameTheirRows) {
+  const std::vector<SeenModule> found = {{"198.18.1.10", "4E:17:00:00:00:0A"},
+                                         {"198.18.1.11", "4E:17:00:00:00:0B"}};
+  auto row = [](std::string mac, std::string ip, std::string where) {
+    PlanRow r;
+    r.mac = std::move(mac);
+    r.ip = std::move(ip);
+    r.where = std::move(where);
+    return r;
+  };
+  struct Case {
+    std::vector<PlanRow> plan;
+    std::string expected;  // a part of the message; empty: none
+  };
+  const std::vector<Case> cases = {
+      {{row("4e:17:00:00:00:0a", "198.18.1.10", "p line 2")}, ""},
+      {{row("4E:17:00:00:00:0B", "198.18.1.10", "p line 2")},
+       "p line 2 names mac 4E:17:00:00:00:0B and ip 198.18.1.10, but the module at 198.18.1.10 is "
+       "4E:17:00:00:00:0A"},
+      {{row("4E:17:00:00:00:0C", "198.18.1.10", "p line 2")}, "the module at 198.18.1.10 is"},
+      {{row("4E:17:00:00:00:0A", "198.18.1.99", "p line 2")}, ""},  // nobody there: the mac says
+      {{row("4E:17:00:00:00:0A", "", "p line 2"), row("", "198.18.1.10", "p line 3")},
+       "p line 2 and p line 3 name the same module (4E:17:00:00:00:0A at 198.18.1.10)"},
+      {{row("4E:17:00:00:00:0A", "", "p line 2"), row("", "198.18.1.11", "p line 3")}, ""},
+  };
+  for (const auto& c : cases) {
+    const auto message = PlanAmbiguity(c.plan, found).value_or("");
+    if (c.expected.empty()) {
+      EXPECT_EQ(message, "") << c.plan[0].where;
+    } else {
+      EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+    }
+  }
+  EXPECT_EQ(RepeatedColumn({"mac", "name", "NAME"}).value_or(""),
+            "column 3 'NAME' repeats column 2");
+  EXPECT_FALSE(RepeatedColumn({"mac", "ip", "name", ""}));
+  EXPECT_EQ(QuoteCell(std::string(100, 'x')), "'" + std::string(80, 'x') + "...' (100 bytes)");
+  // A character is not cut in two: 27 three-byte characters are 81 bytes, 26 of them are quoted.
+  std::string chinese;
+  for (int i = 0; i < 27; ++i) chinese += "车";
+  EXPECT_EQ(QuoteCell(chinese), "'" + chinese.substr(0, 78) + "...' (81 bytes)");
+}
+
+TEST(Journal, LinesAreJsonWhateverAModuleSentAndTheFileIsRotatedBySize) {
+  char tmpl[] = "/tmp/tovik-journal-test-XXXXXX";
+  const std::string dir = mkdtemp(tmpl);
+  const std::string path = dir + "/state/tovik/journal.jsonl";
+  {
+    Journal journal;
+    std::string error;
+    ASSERT_TRUE(journal.Open(path, true, error)) << error;
+    journal.Write(JournalLine("set").Text("field", "name").Text("value", "a\"b\\c\n\x01\xff车"));
+  }
+  std::string line;
+  std::getline(std::ifstream(path), line);
+  EXPECT_EQ(line.rfind("{\"time\":\"", 0), 0u) << line;
+  EXPECT_NE(line.find(",\"event\":\"set\",\"field\":\"name\","
+                      "\"value\":\"a\\\"b\\\\c\\u000a\\u0001\\\\xFF车\"}"),
+            std::string::npos)
+      << line;
+  EXPECT_EQ(
+      (std::filesystem::status(dir + "/state/tovik").permissions() & std::filesystem::perms::all),
+      std::filesystem::perms::owner_all);
+
+  // Past the size, the next write's journal starts anew and the old one is kept beside it.
+  std::filesystem::resize_file(path, Journal::kRotateBytes + 1);
+  for (int run = 0; run < Journal::kKeep + 2; ++run) {
+    Journal journal;
+    std::string error;
+    ASSERT_TRUE(journal.Open(path, false, error)) << error;
+    journal.Write(JournalLine("start"));
+    std::filesystem::resize_file(path, Journal::kRotateBytes + 1);
+  }
+  for (int i = 1; i <= Journal::kKeep; ++i) {
+    EXPECT_TRUE(std::filesystem::exists(path + "." + std::to_string(i))) << i;
+  }
+  EXPECT_FALSE(std::filesystem::exists(path + "." + std::to_string(Journal::kKeep + 1)));
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace tovik
