@@ -13,6 +13,7 @@
 #include "platform/Encoding.h"
 #include "platform/HostFacts.h"
 #include "platform/IniFile.h"
+#include "platform/Texts.h"
 
 namespace tovik {
 
@@ -43,16 +44,16 @@ void ForEachConfigKey(TFrmMain& form, Each each) {
 // The log lines after a save or a restore: the operator learns whether it worked and where the
 // file is.
 std::string SavedLine(const std::string& path) {
-  return "配置已保存到 " + path;
+  return Text("config.saved", {{"path", path}});
 }
 std::string NotSavedLine(const std::string& path, const std::string& why) {
-  return "配置文件 " + path + " 无法写入：" + why;
+  return Text("config.not_saved", {{"path", path}, {"why", why}});
 }
 std::string RestoredLine(const std::string& path) {
-  return "配置已从 " + path + " 还原";
+  return Text("config.restored", {{"path", path}});
 }
 std::string NoFileLine(const std::string& path) {
-  return "配置文件 " + path + " 不存在，各项还原为 0";
+  return Text("config.no_file", {{"path", path}});
 }
 
 // A whole decimal integer with an optional sign, nothing around it; nullopt otherwise.
@@ -77,7 +78,7 @@ void TMYCLASS::WriteConfigValue(const std::string& key, const std::string& value
   const IniFile file = ConfigFile();
   const auto bytes = Utf8ToCp936(value);
   if (!bytes) {
-    throw IniFileError(file.Path(), key + " 的值含有 GBK 编码无法保存的字符");
+    throw IniFileError(file.Path(), Text("config.not_encodable", {{"key", key}}));
   }
   file.WriteString(kSection, key, *bytes);
 }
@@ -98,8 +99,9 @@ void TFrmMain::SaveConfig() {
   } catch (const IniFileError& e) {
     // The keys written so far stay; the file holds no half-written key.
     LogInfo(NotSavedLine(e.Path(), e.Reason()));
-    Application.MessageBox("无法写入配置文件 " + e.Path() + "\n" + e.Reason(), "提示",
-                           BoxButtons::Ok, BoxIcon::Error);
+    Application.MessageBox(
+        Text("config.cannot_write", {{"path", e.Path()}, {"reason", e.Reason()}}),
+        Text("box.notice"), BoxButtons::Ok, BoxIcon::Error);
     return;
   }
   LogInfo(SavedLine(ConfigFile().Path()));
@@ -122,8 +124,8 @@ void TFrmMain::RestoreConfig() {
     if (!index) {
       // Ends the restore here; the layer's dispatch shows this to the operator, and the boxes
       // filled before keep their new values.
-      throw std::runtime_error("配置文件 " + ConfigFile().Path() + " 中 " + key + " 的值 \"" +
-                               value + "\" 不是十进制整数，还原在此项停止。");
+      throw std::runtime_error(Text(
+          "config.not_integer", {{"path", ConfigFile().Path()}, {"key", key}, {"value", value}}));
     }
     // An index outside the list (a hand-edited 99, say) chooses nothing and leaves the box empty,
     // just as a stored -1 does: the operator sees at once that this value was not restored.

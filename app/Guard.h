@@ -6,7 +6,7 @@ namespace tovik {
 class TFrmMain;
 
 // Module operations need a target: a module chosen in the list, or the serial line. Without one,
-// the operator is told "请选择IP！" and false is returned.
+// the operator is told to select one and false is returned.
 bool HasTarget(TFrmMain& form);
 
 }  // namespace tovik

@@ -5,6 +5,7 @@
 #include "app/Umain.h"
 #include "app/WindowSession.h"
 #include "platform/Encoding.h"
+#include "platform/Texts.h"
 #include "protocol/StepTexts.h"
 
 // Every reply from either channel goes to the window's module session; the session's events come
@@ -15,11 +16,16 @@ namespace tovik {
 
 namespace {
 
+// Result lines stand apart from the sent lines by ten leading blanks.
+std::string ResultLine(const std::string& text) {
+  return std::string(10, ' ') + text;
+}
+
 class WindowEvents : public SessionEvents {
  public:
   explicit WindowEvents(TFrmMain& form) : f(form) {}
 
-  void Sent(Step step, SendPath path) override { f.LogInfo(SentText(step, path)); }
+  void Sent(Step step, SendPath path) override { f.LogInfo(Text(SentText(step, path))); }
 
   // Each control of the parameter shows its part of the value.
   void ValueRead(Param param, const ParamValue& value) override {
@@ -35,17 +41,17 @@ class WindowEvents : public SessionEvents {
 
   void StepDone(Step step, bool ok) override {
     if (step.kind == Step::Kind::Query && step.param == Param::Version && ok) {
-      f.LogInfo(RowOf(Param::Version).querySuccess);
-      f.LogInfo("版本号为： " + f.LaVersion->Text());
+      f.LogInfo(ResultLine(Text(RowOf(Param::Version).querySuccess)));
+      f.LogInfo(Text("log.version", {{"version", f.LaVersion->Text()}}));
       f.MemoInfo->Add("");
       return;
     }
     // A confirmed factory default is followed by the read-back before its empty line.
     if (step.kind == Step::Kind::Default && ok) {
-      f.LogInfo(FactoryDefault().success);
+      f.LogInfo(ResultLine(Text(FactoryDefault().success)));
       return;
     }
-    LogResult(ResultText(step, ok));
+    LogResult(ResultLine(Text(ResultText(step, ok))));
   }
 
   void GaveUp() override { Box(Failure::TooManyErrors); }
@@ -74,12 +80,13 @@ class WindowEvents : public SessionEvents {
   // After the module's serial side changed, the PC's port must follow: the setup dialog comes back
   // until the port runs at the rate chosen for the module.
   void FollowBaudRate() override {
-    f.LogInfo("          请重新设置软件的串口参数！");
+    f.LogInfo(ResultLine(Text("log.follow_baud")));
     if (f.ComPort->Connected()) f.ComPort->SetConnected(false);
     for (;;) {
       f.ComPort->ShowSetupDialog();
       if (f.Cmb_Baud->ItemIndex() + 1 == static_cast<int>(f.ComPort->BaudRate())) break;
-      f.Application.MessageBox("请重新选择波特率！", "提示", BoxButtons::Ok, BoxIcon::Error);
+      f.Application.MessageBox(Text("box.choose_baud_again"), Text("box.notice"), BoxButtons::Ok,
+                               BoxIcon::Error);
     }
     if (!f.ComPort->Connected()) f.ComPort->SetConnected(true);
   }
@@ -95,11 +102,11 @@ class WindowEvents : public SessionEvents {
 
  private:
   void Box(Failure failure) {
-    f.Application.MessageBox(FailureText(failure), "提示", BoxButtons::OkCancel);
+    f.Application.MessageBox(Text(FailureText(failure)), Text("box.notice"), BoxButtons::OkCancel);
   }
 
   // Each result line is followed by an empty line without a time stamp.
-  void LogResult(const char* line) {
+  void LogResult(const std::string& line) {
     f.LogInfo(line);
     f.MemoInfo->Add("");
   }

@@ -13,7 +13,8 @@ constexpr int kGap = 2;
 constexpr int kLeftWidth = 375;
 constexpr int kInnerHeight = TFrmMain::kClientHeight - 2 * kGap;  // 593
 
-// One parameter row: caption above the value, 查询 under its left half, 设置 under its right half.
+// One parameter row: caption above the value, the query button under its left half, the set button
+// under its right half.
 constexpr int kValueWidth = 153;
 constexpr int kButtonWidth = 72;
 constexpr int kRowPitch = 60;

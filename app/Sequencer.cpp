@@ -19,7 +19,8 @@ void StartSingleQuery(TFrmMain& form, Param param) {
 
 bool HasTarget(TFrmMain& form) {
   if (MyClass.SelectedModule >= 0 || MyClass.SerialMode) return true;
-  form.Application.MessageBox("请选择IP！", "提示", BoxButtons::Ok, BoxIcon::Stop);
+  form.Application.MessageBox(Text("box.select_module"), Text("box.notice"), BoxButtons::Ok,
+                              BoxIcon::Stop);
   return false;
 }
 
@@ -41,7 +42,7 @@ void TFrmMain::TimerReadTimer() {
 }
 
 void TFrmMain::TimerOutTimer() {
-  LogInfo("模块内部数据已被更改，请稍后重新搜索!");
+  LogInfo(Text("log.module_changed"));
 }
 
 void TFrmMain::But_ReadClick() {

@@ -18,7 +18,7 @@ void TFrmMain::SwitchToSerial() {
     ComPort->Close();
     ComPort->ShowSetupDialog();
   } catch (const std::exception&) {
-    Application.MessageBox("计算机上不存在串口", "提示", BoxButtons::OkCancel);
+    Application.MessageBox(Text("box.no_serial_port"), Text("box.notice"), BoxButtons::OkCancel);
     return;
   }
 
@@ -39,18 +39,18 @@ void TFrmMain::SwitchToSerial() {
     MyClass.SerialMode = false;
     But_UDPFind->SetEnabled(true);
     ListBoxIP->SetEnabled(true);
-    // Coming from serial mode the socket was closed by the earlier switch; "仍为UDP通讯方式" must
+    // Coming from serial mode the socket was closed by the earlier switch; "still UDP" must
     // hold, so it is opened again (an open socket is left as it is).
     udp_->Reopen();
     MemoInfo->Add(text);
-    MemoInfo->Add("仍为UDP通讯方式");
-    Application.MessageBox(text, "提示", BoxButtons::OkCancel);
+    MemoInfo->Add(Text("log.still_udp"));
+    Application.MessageBox(text, Text("box.notice"), BoxButtons::OkCancel);
     return;
   }
 
-  MemoInfo->Add("现在切换到串口通讯方式");
-  MemoInfo->Add("请把模块的CFG引脚电平拉低为0V");
-  Application.MessageBox("请把模块的CFG引脚电平拉低为0V", "提示", BoxButtons::OkCancel);
+  MemoInfo->Add(Text("log.now_serial"));
+  MemoInfo->Add(Text("box.cfg_pin_low"));
+  Application.MessageBox(Text("box.cfg_pin_low"), Text("box.notice"), BoxButtons::OkCancel);
   udp_->Close();
 }
 
@@ -60,7 +60,7 @@ void TFrmMain::TCPIP1Click() {
   udp_->Reopen();
   But_UDPFind->SetEnabled(true);
   ListBoxIP->SetEnabled(true);
-  MemoInfo->Add("现在切换到 UDP 通讯方式");
+  MemoInfo->Add(Text("log.now_udp"));
 }
 
 void TFrmMain::TimerPortResTimer() {

@@ -5,9 +5,10 @@
 #include "app/ParamControls.h"
 #include "app/Umain.h"
 #include "platform/Encoding.h"
+#include "platform/Texts.h"
 
-// The "设置" buttons and "出厂设置": each takes its value from its control, checks it and has the
-// module session send the set command; the reply (Interpreter.cpp) does the rest. A value the
+// The set buttons and the factory default: each takes its value from its control, checks it and has
+// the module session send the set command; the reply (Interpreter.cpp) does the rest. A value the
 // module could not take is refused with a box naming the field, and nothing changes.
 
 namespace tovik {
@@ -15,11 +16,11 @@ namespace tovik {
 namespace {
 
 std::string NotEncodableText(const std::string& field) {
-  return field + "含有GBK编码以外的字符，无法发送！";
+  return Text("set.not_encodable", {{"field", Text(field)}});
 }
 
 void Refuse(TFrmMain& f, const std::string& text) {
-  f.Application.MessageBox(text, "提示", BoxButtons::Ok, BoxIcon::Stop);
+  f.Application.MessageBox(text, Text("box.notice"), BoxButtons::Ok, BoxIcon::Stop);
 }
 
 // The digit of a box's list choice. Typed text chooses no line; "0" minus one is no argument a
@@ -27,7 +28,7 @@ void Refuse(TFrmMain& f, const std::string& text) {
 std::optional<std::string> ChoiceDigit(TFrmMain& f, const TComboBox* box,
                                        const std::string& field) {
   if (box->ItemIndex() < 0) {
-    Refuse(f, "请从列表中选择" + field + "！");
+    Refuse(f, Text("set.choose_from_list", {{"field", Text(field)}}));
     return std::nullopt;
   }
   return std::string(1, static_cast<char>('0' + box->ItemIndex()));
@@ -64,10 +65,10 @@ bool Sent(TFrmMain& f, SetRefusal refusal, const char* field) {
       Refuse(f, NotEncodableText(field));
       return false;
     case SetRefusal::TooLong:
-      Refuse(f, std::string(field) + "太长，设置命令不能超过99个字节！");
+      Refuse(f, Text("set.too_long", {{"field", Text(field)}}));
       return false;
     case SetRefusal::AddressTooLong:
-      Refuse(f, "所选模块的地址太长，设置命令不能超过99个字节！");
+      Refuse(f, Text("set.address_too_long"));
       return false;
   }
   return false;
@@ -94,7 +95,7 @@ std::optional<std::string> PartArgument(TFrmMain& f, const ControlRow& control,
     case Part::DataBits: {
       const std::string dataBits = FirstCharacter(box->Text());
       if (dataBits.empty()) {
-        Refuse(f, "请从列表中选择" + field + "！");
+        Refuse(f, Text("set.choose_from_list", {{"field", Text(field)}}));
         return std::nullopt;
       }
       return Encodable(f, dataBits, field);
@@ -130,7 +131,8 @@ bool FitsModule(TFrmMain& f, const ParamRow& row) {
     return false;
   }
   if (!row.codec->Fits(bytes->size())) {
-    Refuse(f, std::string(row.field) + "不能超过" + std::to_string(maxBytes) + "个字节");
+    Refuse(f, Text("set.value_too_long",
+                   {{"field", Text(row.field)}, {"bytes", std::to_string(maxBytes)}}));
     return false;
   }
   return true;

@@ -2,6 +2,7 @@
 
 #include "app/WindowSession.h"
 #include "platform/HostFacts.h"
+#include "platform/Texts.h"
 #include "protocol/Catalogue.h"
 
 namespace tovik {
@@ -11,6 +12,13 @@ namespace {
 // The boxes' lists come from the parameter catalogue, the one list the command line reads too.
 std::vector<std::string> Items(std::span<const char* const> list) {
   return {list.begin(), list.end()};
+}
+
+// A list whose entries are message ids, in the window's language.
+std::vector<std::string> TextItems(std::span<const char* const> ids) {
+  std::vector<std::string> items;
+  for (const char* id : ids) items.emplace_back(Text(id));
+  return items;
 }
 
 TComboBox* WithItems(TComboBox* box, const std::vector<std::string>& items, int chosen) {
@@ -38,8 +46,9 @@ TFrmMain::TFrmMain(TApplication& application, std::unique_ptr<SerialDevice> seri
   Top = 50;
   // A box that could not open (too many open already) is kept in the log, time-stamped, with its
   // caption in brackets so it reads apart from the protocol's own lines.
-  Application.SetBoxOverflow(
-      [this](const MessageBoxRequest& box) { LogInfo("【" + box.caption + "】" + box.text); });
+  Application.SetBoxOverflow([this](const MessageBoxRequest& box) {
+    LogInfo(Text("log.box_overflow", {{"caption", box.caption}, {"text", box.text}}));
+  });
 }
 
 TFrmMain::~TFrmMain() {
@@ -48,77 +57,77 @@ TFrmMain::~TFrmMain() {
 
 void TFrmMain::InitializeComponents(std::unique_ptr<SerialDevice> serialDevice) {
   GroupBox1 = Make<TGroupBox>("GroupBox1", "");
-  GroupBox2 = Make<TGroupBox>("GroupBox2", "TCPIP参数设置区：", GroupBox1);
-  GroupBox3 = Make<TGroupBox>("GroupBox3", "信息显示：", GroupBox1);
+  GroupBox2 = Texted(Make<TGroupBox>("GroupBox2", "window.group.module", GroupBox1));
+  GroupBox3 = Texted(Make<TGroupBox>("GroupBox3", "window.group.log", GroupBox1));
 
   CmbAdapters = Make<TComboBox>("CmbAdapters", "", GroupBox2);
-  CmbAdapters->SetText("使用默认网卡");
-  GroupBox4 = Make<TGroupBox>("GroupBox4", "IP及端口号：", GroupBox2);
+  CmbAdapters->SetText(Text("window.adapters.default"));
+  GroupBox4 = Texted(Make<TGroupBox>("GroupBox4", "window.group.list", GroupBox2));
   ListBoxIP = Make<TListBox>("ListBoxIP", "", GroupBox4);
-  But_UDPFind = Make<TButton>("But_UDPFind", "搜索模块 ", GroupBox2);
-  But_Read = Make<TButton>("But_Read", "读参数", GroupBox2);
-  But_Default = Make<TButton>("But_Default", "出厂设置", GroupBox2);
-  But_OneKey = Make<TButton>("But_OneKey", "一键写入", GroupBox2);
+  But_UDPFind = Texted(Make<TButton>("But_UDPFind", "window.button.search", GroupBox2));
+  But_Read = Texted(Make<TButton>("But_Read", "window.button.read", GroupBox2));
+  But_Default = Texted(Make<TButton>("But_Default", "window.button.default", GroupBox2));
+  But_OneKey = Texted(Make<TButton>("But_OneKey", "window.button.write_all", GroupBox2));
 
-  Label_Model = Make<TLabel>("Label_Model", "工作模式：", GroupBox2);
+  Label_Model = Texted(Make<TLabel>("Label_Model", "window.label.model", GroupBox2));
   Cmb_Model = WithItems(Make<TComboBox>("Cmb_Model", "", GroupBox2), Items(WorkModeList()), 0);
-  But_ModelCheck = Make<TButton>("But_ModelCheck", "查询", GroupBox2);
-  But_Model = Make<TButton>("But_Model", "设置", GroupBox2);
-  Label_IP = Make<TLabel>("Label_IP", "模块IP：", GroupBox2);
+  But_ModelCheck = Texted(Make<TButton>("But_ModelCheck", "window.button.query", GroupBox2));
+  But_Model = Texted(Make<TButton>("But_Model", "window.button.set", GroupBox2));
+  Label_IP = Texted(Make<TLabel>("Label_IP", "window.label.ip", GroupBox2));
   Edt_IP = WithText(Make<TEdit>("Edt_IP", "", GroupBox2), "192.168.1.199");
-  But_IPCheck = Make<TButton>("But_IPCheck", "查询", GroupBox2);
-  But_IP = Make<TButton>("But_IP", "设置", GroupBox2);
-  Label_GATEWAY = Make<TLabel>("Label_GATEWAY", "网关IP：", GroupBox2);
+  But_IPCheck = Texted(Make<TButton>("But_IPCheck", "window.button.query", GroupBox2));
+  But_IP = Texted(Make<TButton>("But_IP", "window.button.set", GroupBox2));
+  Label_GATEWAY = Texted(Make<TLabel>("Label_GATEWAY", "window.label.gateway", GroupBox2));
   Edt_GATEWAY = WithText(Make<TEdit>("Edt_GATEWAY", "", GroupBox2), "192.168.1.1");
-  But_GATEWAYCheck = Make<TButton>("But_GATEWAYCheck", "查询", GroupBox2);
-  But_GATEWAY = Make<TButton>("But_GATEWAY", "设置", GroupBox2);
-  Label_DIP = Make<TLabel>("Label_DIP", "目的IP：", GroupBox2);
+  But_GATEWAYCheck = Texted(Make<TButton>("But_GATEWAYCheck", "window.button.query", GroupBox2));
+  But_GATEWAY = Texted(Make<TButton>("But_GATEWAY", "window.button.set", GroupBox2));
+  Label_DIP = Texted(Make<TLabel>("Label_DIP", "window.label.dip", GroupBox2));
   Edt_DIP = WithText(Make<TEdit>("Edt_DIP", "", GroupBox2), "192.168.1.190");
-  But_DIPCheck = Make<TButton>("But_DIPCheck", "查询", GroupBox2);
-  But_DIP = Make<TButton>("But_DIP", "设置", GroupBox2);
-  Label_MASK = Make<TLabel>("Label_MASK", "子网掩码：", GroupBox2);
+  But_DIPCheck = Texted(Make<TButton>("But_DIPCheck", "window.button.query", GroupBox2));
+  But_DIP = Texted(Make<TButton>("But_DIP", "window.button.set", GroupBox2));
+  Label_MASK = Texted(Make<TLabel>("Label_MASK", "window.label.mask", GroupBox2));
   Edt_MASK = WithText(Make<TEdit>("Edt_MASK", "", GroupBox2), "255.255.255.0");
-  But_MASKCheck = Make<TButton>("But_MASKCheck", "查询", GroupBox2);
-  But_MASK = Make<TButton>("But_MASK", "设置", GroupBox2);
-  Label_Port = Make<TLabel>("Label_Port", "端口号：", GroupBox2);
+  But_MASKCheck = Texted(Make<TButton>("But_MASKCheck", "window.button.query", GroupBox2));
+  But_MASK = Texted(Make<TButton>("But_MASK", "window.button.set", GroupBox2));
+  Label_Port = Texted(Make<TLabel>("Label_Port", "window.label.port", GroupBox2));
   Edt_Port = WithText(Make<TEdit>("Edt_Port", "", GroupBox2), "12345");
-  But_PortCheck = Make<TButton>("But_PortCheck", "查询", GroupBox2);
-  But_Port = Make<TButton>("But_Port", "设置", GroupBox2);
-  Label_MAC = Make<TLabel>("Label_MAC", "MAC地址：", GroupBox2);
+  But_PortCheck = Texted(Make<TButton>("But_PortCheck", "window.button.query", GroupBox2));
+  But_Port = Texted(Make<TButton>("But_Port", "window.button.set", GroupBox2));
+  Label_MAC = Texted(Make<TLabel>("Label_MAC", "window.label.mac", GroupBox2));
   Edt_MAC = WithText(Make<TEdit>("Edt_MAC", "", GroupBox2), "4E:17:00:00:00:00");
-  But_MACCheck = Make<TButton>("But_MACCheck", "查询", GroupBox2);
-  But_SetMAC = Make<TButton>("But_SetMAC", "设置", GroupBox2);
+  But_MACCheck = Texted(Make<TButton>("But_MACCheck", "window.button.query", GroupBox2));
+  But_SetMAC = Texted(Make<TButton>("But_SetMAC", "window.button.set", GroupBox2));
   But_SetMAC->SetEnabled(false);
   But_SetMAC->SetVisible(false);
-  Label_DPort = Make<TLabel>("Label_DPort", "目的端口：", GroupBox2);
+  Label_DPort = Texted(Make<TLabel>("Label_DPort", "window.label.dport", GroupBox2));
   Edt_DPort = WithText(Make<TEdit>("Edt_DPort", "", GroupBox2), "6000");
-  But_DPortCheck = Make<TButton>("But_DPortCheck", "查询", GroupBox2);
-  But_DPort = Make<TButton>("But_DPort", "设置", GroupBox2);
-  Label_DCHP = Make<TLabel>("Label_DCHP", "DHCP模式：", GroupBox2);
-  DCHP_Model = WithItems(Make<TComboBox>("DCHP_Model", "", GroupBox2), Items(DhcpList()), 0);
-  But_DCHPCheck = Make<TButton>("But_DCHPCheck", "查询", GroupBox2);
-  But_SetDCHP = Make<TButton>("But_SetDCHP", "设置", GroupBox2);
-  Label_Name = Make<TLabel>("Label_Name", "设备名称：", GroupBox2);
+  But_DPortCheck = Texted(Make<TButton>("But_DPortCheck", "window.button.query", GroupBox2));
+  But_DPort = Texted(Make<TButton>("But_DPort", "window.button.set", GroupBox2));
+  Label_DCHP = Texted(Make<TLabel>("Label_DCHP", "window.label.dhcp", GroupBox2));
+  DCHP_Model = WithItems(Make<TComboBox>("DCHP_Model", "", GroupBox2), TextItems(DhcpList()), 0);
+  But_DCHPCheck = Texted(Make<TButton>("But_DCHPCheck", "window.button.query", GroupBox2));
+  But_SetDCHP = Texted(Make<TButton>("But_SetDCHP", "window.button.set", GroupBox2));
+  Label_Name = Texted(Make<TLabel>("Label_Name", "window.label.name", GroupBox2));
   Edt_Name = WithText(Make<TEdit>("Edt_Name", "", GroupBox2), "123");
-  But_NameCheck = Make<TButton>("But_NameCheck", "查询", GroupBox2);
-  But_SetName = Make<TButton>("But_SetName", "设置", GroupBox2);
+  But_NameCheck = Texted(Make<TButton>("But_NameCheck", "window.button.query", GroupBox2));
+  But_SetName = Texted(Make<TButton>("But_SetName", "window.button.set", GroupBox2));
 
-  GroupBox5 = Make<TGroupBox>("GroupBox5", "串口参数设置：", GroupBox2);
-  Label_Baud = Make<TLabel>("Label_Baud", "波特率：", GroupBox5);
+  GroupBox5 = Texted(Make<TGroupBox>("GroupBox5", "window.group.uart", GroupBox2));
+  Label_Baud = Texted(Make<TLabel>("Label_Baud", "window.label.baud", GroupBox5));
   Cmb_Baud = WithItems(Make<TComboBox>("Cmb_Baud", "", GroupBox5), Items(BaudRateList()), 0);
-  Label_DataBit = Make<TLabel>("Label_DataBit", "数据位：", GroupBox5);
+  Label_DataBit = Texted(Make<TLabel>("Label_DataBit", "window.label.data_bits", GroupBox5));
   Cmb_DataBit = WithItems(Make<TComboBox>("Cmb_DataBit", "", GroupBox5), Items(DataBitList()), 0);
-  Label_StopBit = Make<TLabel>("Label_StopBit", "停止位：", GroupBox5);
+  Label_StopBit = Texted(Make<TLabel>("Label_StopBit", "window.label.stop_bits", GroupBox5));
   Cmb_StopBit = WithItems(Make<TComboBox>("Cmb_StopBit", "", GroupBox5), Items(StopBitList()), 0);
-  Label_Parity = Make<TLabel>("Label_Parity", "校验：", GroupBox5);
+  Label_Parity = Texted(Make<TLabel>("Label_Parity", "window.label.parity", GroupBox5));
   Cmb_Parity = WithItems(Make<TComboBox>("Cmb_Parity", "", GroupBox5), Items(ParityList()), 0);
-  But_UARTCheck = Make<TButton>("But_UARTCheck", "查询", GroupBox5);
-  But_SetUART = Make<TButton>("But_SetUART", "设置", GroupBox5);
+  But_UARTCheck = Texted(Make<TButton>("But_UARTCheck", "window.button.query", GroupBox5));
+  But_SetUART = Texted(Make<TButton>("But_SetUART", "window.button.set", GroupBox5));
 
-  But_Clear = Make<TButton>("But_Clear", "清除显示", GroupBox3);
-  But_ReadVer = Make<TButton>("But_ReadVer", "读固件版本号", GroupBox3);
+  But_Clear = Texted(Make<TButton>("But_Clear", "window.button.clear", GroupBox3));
+  But_ReadVer = Texted(Make<TButton>("But_ReadVer", "window.button.read_version", GroupBox3));
   But_ReadVer->SetFontHeight(-8);
-  Label_Ver = Make<TLabel>("Label_Ver", "Ver：", GroupBox3);
+  Label_Ver = Texted(Make<TLabel>("Label_Ver", "window.label.version", GroupBox3));
   Label_Ver->SetFontHeight(-13);
   LaVersion = Make<TEdit>("LaVersion", "", GroupBox3);
   LaVersion->SetEnabled(false);
@@ -127,14 +136,16 @@ void TFrmMain::InitializeComponents(std::unique_ptr<SerialDevice> serialDevice) 
   Cmb_ComBaud->SetVisible(false);
 
   MainMenu1 = Make<TControl>("MainMenu1", "");
-  N9 = Make<TMenuItem>("N9", "文件", "", MainMenu1);
-  N10 = Make<TMenuItem>("N10", "还原配置", "Ctrl+D", N9);
-  N11 = Make<TMenuItem>("N11", "保存配置", "Ctrl+S", N9);
-  N12 = Make<TMenuItem>("N12", "退出", "Ctrl+Q", N9);
-  N2 = Make<TMenuItem>("N2", "通讯方式", "", MainMenu1);
+  N9 = Texted(Make<TMenuItem>("N9", "window.menu.file", "", MainMenu1));
+  N10 = Texted(Make<TMenuItem>("N10", "window.menu.restore", "Ctrl+D", N9));
+  N11 = Texted(Make<TMenuItem>("N11", "window.menu.save", "Ctrl+S", N9));
+  N12 = Texted(Make<TMenuItem>("N12", "window.menu.exit", "Ctrl+Q", N9));
+  N2 = Texted(Make<TMenuItem>("N2", "window.menu.channel", "", MainMenu1));
   N2->SetVisible(false);
-  N8 = Make<TMenuItem>("N8", "串口通讯", "Ctrl+P", N2);
-  TCPIP1 = Make<TMenuItem>("TCPIP1", "TCPIP通讯", "Ctrl+T", N2);
+  N8 = Texted(Make<TMenuItem>("N8", "window.menu.serial", "Ctrl+P", N2));
+  TCPIP1 = Texted(Make<TMenuItem>("TCPIP1", "window.menu.udp", "Ctrl+T", N2));
+  // After the designed items, so that they keep their places.
+  N13 = Texted(Make<TMenuItem>("N13", "window.menu.language", "Ctrl+L", N9));
 
   TimerRead = Make<TTimer>("TimerRead", Application.Loop(), 1000);
   TimerOut = Make<TTimer>("TimerOut", Application.Loop(), 4000);
@@ -182,6 +193,7 @@ void TFrmMain::ConnectEvents() {
   N10->OnClick = [this] { N10Click(); };
   N11->OnClick = [this] { N11Click(); };
   N12->OnClick = [this] { N12Click(); };
+  N13->OnClick = [this] { N13Click(); };
   N2->OnClick = [this] { N2Click(); };
   N8->OnClick = [this] { N8Click(); };
   TCPIP1->OnClick = [this] { TCPIP1Click(); };
@@ -251,7 +263,7 @@ void TFrmMain::CreateSocket() {
   MySocket->OnActiveChanged = [this](TcmSocket* s) { MySocketActiveChanged(s); };
   searchIntake_ = std::make_unique<SearchIntake>(
       MyClass, SearchListing::EveryDatagram, [this](const std::string& text) {
-        Application.MessageBox(text, "提示", BoxButtons::OkCancel);
+        Application.MessageBox(text, Text("box.notice"), BoxButtons::OkCancel);
       });
   udp_->SetClaimingSearch([this](const Datagram& d) { return TakeSearchReply(d); });
   udpLink_ = udp_->LinkToChosen([this] { return WorkedModule(); });
@@ -270,22 +282,22 @@ void TFrmMain::CheckPort5000() {
   // The kernel's connection tables stand in for a netstat listing; tables that cannot be read give
   // no warning, since nothing else depends on the check.
   if (Host().Port5000Listed()) {
-    Application.MessageBox("5000端口已被占用，请关闭相应的软件!", "警告：", BoxButtons::Ok);
+    Application.MessageBox(Text("box.port_in_use"), Text("box.warning"), BoxButtons::Ok);
   }
 }
 
 void TFrmMain::ShowHelp() {
-  MemoInfo->Add("操作说明：");
-  MemoInfo->Add("  1、搜索模块 按键：在TCP模式下可用，搜索到的模块将在左边的框内显示");
-  MemoInfo->Add("  2、读参数 按键：将模块所有可读参数均读取出显示");
-  MemoInfo->Add("  3、出厂设置 按键：将所有的参数恢复为出厂默认值");
-  MemoInfo->Add("  4、一键写入 按键：将所有的参数写入到模块中");
-  MemoInfo->Add("  5、每个参数都有独立的 查询 及 设置 的按键");
+  MemoInfo->Add(Text("help.title"));
+  MemoInfo->Add(Text("help.search"));
+  MemoInfo->Add(Text("help.read"));
+  MemoInfo->Add(Text("help.default"));
+  MemoInfo->Add(Text("help.write_all"));
+  MemoInfo->Add(Text("help.each"));
 }
 
 void TFrmMain::FormCreate() {
   ShowHelp();
-  MemoInfo->Add("软件刚打开默认通讯方式为：UDP");
+  MemoInfo->Add(Text("log.start_channel"));
   MemoInfo->Add("");
   Application.SetTitle(Caption);
 }
@@ -304,6 +316,26 @@ void TFrmMain::N2Click() {}
 
 void TFrmMain::N12Click() {
   Application.Terminate();
+}
+
+// The menu offers the other language; the face remembers the choice for the next start.
+void TFrmMain::N13Click() {
+  const Language other =
+      CurrentLanguage() == Language::Chinese ? Language::English : Language::Chinese;
+  SetWindowLanguage(other);
+  if (OnLanguageChosen) OnLanguageChosen(other);
+}
+
+void TFrmMain::SetWindowLanguage(Language language) {
+  SetLanguage(language);
+  for (const auto& [control, id] : textIds_) control->SetCaption(Text(id));
+  // The DHCP box keeps its choice (or the text typed into it) across the switch.
+  const int dhcp = DCHP_Model->ItemIndex();
+  const std::string typed = DCHP_Model->Text();
+  DCHP_Model->SetItems(TextItems(DhcpList()));
+  DCHP_Model->SetItemIndex(dhcp);
+  if (dhcp < 0) DCHP_Model->SetText(typed);
+  if (CmbAdapters->ItemIndex() < 0) CmbAdapters->SetText(Text("window.adapters.default"));
 }
 
 TComponent* TFrmMain::FindComponent(const std::string& name) const {

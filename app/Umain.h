@@ -7,6 +7,7 @@
 // events into what the operator sees. The Qt view (app/gui) shows these models on screen.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/Application.h"
 #include "platform/Controls.h"
 #include "platform/SerialDevice.h"
+#include "platform/Texts.h"
 #include "protocol/ModuleSession.h"
 #include "protocol/Mylib.h"
 #include "transport/Cmsocket.h"
@@ -141,6 +143,7 @@ class TFrmMain {
   TMenuItem* N10;
   TMenuItem* N11;
   TMenuItem* N12;
+  TMenuItem* N13;
   TMenuItem* N2;
   TMenuItem* N8;
   TMenuItem* TCPIP1;
@@ -160,6 +163,11 @@ class TFrmMain {
   void N9Click();
   void N2Click();
   void N12Click();
+  // Language (app/Umain.cpp): the other language from the menu, or one given at start. Captions
+  // and box lists change at once; log lines already written stay as they were.
+  void N13Click();
+  void SetWindowLanguage(Language language);
+  std::function<void(Language)> OnLanguageChosen;
 
   // Configuration file (app/Config.cpp).
   void N10Click();
@@ -250,6 +258,14 @@ class TFrmMain {
     components_.push_back(std::move(owned));
     return raw;
   }
+  // A control whose caption is a message id: shown in the window's language, and again after a
+  // switch.
+  template <class T>
+  T* Texted(T* control) {
+    textIds_.emplace_back(control, control->Caption());
+    control->SetCaption(Text(control->Caption()));
+    return control;
+  }
   void InitializeComponents(std::unique_ptr<SerialDevice> serialDevice);
   void ConnectEvents();
   // Positions and sizes of every control, as designed (app/Layout.cpp).
@@ -263,6 +279,7 @@ class TFrmMain {
   void ShowHelp();
 
   std::vector<std::unique_ptr<TComponent>> components_;
+  std::vector<std::pair<TControl*, std::string>> textIds_;
   std::unique_ptr<SessionChannel> sessionChannel_;
   std::unique_ptr<SessionEvents> sessionEvents_;
   std::unique_ptr<PausePolicy> pauses_;

@@ -5,6 +5,7 @@
 #include "batch/Values.h"
 #include "platform/Encoding.h"
 #include "platform/IniFile.h"
+#include "platform/Texts.h"
 
 namespace tovik {
 
@@ -141,9 +142,10 @@ Settings ReadConfigFile(const std::string& path) {
         s.Put(row.id, ConfigValue(row, control, where + control.configKey, Cp936ToUtf8(*bytes)));
       }
     }
-    if (s.Empty()) throw UsageError(path + ": no [CFG] section with the window's keys");
+    if (s.Empty()) throw UsageError(tovik::Text("cli.config.no_section", {{"path", path}}));
   } catch (const IniFileError& e) {
-    throw UsageError("cannot read " + e.Path() + ": " + e.Reason());
+    throw UsageError(
+        tovik::Text("cli.config.cannot_read", {{"path", e.Path()}, {"reason", e.Reason()}}));
   }
   return s;
 }

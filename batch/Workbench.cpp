@@ -8,6 +8,7 @@
 #include "platform/Encoding.h"
 #include "platform/HostFacts.h"
 #include "platform/SerialAccess.h"
+#include "platform/Texts.h"
 #include "protocol/StepTexts.h"
 
 namespace tovik {
@@ -66,13 +67,13 @@ class Workbench::Run : public SessionEvents {
   bool stopBeforeNextSet = false;
   SetWatch watch;
 
-  void Sent(Step step, SendPath path) override { Trace(SentText(step, path)); }
+  void Sent(Step step, SendPath path) override { Trace(Text(SentText(step, path))); }
   void ValueRead(Param param, const ParamValue& value) override {
     if (values_) (*values_)[static_cast<std::size_t>(param)] = value;
   }
   void StepDone(Step step, bool ok) override {
-    Trace(ResultText(step, ok));
-    if (!ok) lastFailure_ = Trim(ResultText(step, ok));
+    Trace(Text(ResultText(step, ok)));
+    if (!ok) lastFailureId_ = ResultText(step, ok);
     if (ok && step.kind == Step::Kind::Set && acknowledged) acknowledged->push_back(step.param);
     if (step.kind == Step::Kind::Set && watch.answered) watch.answered(step.param, ok);
   }
@@ -96,20 +97,26 @@ class Workbench::Run : public SessionEvents {
         outcome_ = {};
         break;
       case Failure::ChannelDown:
-        outcome_ = {ExitStatus::PortInUse, FailureText(failure)};
+        outcome_ = Said(ExitStatus::PortInUse, FailureText(failure));
         break;
       case Failure::TooManyErrors:
       case Failure::NoAnswer:
-        outcome_ = {ExitStatus::NotAnswering, FailureText(failure)};
+        outcome_ = Said(ExitStatus::NotAnswering, FailureText(failure));
         break;
       default:
-        outcome_ = {ExitStatus::NotAnswering, lastFailure_};
+        outcome_ = Said(ExitStatus::NotAnswering, lastFailureId_);
         break;
     }
     if (onFinished) onFinished();
   }
 
  private:
+  // Scripts have always read the step words in JSON as the window shows them, whatever the
+  // language of the messages.
+  static Outcome Said(ExitStatus status, const char* id) {
+    return {status, Text(id), TextIn(Language::Chinese, id)};
+  }
+
   void Trace(const char* text) {
     if (bench_.hooks_.trace) bench_.hooks_.trace(who, Trim(text));
   }
@@ -122,7 +129,7 @@ class Workbench::Run : public SessionEvents {
   ModuleSession session_;
   bool done_ = false;
   Outcome outcome_;
-  std::string lastFailure_;
+  const char* lastFailureId_ = "";
 };
 
 Workbench::Workbench(EventLoop& loop, Waiter wait, Dialogs& dialogs, int timeoutMs, Hooks hooks)

@@ -26,8 +26,13 @@ namespace tovik {
 
 // How one step on a module ended.
 struct Outcome {
+  Outcome() = default;
+  Outcome(ExitStatus s, std::string m = {}, std::string j = {})
+      : status(s), message(std::move(m)), json(std::move(j)) {}
   ExitStatus status = ExitStatus::Ok;
-  std::string message;  // empty when it went well
+  std::string message;  // empty when it went well, in the chosen language
+  // The message as JSON reports it, the same in every language (empty: `message`).
+  std::string json;
   bool Ok() const { return status == ExitStatus::Ok; }
 };
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "cli/Output.h"
+#include "platform/Texts.h"
 
 namespace tovik::cli {
 
@@ -59,11 +60,11 @@ class ProgressView {
         "[" + std::to_string(position + 1) + "/" + std::to_string(total_) + "] " + who + ": ";
     std::string text;
     if (!r.outcome.Ok()) {
-      text = "failed: " + r.outcome.message;
+      text = Text("cli.batch.failed", {{"message", r.outcome.message}});
     } else if (!r.differences.empty()) {
-      text = std::to_string(r.differences.size()) + " field(s) differ from what was asked";
+      text = Text("cli.batch.differ", {{"count", std::to_string(r.differences.size())}});
     } else {
-      text = "done";
+      text = Text("cli.batch.done");
     }
     std::fprintf(stderr, "tovik-cli: %s%s\n", head.c_str(), text.c_str());
     std::fflush(stderr);
@@ -71,15 +72,21 @@ class ProgressView {
 
   void Update() {
     if (quiet_ || !terminal_) return;
-    char line[256];
-    char slowest[64] = "";
-    if (!slowestWho_.empty()) std::snprintf(slowest, sizeof slowest, ", slowest %.1f s", slowest_);
-    std::snprintf(line, sizeof line, "tovik-cli: %s %zu/%zu, %zu failed%s%s%s", verb_, done_,
-                  total_, failed_, slowest, slowestWho_.empty() ? "" : " ", slowestWho_.c_str());
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f", slowest_);
+    const std::string slowest =
+        slowestWho_.empty()
+            ? std::string()
+            : Text("cli.batch.slowest", {{"seconds", seconds}, {"who", slowestWho_}});
+    const std::string line = Text("cli.batch.progress", {{"verb", Text(verb_)},
+                                                         {"done", std::to_string(done_)},
+                                                         {"total", std::to_string(total_)},
+                                                         {"failed", std::to_string(failed_)},
+                                                         {"slowest", slowest}});
     // Drawn again only when it says something new.
     if (line == shown_) return;
     shown_ = line;
-    std::fprintf(stderr, "\r\033[K%s", line);
+    std::fprintf(stderr, "\r\033[K%s", line.c_str());
     std::fflush(stderr);
   }
 
@@ -94,9 +101,12 @@ class ProgressView {
   void Summary(std::size_t good, bool interrupted) {
     if (quiet_) return;
     if (terminal_) std::fputs("\n", stderr);
-    std::fprintf(stderr, "tovik-cli: %zu %s: %zu done, %zu failed%s\n", total_,
-                 total_ == 1 ? "module" : "modules", good, total_ - good,
-                 interrupted ? " (interrupted)" : "");
+    const std::string line = Text(total_ == 1 ? "cli.batch.summary_one" : "cli.batch.summary",
+                                  {{"total", std::to_string(total_)},
+                                   {"good", std::to_string(good)},
+                                   {"failed", std::to_string(total_ - good)}}) +
+                             (interrupted ? Text("cli.batch.interrupted") : "");
+    std::fprintf(stderr, "%s\n", line.c_str());
     std::fflush(stderr);
   }
 

@@ -13,6 +13,7 @@
 #include "batch/WriteTask.h"
 #include "cli/Options.h"
 #include "cli/Runner.h"
+#include "platform/Texts.h"
 
 namespace tovik::cli {
 
@@ -20,7 +21,7 @@ class Command {
  public:
   virtual ~Command() = default;
   virtual const char* Name() const = 0;
-  // One line for the overview.
+  // One line for the overview (a message id).
   virtual const char* Summary() const = 0;
   virtual std::string Help() const = 0;
   virtual std::vector<OptionSpec> Specs() const = 0;
@@ -36,7 +37,7 @@ class Command {
 class SearchCommand : public Command {
  public:
   const char* Name() const override { return "search"; }
-  const char* Summary() const override { return "list every module on the network segment"; }
+  const char* Summary() const override { return "cli.summary.search"; }
   std::string Help() const override;
   std::vector<OptionSpec> Specs() const override;
   void Configure(const ParsedOptions& options) override;
@@ -62,7 +63,7 @@ class ModuleCommand : public Command {
 class ReadCommand : public ModuleCommand {
  public:
   const char* Name() const override { return "read"; }
-  const char* Summary() const override { return "read all parameters of modules"; }
+  const char* Summary() const override { return "cli.summary.read"; }
   std::string Help() const override;
   std::vector<OptionSpec> Specs() const override;
   void Configure(const ParsedOptions& options) override;
@@ -72,9 +73,7 @@ class ReadCommand : public ModuleCommand {
 class WriteCommand : public ModuleCommand {
  public:
   const char* Name() const override { return "write"; }
-  const char* Summary() const override {
-    return "set the parameters that differ, read back and compare";
-  }
+  const char* Summary() const override { return "cli.summary.write"; }
   std::string Help() const override;
   std::vector<OptionSpec> Specs() const override;
   void Configure(const ParsedOptions& options) override;
@@ -92,7 +91,7 @@ class WriteCommand : public ModuleCommand {
 class DefaultCommand : public ModuleCommand {
  public:
   const char* Name() const override { return "default"; }
-  const char* Summary() const override { return "restore factory defaults, then read back"; }
+  const char* Summary() const override { return "cli.summary.default"; }
   std::string Help() const override;
   int Run() override;
 };

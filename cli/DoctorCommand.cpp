@@ -7,6 +7,7 @@
 #include "platform/HostFacts.h"
 #include "platform/NetworkFacts.h"
 #include "platform/PollLoop.h"
+#include "platform/Texts.h"
 #include "transport/SocketApi.h"
 
 namespace tovik::cli {
@@ -58,31 +59,7 @@ int StatusOf(const Diagnosis& d) {
 }  // namespace
 
 std::string DoctorCommand::Help() const {
-  return "Usage: tovik-cli doctor [--adapter NAME] [--wait MS] [--json]\n"
-         "\n"
-         "Searches once and looks at each step of the road a search takes on this PC: the\n"
-         "adapters (state, carrier, address, prefix, broadcast; which one the search uses and\n"
-         "why; two adapters in one subnet), UDP port 5000 (free, or which program holds it),\n"
-         "the send path (the PC's own broadcast must come back), every datagram that arrives on\n"
-         "port 5000 during the search with its source, modules answering from outside the\n"
-         "adapter's subnet, datagrams that reached the adapter but not the program, the\n"
-         "firewall's rules (nft or iptables-save) and reverse-path filtering. When nothing\n"
-         "answers on the default adapter, the others are searched too.\n"
-         "\n"
-         "Each finding is a line: ok or FAIL, its kind and the evidence, with the fix on the\n"
-         "next line. With --json, an array of objects {kind, ok, evidence, advice}. Run as root\n"
-         "to see the firewall, other users' programs and datagrams dropped before the program.\n"
-         "\n"
-         "Options:\n"
-         "  --adapter NAME      diagnose this network adapter: interface name, description, IPv4\n"
-         "                      address or the adapter list's line (default: the PC's first\n"
-         "                      address)\n"
-         "  --wait MS           how long replies are taken in (default 1000)\n"
-         "  --json              print JSON instead of text\n"
-         "  -h, --help          this text\n"
-         "\n"
-         "Exit status: 0 a module answered, 3 none did, 6 no adapter has the name given,\n"
-         "2 bad command line.\n";
+  return std::string(Text("cli.help.doctor")) + "\n";
 }
 
 std::vector<OptionSpec> DoctorCommand::Specs() const {
@@ -94,7 +71,7 @@ std::vector<OptionSpec> DoctorCommand::Specs() const {
 
 void DoctorCommand::Configure(const ParsedOptions& options) {
   if (auto v = options.Get("--adapter")) {
-    if (v->empty()) throw UsageError("--adapter needs a name");
+    if (v->empty()) throw UsageError(Text("cli.option.adapter_name"));
     adapter_ = *v;
   }
   if (auto v = options.Get("--wait")) waitMs_ = CheckNumber("--wait", *v, 0, 600000);

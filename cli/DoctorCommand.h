@@ -12,7 +12,7 @@ namespace tovik::cli {
 class DoctorCommand : public Command {
  public:
   const char* Name() const override { return "doctor"; }
-  const char* Summary() const override { return "say why a search finds no module"; }
+  const char* Summary() const override { return "cli.summary.doctor"; }
   std::string Help() const override;
   std::vector<OptionSpec> Specs() const override;
   void Configure(const ParsedOptions& options) override;

@@ -6,6 +6,7 @@
 
 #include "batch/Escape.h"
 #include "platform/TermiosSerialDevice.h"
+#include "platform/Texts.h"
 
 namespace tovik::cli {
 
@@ -85,18 +86,18 @@ CommonOptions ReadCommon(const ParsedOptions& options) {
   if (auto v = options.Get("--jobs")) common.jobs = CheckNumber("--jobs", *v, 1, 256);
   common.quiet = options.Has("--quiet");
   common.jsonLines = options.Has("--json-lines");
-  if (common.json && common.jsonLines) throw UsageError("--json and --json-lines: choose one");
+  if (common.json && common.jsonLines) throw UsageError(Text("cli.option.json_or_lines"));
   common.verbose = options.Has("--verbose");
   if (auto v = options.Get("--serial")) {
-    if (v->empty()) throw UsageError("--serial needs a device path");
+    if (v->empty()) throw UsageError(Text("cli.option.serial_path"));
     common.serial = *v;
   }
   if (auto v = options.Get("--baud")) {
-    if (!common.serial) throw UsageError("--baud goes with --serial");
+    if (!common.serial) throw UsageError(Text("cli.option.baud_with_serial"));
     common.baudRate = std::stoi(CheckBaud("--baud", *v));
   }
   if (common.serial && options.Has("--adapter")) {
-    throw UsageError("--adapter chooses a network adapter; it does not go with --serial");
+    throw UsageError(Text("cli.option.adapter_not_serial"));
   }
   return common;
 }
@@ -105,68 +106,29 @@ Targets ReadTargets(const ParsedOptions& options, bool serial) {
   Targets targets;
   targets.macs = options.All("--mac");
   for (const auto& mac : targets.macs) {
-    if (mac.empty()) throw UsageError("--mac needs the module address as listed by search");
+    if (mac.empty()) throw UsageError(Text("cli.option.mac_value"));
   }
   for (const auto& ip : options.All("--ip")) targets.ips.push_back(CheckIPv4("--ip", ip));
   targets.all = options.Has("--all");
   if (targets.all && (!targets.macs.empty() || !targets.ips.empty())) {
-    throw UsageError("--all goes without --mac and --ip");
+    throw UsageError(Text("cli.option.all_alone"));
   }
   if (serial && !targets.Empty()) {
-    throw UsageError(
-        "over --serial the command goes to the one module on the line; "
-        "--mac, --ip and --all do not apply");
+    throw UsageError(Text("cli.option.serial_no_target"));
   }
-  if (!serial && targets.Empty())
-    throw UsageError("name the module: --mac TEXT, --ip ADDRESS or --all");
+  if (!serial && targets.Empty()) throw UsageError(Text("cli.option.name_target"));
   return targets;
 }
 
 std::string CommonHelp(bool withTargets) {
   std::string help;
-  if (withTargets) {
-    help +=
-        "Target (over UDP; a search finds the modules first):\n"
-        "  --mac TEXT          the module with this module address, as search lists it (any "
-        "case);\n"
-        "                      may be given several times\n"
-        "  --ip ADDRESS        the module whose replies come from ADDRESS; may be given several "
-        "times\n"
-        "  --all               every module the search finds\n"
-        "  --jobs N            work on at most N modules at once (default 16; 1: one after "
-        "another)\n"
-        "  --quiet             no progress on standard error\n"
-        "  --json-lines        one JSON object per module on its own line, as each finishes\n";
-  }
-  help +=
-      "Channel and run:\n"
-      "  --adapter NAME      use this network adapter: interface name, description, IPv4 address "
-      "or\n"
-      "                      the adapter list's line (default: the PC's first address)\n"
-      "  --wait MS           how long the search takes replies in (default 1000; with --mac or\n"
-      "                      --ip it ends as soon as every module named has answered)\n"
-      "  --serial DEVICE     talk to the one module wired to this serial port (a path such as\n"
-      "                      /dev/ttyUSB0) instead of UDP; its CFG pin must be held low\n"
-      "  --baud RATE         the serial port's rate (default 115200)\n"
-      "  --timeout MS        longest wait for one chain on one module (default 20000)\n"
-      "  --json              print JSON instead of text\n"
-      "  --verbose           copy the operator log to standard error\n"
-      "  -h, --help          this text\n";
+  if (withTargets) help += std::string(Text("cli.help.targets")) + "\n";
+  help += std::string(Text("cli.help.channel")) + "\n";
   return help;
 }
 
 std::string ExitStatusHelp() {
-  return "Exit status:\n"
-         "  0  done, every module as asked\n"
-         "  1  write: a module holds a value other than the one asked for\n"
-         "  2  bad command line or option value (nothing was sent)\n"
-         "  3  no module found, or none with the address asked for\n"
-         "  4  a module did not answer, or answered wrongly\n"
-         "  5  UDP port 5000 is in use by another program\n"
-         "  6  no network adapter has the name given to --adapter\n"
-         "  7  the serial device cannot be opened (missing, no permission, or busy), or went away\n"
-         "  130 interrupted (SIGINT or SIGTERM); the report says what each module holds\n"
-         "With several modules the status is that of the first module that did not end well.\n";
+  return std::string(Text("cli.help.exit_status")) + "\n";
 }
 
 int Fail(const Outcome& outcome) {

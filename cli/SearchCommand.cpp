@@ -8,26 +8,7 @@
 namespace tovik::cli {
 
 std::string SearchCommand::Help() const {
-  return "Usage: tovik-cli search [--adapter NAME] [--wait MS] [--json] [--explain]\n"
-         "\n"
-         "Broadcasts the module search on UDP port 5000 and lists every module that answers "
-         "within\n"
-         "the wait, one line each: the address its reply came from and its module address (its\n"
-         "MAC), as the window's module list shows them. With --json, an array of objects with the\n"
-         "keys ip and mac. Warnings about duplicate addresses go to standard error.\n"
-         "\n"
-         "Options:\n"
-         "  --adapter NAME      use this network adapter: interface name, description, IPv4 "
-         "address or\n"
-         "                      the adapter list's line (default: the PC's first address)\n"
-         "  --wait MS           how long replies are taken in (default 1000)\n"
-         "  --json              print JSON instead of text\n"
-         "  --explain           also say what the search met on its way (as tovik-cli doctor),\n"
-         "                      on standard error; with --json one object per line\n"
-         "  --verbose           copy the operator log to standard error\n"
-         "  -h, --help          this text\n"
-         "\n" +
-         ExitStatusHelp();
+  return std::string(Text("cli.help.search")) + "\n\n" + ExitStatusHelp();
 }
 
 std::vector<OptionSpec> SearchCommand::Specs() const {

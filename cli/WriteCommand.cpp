@@ -44,7 +44,8 @@ std::string WriteCommand::Help() const {
          "  --except FIELDS     write every field but these (e.g. --except module_ip)\n"
          "  --dry-run           read and print each field that would change (now -> asked); no "
          "set\n"
-         "  --all-fields        send the whole one-key chain (the window's 一键写入) as it is\n"
+         "  --all-fields        send the whole one-key chain (the window's one-key write) as it "
+         "is\n"
          "Record:\n"
          "  --journal FILE      where each module's write is recorded, one JSON line per event,\n"
          "                      synced before the next frame goes out (default\n"
@@ -74,7 +75,7 @@ std::set<Param> ChosenFields(const ParsedOptions& options) {
     if (row.oneKey) fields.insert(row.id);
   }
   if (options.Has("--only") && options.Has("--except")) {
-    throw UsageError("--only and --except: choose one");
+    throw UsageError(Text("cli.option.only_or_except"));
   }
   if (auto v = options.Get("--only")) fields = ParseFieldList("--only", *v);
   if (auto v = options.Get("--except")) {
@@ -101,8 +102,7 @@ bool WriteCommand::PlanAddressesEvery(const Targets& targets) const {
 void WriteCommand::Configure(const ParsedOptions& options) {
   common_ = ReadCommon(options);
   if (auto path = options.Get("--plan")) {
-    if (common_.serial)
-      throw UsageError("--plan gives values per module over UDP; not with --serial");
+    if (common_.serial) throw UsageError(Text("cli.option.plan_not_serial"));
     job_.plan = ReadPlan(*path);
   }
   // A plan names its modules: without --mac, --ip or --all they are the targets.
@@ -133,23 +133,19 @@ void WriteCommand::Configure(const ParsedOptions& options) {
     planGives = planGives || !row.settings.Empty();
   }
   if (job_.shared.Empty() && !planGives) {
-    throw UsageError(job_.plan.empty()
-                         ? "nothing to write: give --config FILE, --plan FILE or values such as "
-                           "--gateway"
-                         : "nothing to write: the plan gives no value for the fields chosen");
+    throw UsageError(Text(job_.plan.empty() ? "cli.write.nothing" : "cli.write.plan_nothing"));
   }
   // One address in several modules is a conflict on the operator's network, whatever each write
   // reports: refused before anything is sent.
   const std::size_t named = targets_.macs.size() + targets_.ips.size();
-  const ParamRow& address = RowOf(Param::IP);
-  const std::string addressOption = std::string("--") + address.option;
   if (job_.shared.Gives(Param::IP) && (targets_.all || named > 1) &&
       !PlanAddressesEvery(targets_)) {
-    throw UsageError(std::string(address.jsonKey) + " " + job_.shared[Param::IP]->text +
-                     " would go to more than one module (from " +
-                     (options.Has(addressOption) ? addressOption : "the --config file") +
-                     "): give each module its own in a plan (--plan FILE with a module_ip "
-                     "column), or leave it out with --except module_ip");
+    const std::string addressOption = std::string("--") + RowOf(Param::IP).option;
+    throw UsageError(Text(
+        "cli.write.module_ip_many",
+        {{"ip", job_.shared[Param::IP]->text},
+         {"source", options.Has(addressOption) ? addressOption
+                                               : std::string(Text("cli.write.from_config"))}}));
   }
 }
 
@@ -167,7 +163,7 @@ int WriteCommand::Run() {
     journal_.Write(JournalLine("start").Text("command", "write").Number("pid", getpid()));
   }
   return RunBatch(
-      "writing", common_, targets_,
+      "cli.verb.writing", common_, targets_,
       [this](Workbench& bench, const FoundModule& m) {
         return std::make_unique<WriteTask>(bench, m, job_);
       },

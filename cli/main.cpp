@@ -7,6 +7,7 @@
 #include "cli/Commands.h"
 #include "cli/Completion.h"
 #include "cli/DoctorCommand.h"
+#include "platform/Texts.h"
 
 namespace tovik::cli {
 
@@ -24,22 +25,13 @@ std::vector<std::unique_ptr<Command>> AllCommands() {
 namespace {
 
 std::string Overview() {
-  std::string text =
-      "Usage: tovik-cli COMMAND [OPTIONS]\n"
-      "\n"
-      "Finds, reads, writes and restores serial-to-Ethernet converter modules the way the Tovik\n"
-      "window does (UDP broadcasts on port 5000, or a serial port), without a window.\n"
-      "\n"
-      "Commands:\n";
+  std::string text = std::string(Text("cli.help.overview")) + "\n";
   for (const auto& command : AllCommands()) {
     char line[128];
-    std::snprintf(line, sizeof line, "  %-10s %s\n", command->Name(), command->Summary());
+    std::snprintf(line, sizeof line, "  %-10s %s\n", command->Name(), Text(command->Summary()));
     text += line;
   }
-  text +=
-      "\nRun 'tovik-cli COMMAND --help' for the options of a command;\n"
-      "'tovik-cli --version' (or -V) prints the version.\n\n" +
-      ExitStatusHelp();
+  text += "\n" + std::string(Text("cli.help.overview_more")) + "\n\n" + ExitStatusHelp();
   return text;
 }
 
@@ -71,14 +63,14 @@ int Run(const std::vector<std::string>& args) {
       }
       command->Configure(options);
     } catch (const UsageError& e) {
-      std::fprintf(stderr, "tovik-cli %s: %s\nTry 'tovik-cli %s --help'.\n", command->Name(),
-                   e.what(), command->Name());
+      std::fprintf(
+          stderr, "%s\n",
+          Text("cli.usage.try", {{"command", command->Name()}, {"error", e.what()}}).c_str());
       return Code(ExitStatus::Usage);
     }
     return command->Run();
   }
-  std::fprintf(stderr, "tovik-cli: unknown command '%s'\nTry 'tovik-cli --help'.\n",
-               args[0].c_str());
+  std::fprintf(stderr, "%s\n", Text("cli.usage.unknown_command", {{"command", args[0]}}).c_str());
   return Code(ExitStatus::Usage);
 }
 
@@ -86,6 +78,17 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace tovik::cli
 
 int main(int argc, char** argv) {
+  // Messages follow the language (--lang, else the environment's); with none set the command line
+  // speaks English, as scripts expect. What scripts read never changes with it.
+  tovik::SetLanguage(tovik::LanguageFromEnvironment().value_or(tovik::Language::English));
+  std::string languageError;
+  if (auto language = tovik::TakeLanguageOption(argc, argv, languageError)) {
+    tovik::SetLanguage(*language);
+  }
+  if (!languageError.empty()) {
+    std::fprintf(stderr, "tovik-cli: %s\n", languageError.c_str());
+    return tovik::Code(tovik::ExitStatus::Usage);
+  }
   std::vector<std::string> args(argv + 1, argv + argc);
   return tovik::cli::Run(args);
 }

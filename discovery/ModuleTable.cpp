@@ -1,5 +1,6 @@
 #include "discovery/ModuleList.h"
 #include "platform/Encoding.h"
+#include "platform/Texts.h"
 #include "protocol/Mylib.h"
 #include "transport/Cmsocket.h"
 
@@ -10,9 +11,6 @@ namespace tovik {
 
 namespace {
 
-// Six ASCII blanks separate the two addresses a warning names.
-constexpr const char* kPairGap = "      ";
-
 // Module addresses are kept as the bytes the module sent; the operator reads them converted.
 std::string Shown(const std::string& moduleAddress) {
   return Cp936ToUtf8(moduleAddress);
@@ -21,20 +19,18 @@ std::string Shown(const std::string& moduleAddress) {
 }  // namespace
 
 std::string SameBothWarning(const std::string& address, const std::string& ipText) {
-  return "两个或以上的模块MAC地址、IP地址相同，MAC地址为：" + Shown(address) + "，IP地址为：" +
-         ipText + "，请通过串口功能设置";
+  return Text("search.same_both", {{"mac", Shown(address)}, {"ip", ipText}});
 }
 
 std::string SameMacWarning(const std::string& address, const std::string& listedIp,
                            const std::string& ipText) {
-  return "两模块的MAC地址相同，MAC地址为：" + Shown(address) + "，IP地址分别为：" + listedIp +
-         kPairGap + ipText + "，请通过串口功能设置";
+  return Text("search.same_mac", {{"mac", Shown(address)}, {"ip1", listedIp}, {"ip2", ipText}});
 }
 
 std::string SameIpWarning(const std::string& ipText, const std::string& listedAddress,
                           const std::string& address) {
-  return "两模块的IP地址相同，IP地址为：" + ipText + "，MAC地址分别为：" + Shown(listedAddress) +
-         kPairGap + Shown(address);
+  return Text("search.same_ip",
+              {{"ip", ipText}, {"mac1", Shown(listedAddress)}, {"mac2", Shown(address)}});
 }
 
 void TMYCLASS::ClearModules() {

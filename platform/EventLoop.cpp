@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <exception>
 
+#include "platform/Texts.h"
+
 namespace tovik {
 
 void EventLoop::Dispatch(const Callback& fn) {
@@ -13,7 +15,7 @@ void EventLoop::Dispatch(const Callback& fn) {
   } catch (const std::exception& e) {
     what = e.what();
   } catch (...) {
-    what = "unknown exception";
+    what = Text("error.unknown_exception");
   }
   if (display_) {
     display_(what);

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Texts.h"
+
 namespace tovik {
 
 IniFileError::IniFileError(std::string path, std::string reason)
@@ -288,7 +290,7 @@ std::optional<std::string> IniFile::ReadString(const std::string& section,
 void IniFile::WriteString(const std::string& section, const std::string& key,
                           const std::string& value) const {
   if (value.find_first_of("\r\n") != std::string::npos) {
-    throw IniFileError(path_, key + " 的值含有换行符");
+    throw IniFileError(path_, Text("config.line_break", {{"key", key}}));
   }
   // An existing file that cannot be read is refused, not overwritten: its content would be lost.
   Replace(WithKey(Load().value_or(std::string{}), section, key, value));

@@ -4,20 +4,11 @@ namespace tovik {
 
 namespace {
 
-constexpr CommandRow kLinkTest{"AT",
-                               pcSendAT,
-                               pcWaitAT,
-                               "发送AT命令",
-                               nullptr,
-                               "          AT命令响应成功",
-                               "          AT命令响应失败"};
-constexpr CommandRow kFactoryDefault{"AT+DEFAULT",
-                                     pcSendDefault,
-                                     pcWaitDefault,
-                                     "发送恢复出厂设置命令",
-                                     "设置模块出厂默认参数",
-                                     "          恢复出厂设置命令响应成功",
-                                     "          恢复出厂设置命令响应失败"};
+constexpr CommandRow kLinkTest{"AT",    pcSendAT,       pcWaitAT,          "step.link.sent",
+                               nullptr, "step.link.ok", "step.link.failed"};
+constexpr CommandRow kFactoryDefault{"AT+DEFAULT",         pcSendDefault,         pcWaitDefault,
+                                     "step.default.sent",  "step.default.button", "step.default.ok",
+                                     "step.default.failed"};
 
 }  // namespace
 

@@ -1,10 +1,11 @@
 #pragma once
 // The parameter catalogue: one row per module parameter with everything that differs between
-// parameters: the AT keyword and codes, where the value stands in the reply, the operator log's
-// texts, the window's controls with their CFG.ini keys, the command line's option and field name,
-// and the codec of its value (how it is typed, shown, sent and given in JSON), and whether the
-// one-key write stores it. Every place that lists parameters reads this table; the order of the
-// rows is the order of the read-all chain. Every count derived from it is checked at compile time.
+// parameters: the AT keyword and codes, where the value stands in the reply, the message ids of
+// the operator log's texts (the faces look them up in platform/Texts.h), the window's controls with
+// their CFG.ini keys, the command line's option and field name, and the codec of its value (how it
+// is typed, shown, sent and given in JSON), and whether the one-key write stores it. Every place
+// that lists parameters reads this table; the order of the rows is the order of the read-all chain.
+// Every count derived from it is checked at compile time.
 
 #include <array>
 #include <cstddef>
@@ -51,7 +52,7 @@ struct ControlRow {
   const char* control;  // the component's name, "Edt_GATEWAY"
   Part part;
   const char* configKey;  // the CFG.ini key; nullptr: not kept there
-  const char* field;      // the part's name in the window's refusals; nullptr: the row's field
+  const char* field;      // id of the part's name in the window's refusals; nullptr: the row's
 };
 
 struct ParamRow {
@@ -61,12 +62,12 @@ struct ParamRow {
   ReplyForm form;
   std::size_t valueAt;       // byte position of the value in the answer
   const char* queryLog;      // sent query
-  const char* querySuccess;  // answer taken (result lines begin with ten blanks)
+  const char* querySuccess;  // answer taken (a result line: the window sets it in by ten blanks)
   const char* queryFailure;  // the query given up
   const char* setLog;        // sent set command; nullptr: not settable
   const char* setSuccess;
   const char* setFailure;
-  const char* field;                     // the field's name where the window refuses a value
+  const char* field;                     // id of the field's name where the window refuses a value
   std::span<const ControlRow> controls;  // the window's controls, in CFG.ini's order
   const char* setButton;                 // the window's set button; nullptr: none
   const char* option;                    // command-line option without "--"; nullptr: read only
@@ -81,7 +82,7 @@ struct ParamRow {
 // The lists values are chosen from, shared by the window's boxes and the command line.
 inline constexpr std::array<const char*, 4> kWorkModes = {"TCP_Server", "TCP_Client", "UDP",
                                                           "UDP_Server"};
-inline constexpr std::array<const char*, 2> kDhcpModes = {"关闭", "打开"};
+inline constexpr std::array<const char*, 2> kDhcpModes = {"choice.dhcp.off", "choice.dhcp.on"};
 inline constexpr std::array<const char*, 16> kBaudRates = {
     "110",   "300",   "600",   "1200",  "2400",   "4800",   "9600",   "14400",
     "19200", "38400", "56000", "57600", "115200", "128000", "256000", "460800"};
@@ -110,10 +111,10 @@ inline constexpr std::array<ControlRow, 1> kDPort{{{"Edt_DPort", Part::Whole, "D
 inline constexpr std::array<ControlRow, 1> kDhcp{{{"DCHP_Model", Part::Whole, nullptr, nullptr}}};
 inline constexpr std::array<ControlRow, 1> kNameBox{{{"Edt_Name", Part::Whole, nullptr, nullptr}}};
 inline constexpr std::array<ControlRow, 4> kUartBoxes{{
-    {"Cmb_Baud", Part::Baud, "BaudRate", "波特率"},
-    {"Cmb_DataBit", Part::DataBits, "DataBit", "数据位"},
-    {"Cmb_StopBit", Part::StopBits, "StopBit", "停止位"},
-    {"Cmb_Parity", Part::Parity, "Parity", "校验"},
+    {"Cmb_Baud", Part::Baud, "BaudRate", "field.uart"},
+    {"Cmb_DataBit", Part::DataBits, "DataBit", "field.data_bits"},
+    {"Cmb_StopBit", Part::StopBits, "StopBit", "field.stop_bits"},
+    {"Cmb_Parity", Part::Parity, "Parity", "field.parity"},
 }};
 inline constexpr std::array<ControlRow, 1> kMac{{{"Edt_MAC", Part::Whole, "MAC", nullptr}}};
 inline constexpr std::array<ControlRow, 1> kVersion{{{"LaVersion", Part::Whole, nullptr, nullptr}}};
@@ -121,66 +122,66 @@ inline constexpr std::array<ControlRow, 1> kVersion{{{"LaVersion", Part::Whole, 
 // clang-format off
 inline constexpr ParamRow kRows[] = {
     {Param::Model, "MODEL", pcSendModel, ReplyForm::Digit, 7,
-     "查询工作模式", "          查询工作模式成功", "          查询工作模式失败",
-     "设置模块工作模式", "          设置工作模式成功", "          设置工作模式失败", "工作模式",
+     "step.model.query", "step.model.query_ok", "step.model.query_failed",
+     "step.model.set", "step.model.set_ok", "step.model.set_failed", "field.model",
      kModel, "But_Model", "model", "MODE", "TCP_Server, TCP_Client, UDP or UDP_Server",
      "model", "work mode", &kWorkMode, true},
     {Param::Gateway, "GATEWAY", pcSendGateway, ReplyForm::Text, 9,
-     "查询网关IP地址", "          查询网关IP地址成功", "          查询网关IP地址失败",
-     "设置网关IP地址", "          设置网关IP成功", "          设置网关IP失败", "网关IP",
+     "step.gateway.query", "step.gateway.query_ok", "step.gateway.query_failed",
+     "step.gateway.set", "step.gateway.set_ok", "step.gateway.set_failed", "field.gateway",
      kGateway, "But_GATEWAY", "gateway", "ADDRESS", "gateway IPv4 address",
      "gateway", "gateway", &kAddress, true},
     {Param::Mask, "MASK", pcSendMask, ReplyForm::Text, 6,
-     "查询子网掩码", "          查询子网掩码成功", "          查询子网掩码失败",
-     "设置子网掩码", "          设置子网掩码成功", "          设置子网掩码失败", "子网掩码",
+     "step.mask.query", "step.mask.query_ok", "step.mask.query_failed",
+     "step.mask.set", "step.mask.set_ok", "step.mask.set_failed", "field.mask",
      kMask, "But_MASK", "mask", "ADDRESS", "subnet mask",
      "mask", "mask", &kAddress, true},
     {Param::IP, "IP", pcSendIP, ReplyForm::Text, 4,
-     "查询模块IP地址", "          查询模块IP地址成功", "          查询模块IP地址失败",
-     "设置模块IP地址", "          设置模块IP成功", "          设置模块IP失败", "模块IP",
+     "step.ip.query", "step.ip.query_ok", "step.ip.query_failed",
+     "step.ip.set", "step.ip.set_ok", "step.ip.set_failed", "field.ip",
      kIP, "But_IP", "module-ip", "ADDRESS", "the module's own IPv4 address (one module only)",
      "module_ip", "module IP", &kAddress, true},
     {Param::DIP, "DIP", pcSendDIP, ReplyForm::Text, 5,
-     "查询模块目的IP地址", "          查询模块目的IP地址成功", "          查询模块目的IP地址失败",
-     "设置目的IP", "          设置模块目的IP成功", "          设置模块目的IP失败", "目的IP",
+     "step.dip.query", "step.dip.query_ok", "step.dip.query_failed",
+     "step.dip.set", "step.dip.set_ok", "step.dip.set_failed", "field.dip",
      kDIP, "But_DIP", "dip", "ADDRESS", "destination IPv4 address",
      "dip", "destination IP", &kAddress, true},
     {Param::Port, "PORT", pcSendPort, ReplyForm::Text, 6,
-     "查询模块端口", "          查询模块端口成功", "          查询模块端口失败",
-     "设置模块端口号", "          设置模块端口成功", "          设置模块端口失败", "端口号",
+     "step.port.query", "step.port.query_ok", "step.port.query_failed",
+     "step.port.set", "step.port.set_ok", "step.port.set_failed", "field.port",
      kPortBox, "But_Port", "port", "N", "module port, 0-65535",
      "port", "module port", &kPort, true},
     {Param::DPort, "DPORT", pcSendDPort, ReplyForm::Text, 7,
-     "查询模块目的端口", "          查询模块目的端口成功", "          查询模块目的端口失败",
-     "设置目的端口号", "          设置模块目的端口成功", "          设置模块目的端口失败", "目的端口",
+     "step.dport.query", "step.dport.query_ok", "step.dport.query_failed",
+     "step.dport.set", "step.dport.set_ok", "step.dport.set_failed", "field.dport",
      kDPort, "But_DPort", "dport", "N", "destination port, 0-65535",
      "dport", "destination port", &kPort, true},
     {Param::DHCP, "DCHP", pcSendDCHP, ReplyForm::Digit, 6,
-     "查询DCHP模式", "          查询模块DCHP模式成功", "          查询模块DCHP模式失败",
-     "设置DCHP模式", "          设置DCHP模式成功", "          设置DCHP模式失败", "DHCP模式",
+     "step.dhcp.query", "step.dhcp.query_ok", "step.dhcp.query_failed",
+     "step.dhcp.set", "step.dhcp.set_ok", "step.dhcp.set_failed", "field.dhcp",
      kDhcp, "But_SetDCHP", "dhcp", "on|off", "DHCP mode",
      "dhcp", "DHCP mode", &kSwitch, true},
     {Param::Name, "NAME", pcSendName, ReplyForm::Text, 6,
-     "查询设备名称", "          查询模块设备名称成功", "          查询模块设备名称失败",
-     "设置模块设备名称", "          设置模块设备名称成功", "          设置模块设备名称失败", "设备名称",
+     "step.name.query", "step.name.query_ok", "step.name.query_failed",
+     "step.name.set", "step.name.set_ok", "step.name.set_failed", "field.name",
      kNameBox, "But_SetName", "name", "TEXT",
      "device name, at most 15 bytes in CP936 (a Chinese character takes 2)",
      "name", "device name", &kName, true},
     {Param::UART, "UART", pcSendUART, ReplyForm::Uart, 6,
-     "查询串口参数", "          查询模块串口参数成功", "          查询模块串口参数失败",
-     "设置模块串口参数", "          设置模块串口参数成功", "          设置模块串口参数失败", "波特率",
+     "step.uart.query", "step.uart.query_ok", "step.uart.query_failed",
+     "step.uart.set", "step.uart.set_ok", "step.uart.set_failed", "field.uart",
      kUartBoxes, "But_SetUART", "uart", "B,D,S,P",
      "UART: baud (110 ... 460800), data bits (8 or 9), stop bits (0.5, 1, 1.5 or 2), "
      "parity (None, Odd or Even); e.g. 115200,8,1,None",
      "uart", "UART settings", &kUart, true},
     {Param::MAC, "MAC", pcSendMAC, ReplyForm::Text, 5,
-     "查询MAC地址", "          查询模块MAC地址成功", "          查询模块MAC地址失败",
-     "设置模块MAC地址", "          设置模块MAC地址成功", "          设置模块MAC地址失败", "MAC地址",
+     "step.mac.query", "step.mac.query_ok", "step.mac.query_failed",
+     "step.mac.set", "step.mac.set_ok", "step.mac.set_failed", "field.mac",
      kMac, "But_SetMAC", nullptr, nullptr, nullptr,
      "mac", "MAC address", &kText, false},
     {Param::Version, "VER", pcSendVer, ReplyForm::Line, 5,
-     "读取版本号", "          读取版本号成功", "          读取版本号失败",
-     nullptr, nullptr, nullptr, "版本号",
+     "step.version.query", "step.version.query_ok", "step.version.query_failed",
+     nullptr, nullptr, nullptr, "field.version",
      kVersion, nullptr, nullptr, nullptr, nullptr,
      "version", "firmware version", &kText, false},
 };

@@ -33,11 +33,11 @@ const char* ResultText(Step step, bool ok) {
 const char* FailureText(Failure failure) {
   switch (failure) {
     case Failure::TooManyErrors:
-      return "连续3次应答错误";
+      return "failure.too_many_errors";
     case Failure::NoAnswer:
-      return "应答超时";
+      return "failure.no_answer";
     case Failure::ChannelDown:
-      return "UDP没建立";
+      return "failure.channel_down";
     default:
       return nullptr;
   }

@@ -1,14 +1,14 @@
 #pragma once
-// The operator's words for the steps and outcomes of a module session, from the catalogue: the log
-// line of a step sent, the result line of a step done, and what a failed chain is called. The
-// window writes them into its log and boxes; the command line reports them.
+// The operator's words for the steps and outcomes of a module session, as message ids (texts in
+// platform/Texts.h), from the catalogue: the log line of a step sent, the result line of a step
+// done, and what a failed chain is called. The window writes them into its log and boxes (and
+// indents the result lines); the command line reports them.
 
 #include "protocol/ModuleSession.h"
 
 namespace tovik {
 
 const char* SentText(Step step, SendPath path);
-// The result line, beginning with ten blanks as the log shows it.
 const char* ResultText(Step step, bool ok);
 // The box the window shows for a chain that ended by itself (too many bad answers, no answer, no
 // socket); nullptr for the other failures, which only their result line tells.

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/HostFacts.h"
+#include "platform/Texts.h"
 
 namespace tovik {
 
@@ -498,9 +499,9 @@ void TcmSocket::ShowError(const char* text, int code) {
 
 const char* TcmSocket::MapErrorCode(int code) {
   for (const auto& entry : kErrorTexts) {
-    if (entry.code == code) return entry.text;
+    if (entry.code == code) return Text(entry.text);
   }
-  return "未知错误";
+  return Text("socket.error.unknown");
 }
 
 // ---- address functions ----------------------------------------------------------------------

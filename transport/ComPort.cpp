@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/Texts.h"
+
 namespace tovik {
 
 namespace {
@@ -73,7 +75,8 @@ void TComPort::SetBaudRate(TBaudRate rate) {
 }
 
 int TComPort::WriteStr(const std::string& text) {
-  if (!device_->IsOpen()) throw std::runtime_error("串口 " + settings_.port + " 没有打开");
+  if (!device_->IsOpen())
+    throw std::runtime_error(Text("serial.port_not_open", {{"port", settings_.port}}));
   return static_cast<int>(device_->Write(text));
 }
 
@@ -103,7 +106,7 @@ void TComPort::ShowSetupDialog() {
   // named none either: a typed device path (a pseudo-terminal, a network serial bridge) accepted
   // with OK is always tried, so ports the system does not enumerate stay usable.
   if (ports.empty() && (!accepted || chosen.port.empty())) {
-    throw std::runtime_error("计算机上不存在串口");
+    throw std::runtime_error(Text("box.no_serial_port"));
   }
   if (!accepted) return;
   ApplySettings(chosen);
@@ -164,7 +167,7 @@ void SerialAnswer::GiveUp() {
 }
 
 std::string PortUnavailableText(const std::string& port) {
-  return "端口 " + port + " 已打开或不存在";
+  return Text("serial.port_unavailable", {{"port", port}});
 }
 
 }  // namespace tovik

@@ -131,7 +131,7 @@ int WinsockCodeOf(int e) {
       return 10065;
     default:
       // Outside the Winsock range, so an unusual errno never borrows another error's text (or the
-      // would-block exemption): it reads as the code and "未知错误".
+      // would-block exemption): it reads as the code and the unknown error's text.
       return 20000 + e;
   }
 }

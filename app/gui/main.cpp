@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QSettings>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -12,6 +13,7 @@
 #include "app/gui/MainWindow.h"
 #include "platform/LinuxHost.h"
 #include "platform/TermiosSerialDevice.h"
+#include "platform/Texts.h"
 #include "platform/qt/QtLoop.h"
 #include "platform/qt/widgets/QtDialogs.h"
 
@@ -19,8 +21,10 @@ using namespace tovik;
 
 namespace {
 
-// The guard's name: a second copy finds it taken for as long as the first one runs.
-constexpr const char* kMutexName = "Vorlan设置软件";
+// The guard's name: a second copy finds it taken for as long as the first one runs. Its bytes never
+// change, so that copies of every version exclude each other ("Vorlan" and four CJK characters in
+// UTF-8).
+constexpr const char* kMutexName = "Vorlan\u8bbe\u7f6e\u8f6f\u4ef6";
 // The desktop entry's and the icon's name (data/); Wayland finds the entry by it.
 constexpr const char* kAppId = "org.tovik.tovik";
 
@@ -41,9 +45,28 @@ QIcon ProgramIcon() {
   return QIcon::fromTheme(QString::fromLatin1(kAppId), builtIn);
 }
 
+// The operator's choice from the File menu, kept for the user (~/.config/tovik/tovik.conf).
+QSettings UserSettings() {
+  return QSettings(QStringLiteral("tovik"), QStringLiteral("tovik"));
+}
+
+std::optional<Language> RememberedLanguage() {
+  const QString value = UserSettings().value(QStringLiteral("language")).toString();
+  if (value == QLatin1String("zh")) return Language::Chinese;
+  if (value == QLatin1String("en")) return Language::English;
+  return std::nullopt;
+}
+
+void RememberLanguage(Language language) {
+  UserSettings().setValue(QStringLiteral("language"), language == Language::Chinese
+                                                          ? QStringLiteral("zh")
+                                                          : QStringLiteral("en"));
+}
+
 int RunMainWindow(TApplication& application, QtLoop& loop) {
   auto form = CreateMainForm(application, std::make_unique<TermiosSerialDevice>());
   if (application.Terminated()) return 0;
+  form->OnLanguageChosen = RememberLanguage;
   MainWindow window(*form, loop);
   window.show();
   QApplication::exec();
@@ -58,7 +81,17 @@ int main(int argc, char** argv) {
     std::puts("tovik " TOVIK_VERSION);
     return 0;
   }
+  // The window speaks the language the program was started with (--lang), else the one the
+  // operator chose last, else the environment's; with none set, the texts it was designed with.
+  SetLanguage(LanguageFromEnvironment().value_or(Language::Chinese));
+  std::string languageError;
+  const auto asked = TakeLanguageOption(argc, argv, languageError);
+  if (!languageError.empty()) {
+    std::fprintf(stderr, "tovik: %s\n", languageError.c_str());
+    return 2;
+  }
   QApplication qtApplication(argc, argv);
+  if (auto language = asked ? asked : RememberedLanguage()) SetLanguage(*language);
   QApplication::setApplicationVersion(QStringLiteral(TOVIK_VERSION));
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppId));
   QApplication::setWindowIcon(ProgramIcon());
@@ -67,7 +100,7 @@ int main(int argc, char** argv) {
 
   SingleInstanceLock lock(kMutexName);
   if (!lock.Acquired()) {
-    dialogs.MessageBox({"程序已经运行!", "Vorlan", BoxButtons::Ok, BoxIcon::None});
+    dialogs.MessageBox({Text("box.already_running"), "Vorlan", BoxButtons::Ok, BoxIcon::None});
     return 0;
   }
 
@@ -78,7 +111,7 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     application.ShowException(e.what());
   } catch (...) {
-    application.ShowException("unknown exception");
+    application.ShowException(Text("error.unknown_exception"));
   }
   return 0;
 }

@@ -55,6 +55,9 @@ CliProcess::CliProcess(const std::string& ns, const std::vector<std::string>& ar
     std::vector<char*> raw;
     for (auto& a : argv) raw.push_back(a.data());
     raw.push_back(nullptr);
+    // No language set, whatever the caller's locale: the tests name one (--lang) where a text in
+    // a language is what they check.
+    setenv("LC_ALL", "C.UTF-8", 1);
     execvp(raw[0], raw.data());
     _exit(127);
   }

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -44,6 +45,9 @@ std::vector<std::string> WithNamespace(const std::string& ns,
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
+  // The programs started choose their language from the environment: none set, whatever the
+  // caller's locale, so the window speaks the texts it was designed with.
+  setenv("LC_ALL", "C.UTF-8", 1);
   execvp(args[0], args.data());
   std::fprintf(stderr, "cannot run %s: %s\n", args[0], std::strerror(errno));
   _exit(127);

@@ -7,10 +7,12 @@
 #include <QFile>
 #include <QFormLayout>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "platform/TermiosSerialDevice.h"
+#include "platform/Texts.h"
 
 namespace tovik {
 
@@ -18,6 +20,11 @@ namespace {
 
 QString Q(const std::string& text) {
   return QString::fromStdString(text);
+}
+
+// A text of the table, in the window's language.
+QString T(const char* id) {
+  return QString::fromUtf8(Text(id));
 }
 
 QMessageBox::Icon IconOf(BoxIcon icon) {
@@ -70,7 +77,7 @@ class SerialSetupDialog : public QDialog {
   SerialSetupDialog(const SerialSettings& settings, const std::vector<std::string>& ports,
                     QWidget* parent)
       : QDialog(parent) {
-    setWindowTitle(QStringLiteral("串口设置"));
+    setWindowTitle(T("serial.dialog.title"));
     setModal(true);
 
     port_ = new QComboBox;
@@ -90,25 +97,27 @@ class SerialSetupDialog : public QDialog {
     stopBits_ = Choices<StopBits>(
         {{"1", StopBits::One}, {"1.5", StopBits::OnePointFive}, {"2", StopBits::Two}},
         settings.stopBits);
-    parity_ = Choices<Parity>({{"None", Parity::None},
-                               {"Odd", Parity::Odd},
-                               {"Even", Parity::Even},
-                               {"Mark", Parity::Mark},
-                               {"Space", Parity::Space}},
+    parity_ = Choices<Parity>({{T("serial.dialog.none"), Parity::None},
+                               {T("serial.dialog.odd"), Parity::Odd},
+                               {T("serial.dialog.even"), Parity::Even},
+                               {T("serial.dialog.mark"), Parity::Mark},
+                               {T("serial.dialog.space"), Parity::Space}},
                               settings.parity);
-    flow_ = Choices<FlowControl>({{"None", FlowControl::None},
-                                  {"Hardware", FlowControl::Hardware},
-                                  {"Software", FlowControl::Software}},
+    flow_ = Choices<FlowControl>({{T("serial.dialog.none"), FlowControl::None},
+                                  {T("serial.dialog.hardware"), FlowControl::Hardware},
+                                  {T("serial.dialog.software"), FlowControl::Software}},
                                  settings.flowControl);
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Port"), port_);
-    form->addRow(QStringLiteral("Baud rate"), baud_);
-    form->addRow(QStringLiteral("Data bits"), dataBits_);
-    form->addRow(QStringLiteral("Stop bits"), stopBits_);
-    form->addRow(QStringLiteral("Parity"), parity_);
-    form->addRow(QStringLiteral("Flow control"), flow_);
+    form->addRow(T("serial.dialog.port"), port_);
+    form->addRow(T("serial.dialog.baud"), baud_);
+    form->addRow(T("serial.dialog.data_bits"), dataBits_);
+    form->addRow(T("serial.dialog.stop_bits"), stopBits_);
+    form->addRow(T("serial.dialog.parity"), parity_);
+    form->addRow(T("serial.dialog.flow"), flow_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->button(QDialogButtonBox::Ok)->setText(T("dialog.ok"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(T("dialog.cancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
@@ -157,6 +166,8 @@ BoxAnswer QtDialogs::MessageBox(const MessageBoxRequest& request) {
                       : QMessageBox::StandardButtons(QMessageBox::Ok),
                   QApplication::activeWindow());
   box.setDefaultButton(QMessageBox::Ok);
+  box.button(QMessageBox::Ok)->setText(T("dialog.ok"));
+  if (auto* cancel = box.button(QMessageBox::Cancel)) cancel->setText(T("dialog.cancel"));
   return box.exec() == QMessageBox::Ok ? BoxAnswer::Ok : BoxAnswer::Cancel;
 }
 

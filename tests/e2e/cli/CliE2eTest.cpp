@@ -448,14 +448,15 @@ TEST_F(CliE2eTest, ModulesNotAnsweringFailAloneAndTheOthersGoOn) {
   auto sim = Sim({"--module", "198.18.1.10", "--silent", "--module", "198.18.1.11", "--bad", "100",
                   "--module", "198.18.1.12", "--module", "198.18.1.13", "--delay", "400"});
 
+  // In Chinese, so that the step words are the window's own.
   auto r = Cli({"read", "--ip", "198.18.1.11", "--ip", "198.18.1.12", "--ip", "198.18.1.10", "--ip",
-                "198.18.1.13"});
+                "198.18.1.13", "--lang", "zh"});
   EXPECT_EQ(r.status, 4) << ShowRun(r);
-  EXPECT_TRUE(Has(r.err, "[1/4] 198.18.1.11 4E:17:C6:12:01:0B: failed: 连续3次应答错误")) << r.err;
-  EXPECT_TRUE(Has(r.err, "[2/4] 198.18.1.12 4E:17:C6:12:01:0C: done")) << r.err;
-  EXPECT_TRUE(Has(r.err, "[3/4] 198.18.1.10: failed: no module at 198.18.1.10 answered")) << r.err;
-  EXPECT_TRUE(Has(r.err, "[4/4] 198.18.1.13 4E:17:C6:12:01:0D: done")) << r.err;
-  EXPECT_TRUE(Has(r.err, "4 modules: 2 done, 2 failed")) << r.err;
+  EXPECT_TRUE(Has(r.err, "[1/4] 198.18.1.11 4E:17:C6:12:01:0B: 失败：连续3次应答错误")) << r.err;
+  EXPECT_TRUE(Has(r.err, "[2/4] 198.18.1.12 4E:17:C6:12:01:0C: 完成")) << r.err;
+  EXPECT_TRUE(Has(r.err, "[3/4] 198.18.1.10: 失败：no module at 198.18.1.10 answered")) << r.err;
+  EXPECT_TRUE(Has(r.err, "[4/4] 198.18.1.13 4E:17:C6:12:01:0D: 完成")) << r.err;
+  EXPECT_TRUE(Has(r.err, "4 个模块：2 个完成，2 个失败")) << r.err;
   EXPECT_EQ(r.out.rfind("[198.18.1.12 4E:17:C6:12:01:0C]\n", 0), 0u) << r.out;
   EXPECT_TRUE(Has(r.out, "[198.18.1.13 4E:17:C6:12:01:0D]\n")) << r.out;
   EXPECT_EQ(Count(r.out, "["), 2) << "only the modules that answered are printed\n" << r.out;

@@ -257,7 +257,10 @@ TEST_F(MainWindowTest, MenuShowsItsShortcutsAndTheHiddenMenuStillAnswersItsShort
     EXPECT_EQ(action->text(), caption) << name;
     EXPECT_EQ(action->shortcut(), QKeySequence(shortcut)) << name;
   }
-  EXPECT_EQ(top[0]->menu()->actions().size(), 3);
+  // The designed items first; the language item after them.
+  ASSERT_EQ(top[0]->menu()->actions().size(), 4);
+  EXPECT_EQ(top[0]->menu()->actions()[0]->objectName(), "N10");
+  EXPECT_EQ(top[0]->menu()->actions()[2]->objectName(), "N12");
 
   // The keys reach the items' handlers, the hidden menu's included.
   std::map<std::string, int> clicks;

@@ -1,0 +1,124 @@
+// The table of texts: the language as gettext would choose it from the environment, the --lang
+// option, placeholders, and every id the catalogue names present in both languages.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/Texts.h"
+#include "protocol/Catalogue.h"
+#include "protocol/ModuleSession.h"
+#include "protocol/StepTexts.h"
+
+namespace tovik {
+namespace {
+
+struct EnvironmentCase {
+  const char* name;
+  std::map<std::string, std::string> variables;
+  std::optional<Language> expected;
+};
+
+class LanguageFromEnvironmentTest : public ::testing::TestWithParam<EnvironmentCase> {};
+
+TEST_P(LanguageFromEnvironmentTest, ChoosesAsGettextDoes) {
+  const auto& variables = GetParam().variables;
+  const auto language = LanguageFromEnvironment([&](const char* name) -> const char* {
+    auto it = variables.find(name);
+    return it == variables.end() ? nullptr : it->second.c_str();
+  });
+  EXPECT_EQ(language, GetParam().expected);
+}
+
+constexpr auto zh = Language::Chinese;
+constexpr auto en = Language::English;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LanguageFromEnvironmentTest,
+    ::testing::Values(
+        EnvironmentCase{"Nothing", {}, std::nullopt},
+        EnvironmentCase{"C", {{"LANG", "C"}}, std::nullopt},
+        EnvironmentCase{"POSIX", {{"LC_ALL", "POSIX"}}, std::nullopt},
+        EnvironmentCase{"CUtf8", {{"LANG", "C.UTF-8"}}, std::nullopt},
+        // gettext ignores LANGUAGE under the C locale.
+        EnvironmentCase{"LanguageUnderC", {{"LANGUAGE", "zh_CN"}, {"LANG", "C"}}, std::nullopt},
+        EnvironmentCase{"ChineseLang", {{"LANG", "zh_CN.UTF-8"}}, zh},
+        EnvironmentCase{"TaiwanLang", {{"LANG", "zh_TW.UTF-8"}}, zh},
+        EnvironmentCase{"EnglishLang", {{"LANG", "en_US.UTF-8"}}, en},
+        EnvironmentCase{"OtherLanguageIsEnglish", {{"LANG", "de_DE.UTF-8"}}, en},
+        EnvironmentCase{
+            "LcAllBeforeLang", {{"LC_ALL", "en_GB.UTF-8"}, {"LANG", "zh_CN.UTF-8"}}, en},
+        EnvironmentCase{"LcMessagesBeforeLang",
+                        {{"LC_MESSAGES", "zh_CN.GB18030"}, {"LANG", "en_US.UTF-8"}},
+                        zh},
+        EnvironmentCase{"EmptyLcAllSkipped", {{"LC_ALL", ""}, {"LANG", "zh_CN"}}, zh},
+        EnvironmentCase{"LanguageBeforeLocale", {{"LANGUAGE", "zh"}, {"LANG", "en_US.UTF-8"}}, zh},
+        EnvironmentCase{"LanguageListFirstTranslated",
+                        {{"LANGUAGE", "de:fr:zh_CN:en"}, {"LANG", "de_DE.UTF-8"}},
+                        zh},
+        EnvironmentCase{"LanguageListWithoutTranslation",
+                        {{"LANGUAGE", "de:fr"}, {"LANG", "zh_CN.UTF-8"}},
+                        en}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TextsTest, PlaceholdersTakeTheirValuesAsTheyAre) {
+  SetLanguage(Language::English);
+  EXPECT_EQ(Text("serial.port_unavailable", {{"port", "/dev/ttyS{port}"}}),
+            "Port /dev/ttyS{port} is in use or does not exist");
+  EXPECT_EQ(Text("search.same_ip", {{"mac2", "B"}, {"ip", "1.2.3.4"}, {"mac1", "A"}}),
+            "Two modules have the same IP address 1.2.3.4; their MAC addresses are A and B.");
+  SetLanguage(Language::Chinese);
+  EXPECT_EQ(Text("search.same_ip", {{"ip", "1.2.3.4"}, {"mac1", "A"}, {"mac2", "B"}}),
+            "两模块的IP地址相同，IP地址为：1.2.3.4，MAC地址分别为：A      B");
+  // An id the table lacks shows itself rather than nothing.
+  EXPECT_STREQ(Text("no.such.id"), "no.such.id");
+}
+
+TEST(TextsTest, EveryIdTheCoreNamesHasATextInBothLanguages) {
+  std::vector<const char*> ids;
+  for (const auto& row : Catalogue()) {
+    for (const char* id : {row.queryLog, row.querySuccess, row.queryFailure, row.setLog,
+                           row.setSuccess, row.setFailure, row.field}) {
+      if (id) ids.push_back(id);
+    }
+  }
+  for (const CommandRow* row : {&LinkTest(), &FactoryDefault()}) {
+    for (const char* id : {row->tickLog, row->log, row->success, row->failure}) {
+      if (id) ids.push_back(id);
+    }
+  }
+  for (const char* id : DhcpList()) ids.push_back(id);
+  for (auto failure : {Failure::TooManyErrors, Failure::NoAnswer, Failure::ChannelDown}) {
+    ids.push_back(FailureText(failure));
+  }
+  for (const char* id : ids) EXPECT_TRUE(HasText(id)) << id;
+}
+
+TEST(TextsTest, LangOptionIsTakenOutOfTheArguments) {
+  SetLanguage(Language::English);
+  std::string a0 = "prog", a1 = "read", a2 = "--lang", a3 = "zh", a4 = "--json", a5 = "--lang=en";
+  std::vector<char*> argv = {a0.data(), a1.data(), a2.data(), a3.data(),
+                             a4.data(), a5.data(), nullptr};
+  int argc = 6;
+  std::string error;
+  EXPECT_EQ(TakeLanguageOption(argc, argv.data(), error), Language::English);  // the last counts
+  EXPECT_EQ(error, "");
+  ASSERT_EQ(argc, 3);
+  EXPECT_STREQ(argv[1], "read");
+  EXPECT_STREQ(argv[2], "--json");
+
+  for (const char* bad : {"--lang=fr", "--lang"}) {
+    std::string b0 = "prog", b1 = bad;
+    std::vector<char*> args = {b0.data(), b1.data(), nullptr};
+    int count = 2;
+    error.clear();
+    EXPECT_EQ(TakeLanguageOption(count, args.data(), error), std::nullopt) << bad;
+    EXPECT_NE(error, "") << bad;
+  }
+  SetLanguage(Language::Chinese);
+}
+
+}  // namespace
+}  // namespace tovik
