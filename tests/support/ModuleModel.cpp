@@ -123,4 +123,20 @@ void ModuleModel::AttachSerial(FakeSerialDevice& device) {
   };
 }
 
+std::string TextOf(const ParamValue& v) {
+  std::string text = v.choice >= 0 ? std::to_string(v.choice) : v.text;
+  if (v.dataBits >= 0) {
+    text += "," + std::to_string(v.dataBits) + "," + std::to_string(v.stopBits) + "," +
+            std::to_string(v.parity);
+  }
+  return text;
+}
+
+std::map<Param, std::string> ValuesOf(const ModuleModel::Params& p) {
+  return {{Param::Model, p.model}, {Param::Gateway, p.gateway}, {Param::Mask, p.mask},
+          {Param::IP, p.ip},       {Param::DIP, p.dip},         {Param::Port, p.port},
+          {Param::DPort, p.dport}, {Param::DHCP, p.dchp},       {Param::Name, p.name},
+          {Param::UART, p.uart},   {Param::MAC, p.mac},         {Param::Version, p.version}};
+}
+
 }  // namespace tovik

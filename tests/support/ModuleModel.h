@@ -8,12 +8,15 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "platform/virtual/FakeNetwork.h"
 #include "platform/virtual/FakeSerialDevice.h"
 #include "platform/virtual/VirtualLoop.h"
+#include "protocol/Catalogue.h"
+#include "protocol/ValueCodec.h"
 
 namespace tovik {
 
@@ -84,5 +87,13 @@ struct SentFrame {
   bool ok = false;      // the frame had the envelope shape and ended in CR LF
 };
 SentFrame ParseFrame(const std::string& payload);
+
+// A value a session reported, as the module keeps it: a choice as its digit, the UART settings as
+// "baud,data,stop,parity".
+std::string TextOf(const ParamValue& v);
+
+// The values a read-all of a module holding `p` must report (for ASCII names, where CP936 and
+// UTF-8 agree).
+std::map<Param, std::string> ValuesOf(const ModuleModel::Params& p);
 
 }  // namespace tovik

@@ -334,4 +334,11 @@ std::string SimProcess::SerialPath() const {
   return {};
 }
 
+const SimModuleState& ModuleAt(const std::vector<SimModuleState>& dump, const std::string& ip) {
+  for (const auto& m : dump) {
+    if (m.ip == ip) return m;
+  }
+  throw std::runtime_error("no module " + ip + " in the dump");
+}
+
 }  // namespace tovik::test

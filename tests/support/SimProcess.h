@@ -100,4 +100,7 @@ std::string SimUnescape(std::string_view escaped);  // \r \n \t \\ \" \xHH \uXXX
 std::optional<SimLogLine> ParseSimLogLine(const std::string& line);
 std::vector<SimModuleState> ParseSimDump(std::string_view json);  // throws std::runtime_error
 
+// The module of a dump at `ip`; throws when the dump holds none.
+const SimModuleState& ModuleAt(const std::vector<SimModuleState>& dump, const std::string& ip);
+
 }  // namespace tovik::test

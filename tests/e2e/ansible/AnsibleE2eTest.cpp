@@ -140,13 +140,6 @@ int SetCount(const SimProcess& sim) {
   return n;
 }
 
-const SimModuleState& ModuleAt(const std::vector<SimModuleState>& dump, const std::string& ip) {
-  for (const auto& m : dump) {
-    if (m.ip == ip) return m;
-  }
-  throw std::runtime_error("no module " + ip + " in the dump");
-}
-
 class AnsibleE2eTest : public ::testing::Test {
  protected:
   // The collection is built and installed once, as the README tells.
@@ -444,7 +437,8 @@ TEST_F(AnsibleE2eTest, DocumentationMatchesTheModules) {
     EXPECT_FALSE(Has(doc.output, "WARNING")) << doc.output;
   }
   const Outcome match = RunIn(
-      "", {"/usr/bin/python3", kSourceDir + "/tests/e2e/ansible/docs_match_spec.py", Collections()},
+      "",
+      {"/usr/bin/python3", kSourceDir + "/tests/e2e/ansible/docs_match_options.py", Collections()},
       env);
   EXPECT_EQ(match.status, 0) << Show(match);
   EXPECT_TRUE(Has(match.output, "module_config: 18 options")) << match.output;

@@ -46,13 +46,6 @@ int Count(const std::string& text, const std::string& part) {
   return n;
 }
 
-const SimModuleState& ModuleAt(const std::vector<SimModuleState>& dump, const std::string& ip) {
-  for (const auto& m : dump) {
-    if (m.ip == ip) return m;
-  }
-  throw std::runtime_error("no module " + ip + " in the dump");
-}
-
 class CliE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -43,23 +43,6 @@ const std::vector<std::string> kReadAllCommands = {
     "AT",         "AT+MODEL=?", "AT+GATEWAY=?", "AT+MASK=?", "AT+IP=?",  "AT+DIP=?", "AT+PORT=?",
     "AT+DPORT=?", "AT+DCHP=?",  "AT+NAME=?",    "AT+UART=?", "AT+MAC=?", "AT+VER=?"};
 
-std::string TextOf(const ParamValue& v) {
-  std::string text = v.choice >= 0 ? std::to_string(v.choice) : v.text;
-  if (v.dataBits >= 0) {
-    text += "," + std::to_string(v.dataBits) + "," + std::to_string(v.stopBits) + "," +
-            std::to_string(v.parity);
-  }
-  return text;
-}
-
-// The values a read-all of this module must report (its names are ASCII: CP936 and UTF-8 agree).
-std::map<Param, std::string> ValuesOf(const ModuleModel::Params& p) {
-  return {{Param::Model, p.model}, {Param::Gateway, p.gateway}, {Param::Mask, p.mask},
-          {Param::IP, p.ip},       {Param::DIP, p.dip},         {Param::Port, p.port},
-          {Param::DPort, p.dport}, {Param::DHCP, p.dchp},       {Param::Name, p.name},
-          {Param::UART, p.uart},   {Param::MAC, p.mac},         {Param::Version, p.version}};
-}
-
 // What one session reported.
 class Report : public SessionEvents {
  public:

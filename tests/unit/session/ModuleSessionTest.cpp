@@ -149,15 +149,6 @@ std::string NameOf(Failure failure) {
   return names[static_cast<int>(failure)];
 }
 
-std::string TextOf(const ParamValue& v) {
-  std::string text = v.choice >= 0 ? std::to_string(v.choice) : v.text;
-  if (v.dataBits >= 0) {
-    text += "," + std::to_string(v.dataBits) + "," + std::to_string(v.stopBits) + "," +
-            std::to_string(v.parity);
-  }
-  return text;
-}
-
 // Every event as a line of text with its virtual ms; the write chain's and the default's follow-ups
 // are the test's to give.
 class EventLog : public SessionEvents {

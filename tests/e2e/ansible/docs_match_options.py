@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Checks that each module of the installed tovik.modules collection documents exactly the options
 it takes: the same names, types, defaults, choices and required flags in its DOCUMENTATION (as
-ansible-doc reads it, shared fragments included) as in the argument spec it gives AnsibleModule.
+ansible-doc reads it, shared fragments included) as in the options it gives AnsibleModule (its
+argument_spec).
 
-Usage: docs_match_spec.py COLLECTIONS_PATH     (the folder that holds ansible_collections/)
+Usage: docs_match_options.py COLLECTIONS_PATH     (the folder that holds ansible_collections/)
 Prints one line per module; exits 1 on any mismatch.
 """
 
@@ -19,25 +20,25 @@ sys.dont_write_bytecode = True
 import ansible.module_utils.basic as basic  # noqa: E402
 
 
-class SpecCaught(Exception):
-    def __init__(self, spec):
-        super().__init__('argument spec')
-        self.spec = spec
+class OptionsCaught(Exception):
+    def __init__(self, options):
+        super().__init__('options taken')
+        self.options = options
 
 
 class CatchingModule(object):
     def __init__(self, argument_spec, **_):
-        raise SpecCaught(argument_spec)
+        raise OptionsCaught(argument_spec)
 
 
-def argument_spec(name):
+def options_taken(name):
     basic.AnsibleModule = CatchingModule
     module = __import__('ansible_collections.tovik.modules.plugins.modules.' + name, fromlist=['main'])
     module.AnsibleModule = CatchingModule
     try:
         module.main()
-    except SpecCaught as caught:
-        return caught.spec
+    except OptionsCaught as caught:
+        return caught.options
     raise RuntimeError(name + ': main() made no AnsibleModule')
 
 
@@ -48,24 +49,24 @@ def documented_options(name):
 
 
 def mismatches(name):
-    spec = argument_spec(name)
+    taken_options = options_taken(name)
     docs = documented_options(name)
     found = []
-    for option in sorted(set(spec) | set(docs)):
+    for option in sorted(set(taken_options) | set(docs)):
         if option not in docs:
             found.append('%s: takes %s but does not document it' % (name, option))
             continue
-        if option not in spec:
+        if option not in taken_options:
             found.append('%s: documents %s but does not take it' % (name, option))
             continue
         for key, default in (('type', 'str'), ('default', None), ('choices', None),
                              ('required', False), ('elements', None)):
-            taken = spec[option].get(key, default)
+            taken = taken_options[option].get(key, default)
             told = docs[option].get(key, default)
             if taken != told:
-                found.append('%s: %s: %s is %r in the spec, %r in the documentation' % (
+                found.append('%s: %s: %s is %r where the module takes it, %r in the documentation' % (
                     name, option, key, taken, told))
-    return found, len(spec)
+    return found, len(taken_options)
 
 
 def main():
