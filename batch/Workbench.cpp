@@ -152,9 +152,12 @@ Outcome Workbench::OpenUdp(const std::string& adapter) {
     const AdapterInfo* chosen = FindAdapter(listed, adapter);
     if (!chosen) {
       std::string known;
-      for (const auto& a : listed) known += "\n  " + AdapterLine(a);
-      return {ExitStatus::AdapterUnknown, NoAdapterNamed(adapter) + "; the adapters are:" +
-                                              (known.empty() ? std::string("\n  (none)") : known)};
+      for (const auto& a : listed) known += (known.empty() ? "" : "\n  ") + AdapterLine(a);
+      return {ExitStatus::AdapterUnknown,
+              Message("cli.adapter.unknown",
+                      {{"why", NoAdapterNamed(adapter)},
+                       {"adapters", known.empty() ? Message("cli.adapter.none_listed")
+                                                  : Message::Literal(known)}})};
     }
     localIP = TcmSocket::get_ip_data(chosen->address.c_str(), 2);
   }

@@ -97,8 +97,8 @@ const AdapterInfo* FindAdapter(const std::vector<AdapterInfo>& adapters, const s
   return nullptr;
 }
 
-std::string NoAdapterNamed(const std::string& name) {
-  return "no adapter with an IPv4 address is named '" + name + "'";
+Message NoAdapterNamed(const std::string& name) {
+  return Message("search.no_adapter_named", {{"name", name}});
 }
 
 }  // namespace tovik

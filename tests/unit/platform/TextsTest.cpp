@@ -76,6 +76,27 @@ TEST(TextsTest, PlaceholdersTakeTheirValuesAsTheyAre) {
   EXPECT_STREQ(Text("no.such.id"), "no.such.id");
 }
 
+// A message reported by the core is put into a language only when shown: its nested texts in the
+// same language, a count by its number, literal values never read for placeholders.
+TEST(TextsTest, MessagesNestInTheLanguageTheyAreShownIn) {
+  const Message found(
+      "doctor.other.found",
+      {{"chosen", "eth0"},
+       {"count", Message::Count(1, "doctor.count.module.one", "doctor.count.module.many")},
+       {"adapter", "eth1"},
+       {"address", Message("doctor.no_ipv4")},
+       {"list", "{list}"}});
+  EXPECT_EQ(TextIn(Language::English, found),
+            "no module answered on eth0, but 1 module answered on eth1 (no IPv4 address): {list}");
+  EXPECT_EQ(TextIn(Language::Chinese, found),
+            "eth0 上没有模块应答，但 eth1（没有 IPv4 地址）上有 1 个模块应答：{list}");
+  EXPECT_EQ(TextIn(Language::English,
+                   Message::Count(2, "doctor.count.module.one", "doctor.count.module.many")),
+            "2 modules");
+  EXPECT_EQ(TextIn(Language::Chinese, Message::Literal("{n}")), "{n}");
+  EXPECT_TRUE(Message().Empty());
+}
+
 TEST(TextsTest, EveryIdTheCoreNamesHasATextInBothLanguages) {
   std::vector<const char*> ids;
   for (const auto& row : Catalogue()) {
