@@ -106,7 +106,7 @@ void WriteTask::OnHeld(const Outcome& outcome) {
   // as it was.
   const auto& toSend = job_.allFields ? AllOneKey() : pending_;
   for (Param p : toSend) {
-    std::string why;
+    Message why;
     if (!ArgumentOf(p, asked_, why)) {
       result_.outcome = {ExitStatus::NotAnswering, why};
       if (!job_.dryRun) RecordOutcome();
@@ -161,7 +161,7 @@ void WriteTask::SetNext() {
   if (pending_.empty() || interrupted_) return SetsOver({});
   const Param param = pending_.front();
   pending_.erase(pending_.begin());
-  std::string why;
+  Message why;
   Record(JournalLine("set")
              .Text("field", RowOf(param).jsonKey)
              .Text("value", ArgumentOf(param, asked_, why).value_or("")));
