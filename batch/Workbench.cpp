@@ -186,12 +186,11 @@ Outcome Workbench::OpenSerial(const std::string& device, int baudRate) {
   } catch (const std::exception&) {
     // The window's own text for this ("open already or missing") is wrong on both counts here:
     // the device exists, and the reason follows.
-    const std::string why = SerialOpenProblem(device);
+    const Message why = SerialOpenProblem(device);
     return {ExitStatus::SerialUnavailable,
             Message("cli.outcome.serial_cannot_open",
                     {{"device", device},
-                     {"why",
-                      why.empty() ? Message("cli.outcome.serial_busy") : Message::Literal(why)}})};
+                     {"why", why.Empty() ? Message("cli.outcome.serial_busy") : why}})};
   }
   serial_ = std::make_unique<SerialChannel>(loop_, *port_);
   return {};

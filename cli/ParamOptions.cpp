@@ -58,8 +58,11 @@ bool Wide(unsigned char lead) {
   return lead >= 0xE0;
 }
 
+// The full-width marks that end a phrase in Chinese: comma, full stop, enumeration comma,
+// semicolon, colon, closing parenthesis and quote, question and exclamation marks.
 bool ClosingMark(const std::string& character) {
-  for (const char* mark : {"，", "。", "、", "；", "：", "）", "」", "？", "！"}) {
+  for (const char* mark :
+       {"\uFF0C", "\u3002", "\u3001", "\uFF1B", "\uFF1A", "\uFF09", "\u300D", "\uFF1F", "\uFF01"}) {
     if (character == mark) return true;
   }
   return false;

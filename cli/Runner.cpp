@@ -140,7 +140,7 @@ int Fail(const Outcome& outcome) {
 }
 
 void PointAtDoctor() {
-  Progress("'tovik-cli doctor' looks for the reason why no module answered");
+  Progress(Text("cli.point_at_doctor"));
 }
 
 }  // namespace tovik::cli

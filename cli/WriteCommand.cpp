@@ -82,7 +82,7 @@ void WriteCommand::Configure(const ParsedOptions& options) {
   job_.fields = ChosenFields(options);
   job_.dryRun = options.Has("--dry-run");
   if (auto v = options.Get("--journal")) {
-    if (v->empty()) throw UsageError("--journal needs a file");
+    if (v->empty()) throw UsageError(Message("cli.option.journal_file"));
     journalPath_ = *v;
   }
   job_.allFields = options.Has("--all-fields");

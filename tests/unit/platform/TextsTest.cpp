@@ -1,9 +1,13 @@
 // The table of texts: the language as gettext would choose it from the environment, the --lang
-// option, placeholders, and every id the catalogue names present in both languages.
+// option, placeholders, every id the catalogue names present in both languages, and no Chinese
+// text left in the program's code outside the translations.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -139,6 +143,55 @@ TEST(TextsTest, LangOptionIsTakenOutOfTheArguments) {
     EXPECT_NE(error, "") << bad;
   }
   SetLanguage(Language::Chinese);
+}
+
+// The lines of a file that hold a Chinese character or a full-width punctuation mark (UTF-8).
+std::vector<int> ChineseLines(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<int> lines;
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    for (std::size_t i = 0; i + 2 < line.size(); ++i) {
+      const auto b0 = static_cast<unsigned char>(line[i]);
+      const auto b1 = static_cast<unsigned char>(line[i + 1]);
+      if ((b0 & 0xF0) != 0xE0 || (b1 & 0xC0) != 0x80) continue;
+      const unsigned point = ((b0 & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) |
+                             (static_cast<unsigned char>(line[i + 2]) & 0x3Fu);
+      if ((point >= 0x2E80 && point <= 0x9FFF) || (point >= 0xF900 && point <= 0xFAFF) ||
+          (point >= 0xFF00 && point <= 0xFFEF)) {
+        lines.push_back(number);
+        break;
+      }
+    }
+  }
+  return lines;
+}
+
+// Every text a person reads comes from po/; the simulator (a module's own texts) and the tests
+// (which check the texts shown) are the only code that may spell one out.
+TEST(TextsTest, NoCodeOutsideTheTranslationsHoldsChinese) {
+  namespace fs = std::filesystem;
+  const fs::path root = TOVIK_SOURCE_DIR;
+  std::ostringstream found;
+  std::size_t files = 0;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+       ++it) {
+    const fs::path& path = it->path();
+    const std::string name = path.filename().string();
+    if (it->is_directory()) {
+      const bool skipped = name == "po" || name == "sim" || name == "tests" || name[0] == '.' ||
+                           fs::exists(path / "CMakeCache.txt");
+      if (it.depth() == 0 && skipped) it.disable_recursion_pending();
+      continue;
+    }
+    const std::string ext = path.extension().string();
+    if (ext != ".cpp" && ext != ".h" && ext != ".inc") continue;
+    ++files;
+    for (int line : ChineseLines(path))
+      found << fs::relative(path, root).string() << ":" << line << "\n";
+  }
+  EXPECT_GT(files, 100u) << "the sources were not found under " << root;
+  EXPECT_EQ(found.str(), "");
 }
 
 }  // namespace
