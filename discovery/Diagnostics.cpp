@@ -430,7 +430,7 @@ struct SearchDiagnosis::Round {
   bool sent = false;
   int sendError = 0;
   int tap = -1;
-  std::string tapError;
+  Message tapError;
   std::vector<Heard> heard;
   std::vector<TappedDatagram> tapped;
   std::size_t uncounted = 0;  // datagrams past the bound on what is kept
@@ -979,7 +979,7 @@ Message FromList(const std::vector<const TappedDatagram*>& datagrams) {
 void SearchDiagnosis::ReportDropped(const Round& round) {
   if (round.bindError) return;
   const auto& adapter = interfaces_[round.adapter];
-  if (!round.tapError.empty()) {
+  if (!round.tapError.Empty()) {
     NotChecked(
         "link", true,
         Message("doctor.link.not_compared", {{"adapter", adapter.name}, {"why", round.tapError}}),

@@ -142,9 +142,9 @@ struct FakeNetworkFacts : NetworkFacts {
     auto it = tools.find(argv[0]);
     return it == tools.end() ? ToolOutput{} : it->second;
   }
-  int OpenTap(const std::string&, std::string& error) override {
+  int OpenTap(const std::string&, Message& error) override {
     if (!tapAllowed) {
-      error = "needs CAP_NET_RAW";
+      error = Message::Literal("needs CAP_NET_RAW");
       return -1;
     }
     if (pipe_[0] < 0 && pipe(pipe_) != 0) return -1;
