@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/TextTable.h"
 #include "platform/Texts.h"
 #include "protocol/Catalogue.h"
 #include "protocol/ModuleSession.h"
@@ -145,26 +146,39 @@ TEST(TextsTest, LangOptionIsTakenOutOfTheArguments) {
   SetLanguage(Language::Chinese);
 }
 
-// The lines of a file that hold a Chinese character or a full-width punctuation mark (UTF-8).
+// Whether UTF-8 `text` holds a Chinese character or a full-width punctuation mark.
+bool HasChinese(std::string_view text) {
+  for (std::size_t i = 0; i + 2 < text.size(); ++i) {
+    const auto b0 = static_cast<unsigned char>(text[i]);
+    const auto b1 = static_cast<unsigned char>(text[i + 1]);
+    if ((b0 & 0xF0) != 0xE0 || (b1 & 0xC0) != 0x80) continue;
+    const unsigned point = ((b0 & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) |
+                           (static_cast<unsigned char>(text[i + 2]) & 0x3Fu);
+    if ((point >= 0x2E80 && point <= 0x9FFF) || (point >= 0xF900 && point <= 0xFAFF) ||
+        (point >= 0xFF00 && point <= 0xFFEF)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 std::vector<int> ChineseLines(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::vector<int> lines;
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
-    for (std::size_t i = 0; i + 2 < line.size(); ++i) {
-      const auto b0 = static_cast<unsigned char>(line[i]);
-      const auto b1 = static_cast<unsigned char>(line[i + 1]);
-      if ((b0 & 0xF0) != 0xE0 || (b1 & 0xC0) != 0x80) continue;
-      const unsigned point = ((b0 & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) |
-                             (static_cast<unsigned char>(line[i + 2]) & 0x3Fu);
-      if ((point >= 0x2E80 && point <= 0x9FFF) || (point >= 0xF900 && point <= 0xFAFF) ||
-          (point >= 0xFF00 && point <= 0xFFEF)) {
-        lines.push_back(number);
-        break;
-      }
-    }
+    if (HasChinese(line)) lines.push_back(number);
   }
   return lines;
+}
+
+// With the code free of Chinese (below), an English table is what keeps the window's controls,
+// boxes and log and the command line's messages free of it; only a module's own texts may be.
+TEST(TextsTest, NoEnglishTextHoldsChinese) {
+  ASSERT_GT(kTextCount, 0u);
+  for (std::size_t i = 0; i < kTextCount; ++i) {
+    EXPECT_FALSE(HasChinese(kTextTable[i].en)) << kTextTable[i].id << ": " << kTextTable[i].en;
+  }
 }
 
 // Every text a person reads comes from po/; the simulator (a module's own texts) and the tests
