@@ -38,6 +38,8 @@ struct Outcome {
   // The message as JSON reports it, the same in every language (empty: `message`).
   std::string json;
   bool Ok() const { return status == ExitStatus::Ok; }
+  // What JSON (the output, the journal) says: the same in every language.
+  const std::string& ForJson() const { return json.empty() ? message : json; }
 };
 
 // A module of the search list.

@@ -50,7 +50,7 @@ void WriteTask::Record(JournalLine line) {
 void WriteTask::RecordOutcome() {
   JournalLine line("outcome");
   line.Text("state", StateText(result_)).Raw("set", JournalFields(result_.set));
-  if (!result_.outcome.Ok()) line.Text("message", result_.outcome.message);
+  if (!result_.outcome.Ok()) line.Text("message", result_.outcome.ForJson());
   std::string differences;
   for (const auto& d : result_.differences) {
     differences += (differences.empty() ? "[" : ",") + std::string("{\"field\":") +
@@ -170,7 +170,7 @@ void WriteTask::SetNext() {
       [this, param](const Outcome& outcome) {
         Record(JournalLine("answer")
                    .Text("field", RowOf(param).jsonKey)
-                   .Text("result", outcome.Ok() ? "ok" : outcome.message));
+                   .Text("result", outcome.Ok() ? "ok" : outcome.ForJson()));
         if (!outcome.Ok()) return SetsOver(outcome);
         result_.set.push_back(param);
         // The module needs a moment to store one parameter before it takes the next.

@@ -111,8 +111,7 @@ Json ResultJson(const ModuleResult& r, const std::string& serialDevice) {
     object["serial"] = serialDevice;
   }
   object["ok"] = r.outcome.Ok() && r.differences.empty();
-  if (!r.outcome.Ok())
-    object["error"] = r.outcome.json.empty() ? r.outcome.message : r.outcome.json;
+  if (!r.outcome.Ok()) object["error"] = r.outcome.ForJson();
   if (r.state != WriteState::None) {
     object["state"] = StateName(r.state);
     object["set"] = FieldsJson(r.set);
