@@ -1,6 +1,7 @@
 #include "cli/ParamOptions.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "batch/Values.h"
 #include "platform/Texts.h"
@@ -48,7 +49,8 @@ std::size_t Columns(const std::string& text) {
 }
 
 // The pieces a line may break between: words (with whether a blank came before them) and, in
-// Chinese, each character, which may start a line unless it is a mark that closes a phrase.
+// Chinese, each character, which may start a line unless it is a mark that closes a phrase (and
+// may end one unless it opens one).
 struct Piece {
   std::string text;
   bool blankBefore;
@@ -64,6 +66,17 @@ bool ClosingMark(const std::string& character) {
   for (const char* mark :
        {"\uFF0C", "\u3002", "\u3001", "\uFF1B", "\uFF1A", "\uFF09", "\u300D", "\uFF1F", "\uFF01"}) {
     if (character == mark) return true;
+  }
+  return false;
+}
+
+// Opening parenthesis and quotes.
+bool OpeningMark(const std::string& text) {
+  for (const char* mark : {"\uFF08", "\u300C", "\u201C"}) {
+    const std::string_view m = mark;
+    if (text.size() >= m.size() && text.compare(text.size() - m.size(), m.size(), m) == 0) {
+      return true;
+    }
   }
   return false;
 }
@@ -88,8 +101,10 @@ std::vector<Piece> Pieces(const std::string& text) {
       }
     }
     std::string piece = text.substr(at, end - at);
-    // A closing mark stays with what it closes.
-    if (!pieces.empty() && !blank && Wide(c) && ClosingMark(piece)) {
+    // A closing mark stays with what it closes, an opening one with what it opens.
+    const bool glued = !pieces.empty() && !blank &&
+                       ((Wide(c) && ClosingMark(piece)) || OpeningMark(pieces.back().text));
+    if (glued) {
       pieces.back().text += piece;
     } else {
       pieces.push_back({std::move(piece), blank});
