@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include "batch/PlanChecks.h"
 #include "batch/Values.h"
+#include "platform/Posix.h"
 #include "platform/Texts.h"
 
 namespace tovik {
@@ -329,7 +330,7 @@ std::vector<PlanRow> ParsePlan(const std::string& data, const std::string& path)
 
 std::vector<PlanRow> ReadPlan(const std::string& path) {
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) {
+  if (!std::filesystem::is_regular_file(FilePath(path), error)) {
     throw UsageError(Message("cli.plan.no_file", {{"path", path}}));
   }
   auto tooLarge = [&path](std::uintmax_t size) {
@@ -338,10 +339,11 @@ std::vector<PlanRow> ReadPlan(const std::string& path) {
         {{"path", path}, {"size", std::to_string(size)}, {"max", std::to_string(kPlanMaxBytes)}}));
   };
   // Refused before it is read: a plan of gigabytes would take the memory of the machine.
-  if (const auto size = std::filesystem::file_size(path, error); !error && size > kPlanMaxBytes) {
+  if (const auto size = std::filesystem::file_size(FilePath(path), error);
+      !error && size > kPlanMaxBytes) {
     throw tooLarge(size);
   }
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(FilePath(path), std::ios::binary);
   if (!file) {
     throw UsageError(
         Message("cli.plan.cannot_read", {{"path", path}, {"error", std::strerror(errno)}}));

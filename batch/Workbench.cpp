@@ -173,8 +173,7 @@ Outcome Workbench::OpenUdp(const std::string& adapter) {
 }
 
 Outcome Workbench::OpenSerial(const std::string& device, int baudRate) {
-  std::error_code error;
-  if (!std::filesystem::exists(device, error)) {
+  if (!SerialDeviceExists(device)) {
     return {ExitStatus::SerialUnavailable,
             Message("cli.outcome.no_serial_device", {{"device", device}})};
   }

@@ -1,13 +1,12 @@
 #include "discovery/Diagnostics.h"
 
-#include <arpa/inet.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
 
 #include "discovery/Search.h"
 #include "platform/Encoding.h"
+#include "platform/Posix.h"
 #include "platform/Texts.h"
 #include "transport/Cmsocket.h"
 
@@ -631,6 +630,11 @@ void SearchDiagnosis::LookAtPort() {
 }
 
 void SearchDiagnosis::ReadFirewall() {
+  if (const auto unchecked = network_.FirewallUnchecked()) {
+    firewallWhy_ = unchecked->why;
+    firewallAdvice_ = unchecked->advice;
+    return;
+  }
   const auto nft = network_.RunTool({"nft", "-a", "list", "ruleset"});
   if (nft.found && nft.status == 0) {
     firewallRead_ = true;
@@ -980,10 +984,11 @@ void SearchDiagnosis::ReportDropped(const Round& round) {
   if (round.bindError) return;
   const auto& adapter = interfaces_[round.adapter];
   if (!round.tapError.Empty()) {
+    const auto unchecked = network_.TapUnchecked();
     NotChecked(
-        "link", true,
+        "link", !unchecked,
         Message("doctor.link.not_compared", {{"adapter", adapter.name}, {"why", round.tapError}}),
-        Message("doctor.link.run_as_root"));
+        unchecked ? unchecked->advice : Message("doctor.link.run_as_root"));
     return;
   }
   std::size_t arrived = 0;
@@ -1020,8 +1025,9 @@ void SearchDiagnosis::ReportFirewall() {
   if (!firewallRead_) {
     NotChecked("firewall", firewallNeedsRoot_,
                Message("doctor.firewall.unread", {{"why", firewallWhy_}}),
-               Message(firewallNeedsRoot_ ? "doctor.firewall.run_as_root"
-                                          : "doctor.firewall.install_nft"));
+               !firewallAdvice_.Empty() ? firewallAdvice_
+               : firewallNeedsRoot_     ? Message("doctor.firewall.run_as_root")
+                                        : Message("doctor.firewall.install_nft"));
     return;
   }
   if (firewall_.issues.empty()) {

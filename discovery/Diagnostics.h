@@ -128,7 +128,8 @@ class SearchDiagnosis {
 
   // The firewall as read before the search.
   bool firewallRead_ = false;
-  Message firewallWhy_;  // why it could not be read
+  Message firewallWhy_;     // why it could not be read
+  Message firewallAdvice_;  // what to do instead, where this system's firewall is never read
   bool firewallNeedsRoot_ = false;
   FirewallReading firewall_;
 

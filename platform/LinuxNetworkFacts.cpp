@@ -367,4 +367,8 @@ NetworkFacts& LinuxNetwork() {
   return facts;
 }
 
+NetworkFacts& SystemNetwork() {
+  return LinuxNetwork();
+}
+
 }  // namespace tovik
