@@ -16,7 +16,6 @@ constexpr int kFirstControlId = 1000;
 constexpr int kFirstMenuId = 5000;
 // The pixel height of the designed 8-point font at 96 dots per inch.
 constexpr int kDesignFontPixels = 11;
-// Chinese below 10 pixels is unreadable, so that is the least a control's own font gets.
 constexpr int kLeastFontPixels = 10;
 // The log's background: clGradientActiveCaption of the classic scheme the window was drawn in.
 constexpr COLORREF kMemoColour = RGB(185, 209, 234);
@@ -24,8 +23,6 @@ constexpr COLORREF kMemoColour = RGB(185, 209, 234);
 constexpr int kDropDownHeight = 260;
 // A fixed single border: system menu, minimise and close, no maximise and no sizing.
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-
-Win32Window* theWindow = nullptr;  // for the keyboard hook, which has no context of its own
 
 std::wstring WindowText(HWND control) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
@@ -62,7 +59,7 @@ bool AcceleratorOf(const std::string& shortCut, WORD command, ACCEL& accel) {
 
 }  // namespace
 
-Win32Window::Win32Window(TFrmMain& form, EventLoop& loop, HICON icon) : form_(form), loop_(loop) {
+Win32Window::Win32Window(TFrmMain& form, Win32Loop& loop, HICON icon) : form_(form), loop_(loop) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
@@ -76,7 +73,6 @@ Win32Window::Win32Window(TFrmMain& form, EventLoop& loop, HICON icon) : form_(fo
   RegisterClassExW(&windowClass);
 
   memoBrush_ = CreateSolidBrush(kMemoColour);
-  theWindow = this;
   window_ = CreateWindowExW(0, kClassName, Wide(form_.Caption).c_str(), kWindowStyle, CW_USEDEFAULT,
                             CW_USEDEFAULT, 100, 100, nullptr, nullptr, instance, this);
   dpi_ = DpiOf(window_);
@@ -85,7 +81,7 @@ Win32Window::Win32Window(TFrmMain& form, EventLoop& loop, HICON icon) : form_(fo
   BuildMenu();
   BuildAccelerators();
   MoveToDesignedPosition();
-  keyboardHook_ = SetWindowsHookExW(WH_GETMESSAGE, KeyboardHook, nullptr, GetCurrentThreadId());
+  loop_.SetMessageFilter([this](MSG& message) { return FilterMessage(message); });
 
   form_.PositionChanged.Connect(WhileAlive([this] { MoveToDesignedPosition(); }));
   form_.BusyChanged.Connect(WhileAlive([this] { ShowBusy(); }));
@@ -95,10 +91,9 @@ Win32Window::Win32Window(TFrmMain& form, EventLoop& loop, HICON icon) : form_(fo
 }
 
 Win32Window::~Win32Window() {
-  if (keyboardHook_) UnhookWindowsHookEx(keyboardHook_);
+  loop_.SetMessageFilter(nullptr);
   destroyed_ = true;
   if (IsWindow(window_)) DestroyWindow(window_);
-  theWindow = nullptr;
   if (accelerators_) DestroyAcceleratorTable(accelerators_);
   if (font_) DeleteObject(font_);
   for (const auto& [height, font] : ownFonts_) DeleteObject(font);
@@ -143,17 +138,28 @@ Signal::Slot Win32Window::WhileAlive(std::function<void()> fn) const {
 
 // MS Sans Serif 8 point; Windows substitutes it and links a Chinese face for the characters it
 // lacks.
+HFONT Win32Window::MakeFont(int pixels) const {
+  return CreateFontW(-Scaled(pixels), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                     DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
+}
+
+// A font height of a control's own is negative for pixels, as the form keeps it; Chinese below 10
+// pixels is unreadable, so that is the least a control's own font gets.
+HFONT Win32Window::FontOf(const TControl& control) {
+  const int height = control.FontHeight();
+  if (height == 0) return font_;
+  HFONT& font = ownFonts_[height];
+  if (!font) font = MakeFont(std::max(kLeastFontPixels, std::abs(height)));
+  return font;
+}
+
 void Win32Window::CreateFonts() {
-  auto make = [this](int pixels) {
-    return CreateFontW(-Scaled(pixels), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                       DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
-  };
   if (font_) DeleteObject(font_);
-  font_ = make(kDesignFontPixels);
+  font_ = MakeFont(kDesignFontPixels);
   for (auto& [height, font] : ownFonts_) {
     DeleteObject(font);
-    font = make(std::max(kLeastFontPixels, std::abs(height)));
+    font = nullptr;
   }
 }
 
@@ -181,7 +187,9 @@ void Win32Window::CreateControl(TControl& control) {
   if (dynamic_cast<TGroupBox*>(&control)) {
     kind = Kind::GroupBox;
     className = L"BUTTON";
-    style |= BS_GROUPBOX;
+    // Clipped by the controls above it, or its caption strip is painted over the inner group
+    // boxes' captions.
+    style |= BS_GROUPBOX | WS_CLIPSIBLINGS;
   } else if (dynamic_cast<TLabel*>(&control)) {
     kind = Kind::Label;
     className = L"STATIC";
@@ -218,7 +226,6 @@ void Win32Window::CreateControl(TControl& control) {
   HWND handle = CreateWindowExW(exStyle, className, L"", style, 0, 0, 0, 0, window_,
                                 reinterpret_cast<HMENU>(id), GetModuleHandleW(nullptr), nullptr);
   Bound bound{&control, kind, handle, {}};
-  if (control.FontHeight() != 0) ownFonts_.emplace(control.FontHeight(), nullptr);
   bound_.push_back(std::move(bound));
 }
 
@@ -282,8 +289,7 @@ void Win32Window::Place(const Bound& bound) {
   }
   SetWindowPos(bound.handle, nullptr, Scaled(left), Scaled(top), Scaled(b.width), height,
                SWP_NOZORDER | SWP_NOACTIVATE);
-  const auto own = ownFonts_.find(control.FontHeight());
-  HFONT font = control.FontHeight() != 0 && own != ownFonts_.end() ? own->second : font_;
+  HFONT font = FontOf(control);
   if (reinterpret_cast<HFONT>(SendMessageW(bound.handle, WM_GETFONT, 0, 0)) != font) {
     SendMessageW(bound.handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   }
@@ -382,7 +388,7 @@ void Win32Window::OnCommand(WORD id, WORD code, HWND from) {
       break;
     case Kind::Edit:
       if (code == EN_CHANGE && !applying_) {
-        static_cast<TEdit*>(bound.model)->SetText(Utf8(WindowText(bound.handle)));
+        static_cast<TEdit*>(bound.model)->SetText(Narrow(WindowText(bound.handle)));
       }
       break;
     case Kind::Memo:
@@ -393,7 +399,7 @@ void Win32Window::OnCommand(WORD id, WORD code, HWND from) {
     case Kind::Combo: {
       auto* model = static_cast<TComboBox*>(bound.model);
       if (code == CBN_EDITCHANGE && !applying_) {
-        model->SetText(Utf8(WindowText(bound.handle)));
+        model->SetText(Narrow(WindowText(bound.handle)));
       } else if (code == CBN_SELCHANGE && !applying_) {
         const int index = static_cast<int>(SendMessageW(bound.handle, CB_GETCURSEL, 0, 0));
         Run([model, index] { model->Pick(index); });
@@ -491,20 +497,13 @@ void Win32Window::OnMenuCommand(std::size_t index) {
   Run([item] { item->Click(); });
 }
 
-// Accelerators and the dialog keys (Tab between controls, Enter on a button) for messages to the
-// window, whichever loop takes them from the queue.
-LRESULT CALLBACK Win32Window::KeyboardHook(int code, WPARAM wParam, LPARAM lParam) {
-  auto* message = reinterpret_cast<MSG*>(lParam);
-  Win32Window* self = theWindow;
-  if (code == HC_ACTION && wParam == PM_REMOVE && self && message->message >= WM_KEYFIRST &&
-      message->message <= WM_KEYLAST &&
-      (message->hwnd == self->window_ || IsChild(self->window_, message->hwnd))) {
-    if (TranslateAcceleratorW(self->window_, self->accelerators_, message) ||
-        IsDialogMessageW(self->window_, message)) {
-      message->message = WM_NULL;
-    }
-  }
-  return CallNextHookEx(nullptr, code, wParam, lParam);
+// Tab moves between the controls and Enter presses a button, as in a dialog; the menu's shortcuts
+// work wherever the focus is in the window. Messages of other windows (a box) pass untouched.
+bool Win32Window::FilterMessage(MSG& message) {
+  if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST) return false;
+  if (message.hwnd != window_ && !IsChild(window_, message.hwnd)) return false;
+  return TranslateAcceleratorW(window_, accelerators_, &message) ||
+         IsDialogMessageW(window_, &message);
 }
 
 SIZE Win32Window::FrameSize() const {

@@ -13,13 +13,14 @@
 #include <vector>
 
 #include "app/Umain.h"
+#include "platform/win32/Win32Loop.h"
 #include "platform/win32/widgets/WinApi.h"
 
 namespace tovik {
 
 class Win32Window {
  public:
-  Win32Window(TFrmMain& form, EventLoop& loop, HICON icon);
+  Win32Window(TFrmMain& form, Win32Loop& loop, HICON icon);
   ~Win32Window();
   Win32Window(const Win32Window&) = delete;
   Win32Window& operator=(const Win32Window&) = delete;
@@ -48,7 +49,8 @@ class Win32Window {
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam,
                                    UINT_PTR id, DWORD_PTR self);
-  static LRESULT CALLBACK KeyboardHook(int code, WPARAM wParam, LPARAM lParam);
+  // Accelerators and the dialog keys, for the loop's messages to this window.
+  bool FilterMessage(MSG& message);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
   void CreateControls();
@@ -68,6 +70,8 @@ class Win32Window {
   void OnMenuCommand(std::size_t index);
 
   void CreateFonts();
+  HFONT MakeFont(int pixels) const;
+  HFONT FontOf(const TControl& control);
   void ScaleTo(UINT dpi, const RECT* suggested);
   int Scaled(int pixels) const;
   SIZE FrameSize() const;
@@ -81,7 +85,7 @@ class Win32Window {
   Signal::Slot WhileAlive(std::function<void()> fn) const;
 
   TFrmMain& form_;
-  EventLoop& loop_;
+  Win32Loop& loop_;
   HWND window_ = nullptr;
   UINT dpi_ = 96;
   HFONT font_ = nullptr;
@@ -89,7 +93,6 @@ class Win32Window {
   HBRUSH memoBrush_ = nullptr;
   HMENU menu_ = nullptr;
   HACCEL accelerators_ = nullptr;
-  HHOOK keyboardHook_ = nullptr;
   std::vector<Bound> bound_;           // index + kFirstControlId is the control's id
   std::vector<TMenuItem*> menuItems_;  // index + kFirstMenuId is the item's command id
   std::map<HMENU, TMenuItem*> popups_;

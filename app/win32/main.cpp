@@ -18,10 +18,10 @@
 #include "app/Umain.h"
 #include "app/win32/Win32Window.h"
 #include "platform/Texts.h"
+#include "platform/win32/Win32Loop.h"
+#include "platform/win32/WinHost.h"
 #include "platform/win32/widgets/WideText.h"
 #include "platform/win32/widgets/Win32Dialogs.h"
-#include "platform/win32/widgets/WinApi.h"
-#include WIN32_PLATFORM_HEADERS
 
 using namespace tovik;
 
@@ -39,7 +39,7 @@ std::vector<std::string> Arguments() {
   int count = 0;
   LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
   std::vector<std::string> arguments;
-  for (int i = 0; i < count; ++i) arguments.push_back(Utf8(wide[i]));
+  for (int i = 0; i < count; ++i) arguments.push_back(Narrow(wide[i]));
   LocalFree(wide);
   return arguments;
 }
@@ -64,7 +64,7 @@ std::optional<Language> RememberedLanguage() {
                    &size) != ERROR_SUCCESS) {
     return std::nullopt;
   }
-  return LanguageOfName(Utf8(value));
+  return LanguageOfName(Narrow(value));
 }
 
 void RememberLanguage(Language language) {
@@ -79,7 +79,7 @@ void RememberLanguage(Language language) {
   RegCloseKey(key);
 }
 
-int RunMainWindow(TApplication& application, WindowLoop& loop, int showCommand) {
+int RunMainWindow(TApplication& application, Win32Loop& loop, int showCommand) {
   auto form = CreateMainForm(application, std::make_unique<WindowSerialDevice>());
   if (application.Terminated()) return 0;
   form->OnLanguageChosen = RememberLanguage;
@@ -126,7 +126,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
     return 0;
   }
 
-  WindowLoop loop;
+  Win32Loop loop;
   TApplication application(loop, dialogs);
   try {
     return RunMainWindow(application, loop, showCommand);

@@ -1,27 +1,6 @@
 #include "platform/win32/widgets/WideText.h"
 
-#include <windows.h>
-
 namespace tovik {
-
-std::wstring Wide(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  const int size =
-      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
-  return wide;
-}
-
-std::string Utf8(std::wstring_view wide) {
-  if (wide.empty()) return {};
-  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                       nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), size,
-                      nullptr, nullptr);
-  return utf8;
-}
 
 std::wstring WithCrLf(std::string_view utf8) {
   const std::wstring wide = Wide(utf8);
@@ -41,7 +20,7 @@ std::string WithoutCr(std::wstring_view wide) {
     if (wide[i] == L'\r' && i + 1 < wide.size() && wide[i + 1] == L'\n') continue;
     kept += wide[i];
   }
-  return Utf8(kept);
+  return Narrow(kept);
 }
 
 }  // namespace tovik

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/Texts.h"
-#include "platform/win32/widgets/WinApi.h"
 #include "platform/win32/widgets/WideText.h"
+#include "platform/win32/widgets/WinApi.h"
 
 namespace tovik {
 
@@ -165,7 +165,7 @@ void InitSetup(HWND dialog, const SetupState& state) {
 }
 
 void StoreSetup(HWND dialog, SerialSettings& s) {
-  s.port = Trimmed(Utf8(TextOf(GetDlgItem(dialog, kPortBox))));
+  s.port = Trimmed(Narrow(TextOf(GetDlgItem(dialog, kPortBox))));
   s.baudRate = ChosenValue(dialog, kBaudBox);
   s.dataBits = ChosenValue(dialog, kDataBitsBox);
   s.stopBits = static_cast<StopBits>(ChosenValue(dialog, kStopBitsBox));
