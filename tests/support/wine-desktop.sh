@@ -56,6 +56,9 @@ wine_desktop_start() {
   wine_desktop_in wineserver -p
   wine_desktop_in wine cmd /c exit >"$WINE_DESKTOP_WORK/prefix.log" 2>&1 </dev/null
   wine_desktop_fonts
+  # The title bar's symbols are Marlett's, which this Wine does not take from its own data folder.
+  [ -f /usr/share/wine/fonts/marlett.ttf ] &&
+    cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
   mkdir -p "$WINE_DESKTOP_WORK/app"
   cp "$program" "$WINE_DESKTOP_WORK/app/"
   (cd "$WINE_DESKTOP_WORK/app" && wine_desktop_in wine explorer "/desktop=tovik,$WINE_DESKTOP_SIZE" \
