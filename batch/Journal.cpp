@@ -1,15 +1,13 @@
 #include "batch/Journal.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+
+#include "platform/Posix.h"
 
 namespace tovik {
 
@@ -115,10 +113,10 @@ void Journal::Rotate() {
     return;
   }
   for (int i = kKeep - 1; i >= 1; --i) {
-    std::rename((path_ + "." + std::to_string(i)).c_str(),
-                (path_ + "." + std::to_string(i + 1)).c_str());
+    RenameOver((path_ + "." + std::to_string(i)).c_str(),
+               (path_ + "." + std::to_string(i + 1)).c_str());
   }
-  std::rename(path_.c_str(), (path_ + ".1").c_str());
+  RenameOver(path_.c_str(), (path_ + ".1").c_str());
 }
 
 bool Journal::Open(const std::string& path, bool makeFolder, std::string& error) {

@@ -1,13 +1,12 @@
 #include "discovery/Diagnostics.h"
 
-#include <arpa/inet.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
 
 #include "discovery/Search.h"
 #include "platform/Encoding.h"
+#include "platform/Posix.h"
 #include "transport/Cmsocket.h"
 
 namespace tovik {

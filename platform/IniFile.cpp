@@ -1,9 +1,5 @@
 #include "platform/IniFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -11,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Posix.h"
 #include "platform/Texts.h"
 
 namespace tovik {
@@ -232,9 +229,9 @@ bool WriteAll(int fd, std::string_view data) {
 // The file a write really replaces: a link's target, so that the link itself stays.
 std::string ResolvedTarget(const std::string& path) {
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
   char resolved[PATH_MAX];
-  if (::realpath(path.c_str(), resolved) == nullptr) return path;
+  if (realpath(path.c_str(), resolved) == nullptr) return path;
   return resolved;
 }
 
@@ -247,7 +244,7 @@ std::string FolderOf(const std::string& path) {
 void SyncFolder(const std::string& folder) {
   int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  ::fsync(fd);
+  fsync(fd);
   ::close(fd);
 }
 
@@ -317,11 +314,11 @@ void IniFile::Replace(const std::string& content) const {
     ::unlink(temporary.c_str());
     throw IniFileError(path_, SystemReason(error));
   };
-  if (existed && ::fchmod(file.Get(), old.st_mode & 07777) != 0) fail(errno);
+  if (existed && fchmod(file.Get(), old.st_mode & 07777) != 0) fail(errno);
   if (!WriteAll(file.Get(), content)) fail(errno);
-  if (::fsync(file.Get()) != 0) fail(errno);
+  if (fsync(file.Get()) != 0) fail(errno);
   if (file.Close() != 0) fail(errno);
-  if (::rename(temporary.c_str(), target.c_str()) != 0) fail(errno);
+  if (RenameOver(temporary.c_str(), target.c_str()) != 0) fail(errno);
   SyncFolder(FolderOf(target));
 }
 

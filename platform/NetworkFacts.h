@@ -79,5 +79,7 @@ std::string ProgramFromCmdline(std::string cmdline);
 
 // The process's network facts: the real Linux ones.
 NetworkFacts& LinuxNetwork();
+// The real network facts of the system the program runs on (Linux's or Windows').
+NetworkFacts& SystemNetwork();
 
 }  // namespace tovik

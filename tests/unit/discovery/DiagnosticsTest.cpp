@@ -145,10 +145,16 @@ struct FakeNetworkFacts : NetworkFacts {
       error = "needs CAP_NET_RAW";
       return -1;
     }
+#ifdef _WIN32
+    if (pipe_[0] < 0 && _pipe(pipe_, 256, 0) != 0) return -1;
+#else
     if (pipe_[0] < 0 && pipe(pipe_) != 0) return -1;
+#endif
     return pipe_[0];
   }
-  std::vector<TappedDatagram> DrainTap(int) override { return std::exchange(tapped, {}); }
+  std::vector<TappedDatagram> DrainTap(int) override {
+    return std::exchange(tapped, {});
+  }
   void CloseTap(int) override {}
 };
 
