@@ -19,6 +19,7 @@
 #include "app/win32/Win32Window.h"
 #include "platform/Texts.h"
 #include "platform/win32/Win32Loop.h"
+#include "platform/win32/Win32SerialDevice.h"
 #include "platform/win32/WinHost.h"
 #include "platform/win32/widgets/WideText.h"
 #include "platform/win32/widgets/Win32Dialogs.h"
@@ -80,7 +81,7 @@ void RememberLanguage(Language language) {
 }
 
 int RunMainWindow(TApplication& application, Win32Loop& loop, int showCommand) {
-  auto form = CreateMainForm(application, std::make_unique<WindowSerialDevice>());
+  auto form = CreateMainForm(application, std::make_unique<Win32SerialDevice>());
   if (application.Terminated()) return 0;
   form->OnLanguageChosen = RememberLanguage;
   HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
