@@ -2,7 +2,8 @@
 # The Windows window under Wine, as an operator uses it: tovik.exe in a Wine virtual desktop on
 # Xvfb, in the PC namespace of a lab with one simulated module; a click on the search button, a
 # click on the module's line, which reads all its parameters (the simulator must see every query),
-# then Ctrl+S, whose CFG.ini beside the program must hold the module's values byte for byte.
+# then Ctrl+S, whose CFG.ini beside the program must hold the module's values byte for byte; a
+# second copy started meanwhile must show its box and end.
 # Usage: WindowTest.sh TOVIK_EXE TOVIK_SIM
 set -euo pipefail
 exe=$(realpath "$1")
@@ -97,4 +98,12 @@ cmp "$expected" "$work/app/CFG.ini" || {
   od -c "$work/app/CFG.ini" | head -n 40 >&2 || true
   fail "CFG.ini beside the program does not hold the module's values"
 }
-echo "WindowTest: 1 passed, 0 failed"
+# A second copy meets the first one's mutex: it shows its box (answered at once through the dialog
+# log, which Wine reaches on its Z: drive) and ends, and the first one runs on.
+box_log="$work/second-copy.log"
+(cd "$work/app" && TOVIK_DIALOG_LOG="Z:${box_log//\//\\}" wine_desktop_in wine tovik.exe --lang zh \
+  >"$work/second.log" 2>&1 </dev/null) || fail "the second copy ended with status $?"
+[ "$(cat "$box_log" 2>/dev/null)" = "$(printf 'Vorlan\t程序已经运行!')" ] ||
+  fail "the second copy did not show its box: $(cat "$box_log" 2>/dev/null)"
+ip netns exec "$TOVIK_NS_PC" cat /proc/net/udp | grep -q ':1388 ' || fail "the first copy ended"
+echo "WindowTest: passed"
