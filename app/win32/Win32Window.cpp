@@ -508,7 +508,14 @@ bool Win32Window::FilterMessage(MSG& message) {
 
 SIZE Win32Window::FrameSize() const {
   RECT rect{0, 0, Scaled(TFrmMain::kClientWidth), Scaled(TFrmMain::kClientHeight)};
-  AdjustWindowRectEx(&rect, kWindowStyle, menu_ != nullptr, 0);
+  // The frame at the window's own DPI where the system can tell it (Windows 10), else the
+  // system's.
+  using AdjustForDpiFn = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+  static const auto adjustForDpi = reinterpret_cast<AdjustForDpiFn>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+  if (!adjustForDpi || !adjustForDpi(&rect, kWindowStyle, menu_ != nullptr, 0, dpi_)) {
+    AdjustWindowRectEx(&rect, kWindowStyle, menu_ != nullptr, 0);
+  }
   return {rect.right - rect.left, rect.bottom - rect.top};
 }
 

@@ -45,6 +45,17 @@ std::vector<std::string> Arguments() {
   return arguments;
 }
 
+// A window program has no console of its own: output redirected by the caller (a pipe, a file)
+// is there already; else the console it was started from gets the answer.
+void AnswerOnConsole(const char* text) {
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  if ((out == nullptr || out == INVALID_HANDLE_VALUE) && AttachConsole(ATTACH_PARENT_PROCESS)) {
+    std::freopen("CONOUT$", "w", stdout);
+  }
+  std::fputs(text, stdout);
+  std::fflush(stdout);
+}
+
 bool AskedForVersion(const std::vector<std::string>& arguments) {
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     if (arguments[i] == "--version") return true;
@@ -97,10 +108,7 @@ int RunMainWindow(TApplication& application, Win32Loop& loop, int showCommand) {
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
   std::vector<std::string> arguments = Arguments();
   if (AskedForVersion(arguments)) {
-    // A window program has no console of its own; the one it was started from gets the answer.
-    AttachConsole(ATTACH_PARENT_PROCESS);
-    std::fputs("tovik " TOVIK_VERSION "\n", stdout);
-    std::fflush(stdout);
+    AnswerOnConsole("tovik " TOVIK_VERSION "\n");
     return 0;
   }
   // The window speaks the language the program was started with (--lang), else the one the
