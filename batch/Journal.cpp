@@ -99,11 +99,18 @@ Journal::~Journal() {
 }
 
 std::string Journal::DefaultPath() {
+#ifdef _WIN32
+  // The user's local application data, beside what other programs keep per machine.
+  const char* local = std::getenv("LOCALAPPDATA");
+  if (local && *local) return std::string(local) + "\\tovik\\journal.jsonl";
+  return {};
+#else
   const char* state = std::getenv("XDG_STATE_HOME");
   if (state && *state == '/') return std::string(state) + "/tovik/journal.jsonl";
   const char* home = std::getenv("HOME");
   if (home && *home == '/') return std::string(home) + "/.local/state/tovik/journal.jsonl";
   return {};
+#endif
 }
 
 void Journal::Rotate() {
@@ -123,8 +130,13 @@ bool Journal::Open(const std::string& path, bool makeFolder, std::string& error)
   path_ = path;
   if (makeFolder) {
     // Each missing folder of the default place, private to the user.
-    for (auto slash = path.find('/', 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
+#ifdef _WIN32
+    const char* separators = "/\\";
+#else
+    const char* separators = "/";
+#endif
+    for (auto slash = path.find_first_of(separators, 1); slash != std::string::npos;
+         slash = path.find_first_of(separators, slash + 1)) {
       mkdir(path.substr(0, slash).c_str(), 0700);
     }
   }

@@ -216,6 +216,13 @@ std::span<const char* const> SerialLockFolders() {
   return {};
 }
 
+bool SerialDeviceExists(const std::string& device) {
+  std::string name = Win32DevicePath(device);
+  if (name.rfind("\\\\.\\", 0) == 0) name = name.substr(4);
+  wchar_t target[1024];
+  return QueryDosDeviceW(Wide(name).c_str(), target, 1024) != 0;
+}
+
 // Windows itself keeps a COM port to one program, so an open that fails tells why.
 std::string SerialOpenProblem(const std::string& device) {
   HANDLE handle = OpenDevice(device);
