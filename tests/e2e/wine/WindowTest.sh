@@ -4,12 +4,19 @@
 # click on the module's line, which reads all its parameters (the simulator must see every query),
 # then Ctrl+S, whose CFG.ini beside the program must hold the module's values byte for byte; a
 # second copy started meanwhile must show its box and end.
-# Usage: WindowTest.sh TOVIK_EXE TOVIK_SIM
+# Usage: WindowTest.sh TOVIK_SIM
+# tovik.exe is taken from $TOVIK_WINDOWS_BIN, else build-windows/bin (scripts/build-windows); the
+# test is skipped (status 77) where it or Wine is not there.
 set -euo pipefail
-exe=$(realpath "$1")
-sim=$(realpath "$2")
+sim=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 source="$here/../../.."
+exe="${TOVIK_WINDOWS_BIN:-$source/build-windows/bin}/tovik.exe"
+if [ ! -f "$exe" ] || ! command -v wine >/dev/null; then
+  echo "WindowTest: skipped: needs wine and tovik.exe (scripts/build-windows)"
+  exit 77
+fi
+exe=$(realpath "$exe")
 # shellcheck source=../../support/wine-desktop.sh
 . "$source/tests/support/wine-desktop.sh"
 
@@ -20,7 +27,7 @@ fail() {
   done
   exit 1
 }
-for tool in wine Xvfb xdotool ip; do
+for tool in Xvfb xdotool ip; do
   command -v "$tool" >/dev/null || fail "needs $tool (scripts/setup installs it)"
 done
 [ "$(id -u)" = 0 ] || fail "needs root for its network namespaces"
