@@ -59,7 +59,7 @@ bool AcceleratorOf(const std::string& shortCut, WORD command, ACCEL& accel) {
 
 }  // namespace
 
-Win32Window::Win32Window(TFrmMain& form, Win32Loop& loop, HICON icon) : form_(form), loop_(loop) {
+Win32Window::Win32Window(TFrmMain& form, EventLoop& loop, HICON icon) : form_(form), loop_(loop) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
@@ -81,7 +81,6 @@ Win32Window::Win32Window(TFrmMain& form, Win32Loop& loop, HICON icon) : form_(fo
   BuildMenu();
   BuildAccelerators();
   MoveToDesignedPosition();
-  loop_.SetMessageFilter([this](MSG& message) { return FilterMessage(message); });
 
   form_.PositionChanged.Connect(WhileAlive([this] { MoveToDesignedPosition(); }));
   form_.BusyChanged.Connect(WhileAlive([this] { ShowBusy(); }));
@@ -91,7 +90,6 @@ Win32Window::Win32Window(TFrmMain& form, Win32Loop& loop, HICON icon) : form_(fo
 }
 
 Win32Window::~Win32Window() {
-  loop_.SetMessageFilter(nullptr);
   destroyed_ = true;
   if (IsWindow(window_)) DestroyWindow(window_);
   if (accelerators_) DestroyAcceleratorTable(accelerators_);

@@ -13,14 +13,13 @@
 #include <vector>
 
 #include "app/Umain.h"
-#include "platform/win32/Win32Loop.h"
 #include "platform/win32/widgets/WinApi.h"
 
 namespace tovik {
 
 class Win32Window {
  public:
-  Win32Window(TFrmMain& form, Win32Loop& loop, HICON icon);
+  Win32Window(TFrmMain& form, EventLoop& loop, HICON icon);
   ~Win32Window();
   Win32Window(const Win32Window&) = delete;
   Win32Window& operator=(const Win32Window&) = delete;
@@ -30,6 +29,9 @@ class Win32Window {
   void Show(int showCommand);
   // The native control showing a model, nullptr for none.
   HWND HandleOf(const TControl* control) const;
+  // Accelerators and the dialog keys for a message the loop took for this window: true when it
+  // was handled here (the loop's message filter; a box's own loop never sees the window's keys).
+  bool FilterMessage(MSG& message);
 
   // Where a window of `size` goes: the designed position where it fits in the screen's free area
   // `available`, else the nearest position that keeps it on that screen (its top-left corner in
@@ -49,8 +51,6 @@ class Win32Window {
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam,
                                    UINT_PTR id, DWORD_PTR self);
-  // Accelerators and the dialog keys, for the loop's messages to this window.
-  bool FilterMessage(MSG& message);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
   void CreateControls();
@@ -85,7 +85,7 @@ class Win32Window {
   Signal::Slot WhileAlive(std::function<void()> fn) const;
 
   TFrmMain& form_;
-  Win32Loop& loop_;
+  EventLoop& loop_;
   HWND window_ = nullptr;
   UINT dpi_ = 96;
   HFONT font_ = nullptr;

@@ -97,8 +97,10 @@ int RunMainWindow(TApplication& application, Win32Loop& loop, int showCommand) {
   form->OnLanguageChosen = RememberLanguage;
   HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
   Win32Window window(*form, loop, icon);
+  loop.SetMessageFilter([&window](MSG& message) { return window.FilterMessage(message); });
   window.Show(showCommand);
   loop.Run();
+  loop.SetMessageFilter(nullptr);
   // The window goes first: the form and its components outlive their view.
   return 0;
 }
