@@ -268,7 +268,7 @@ void Win32Window::Bind(Bound& bound) {
   bound.model->Changed.Connect(WhileAlive(sync));
 }
 
-void Win32Window::Place(const Bound& bound) {
+void Win32Window::Place(Bound& bound) {
   const TControl& control = *bound.model;
   // Positions are relative to the parent control; all controls are children of the window.
   int left = 0, top = 0;
@@ -278,18 +278,27 @@ void Win32Window::Place(const Bound& bound) {
     top += c->GetBounds().top;
     if (c != &control && !c->Visible()) visible = false;
   }
-  const Bounds& b = control.GetBounds();
-  int height = Scaled(b.height);
-  if (bound.kind == Kind::Combo) {
-    // A combo box's height is its list's; the field's own comes from its item height.
-    SendMessageW(bound.handle, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), height - Scaled(6));
-    height += Scaled(kDropDownHeight);
-  }
-  SetWindowPos(bound.handle, nullptr, Scaled(left), Scaled(top), Scaled(b.width), height,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  // The font first: it sets a combo box's field height, which the designed height then replaces.
   HFONT font = FontOf(control);
   if (reinterpret_cast<HFONT>(SendMessageW(bound.handle, WM_GETFONT, 0, 0)) != font) {
     SendMessageW(bound.handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    bound.placed = {};
+  }
+  const Bounds& b = control.GetBounds();
+  int height = Scaled(b.height);
+  // A combo box's window reaches down over its list; its field's height is its item height.
+  const int field = height - Scaled(6);
+  if (bound.kind == Kind::Combo) height += Scaled(kDropDownHeight);
+  const RECT at{Scaled(left), Scaled(top), Scaled(left) + Scaled(b.width), Scaled(top) + height};
+  // Moved only when its place changed, so that typing into a box (each key a change of its
+  // model) leaves the control alone.
+  if (!EqualRect(&at, &bound.placed)) {
+    if (bound.kind == Kind::Combo) {
+      SendMessageW(bound.handle, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
+    }
+    SetWindowPos(bound.handle, nullptr, at.left, at.top, at.right - at.left, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    bound.placed = at;
   }
   EnableWindow(bound.handle, control.Enabled());
   ShowWindow(bound.handle, visible ? SW_SHOWNA : SW_HIDE);
@@ -320,7 +329,10 @@ void Win32Window::SyncCombo(Bound& bound) {
     bound.shownItems = model.Items();
   }
   if (SendMessageW(bound.handle, CB_GETCURSEL, 0, 0) != model.ItemIndex()) {
+    // Choosing the line the operator just typed keeps the caret where it was.
+    const auto caret = SendMessageW(bound.handle, CB_GETEDITSEL, 0, 0);
     SendMessageW(bound.handle, CB_SETCURSEL, static_cast<WPARAM>(model.ItemIndex()), 0);
+    SendMessageW(bound.handle, CB_SETEDITSEL, 0, caret);
   }
   // Only a real difference is written back, so the operator's caret stays where it is while
   // typing.
@@ -529,7 +541,7 @@ void Win32Window::MoveToDesignedPosition() {
 
 void Win32Window::ScaleTo(UINT dpi, const RECT* suggested) {
   dpi_ = dpi;
-  CreateFonts();
+  CreateFonts();  // (new fonts: every control is placed again)
   for (auto& bound : bound_) Place(bound);
   const SIZE size = FrameSize();
   if (suggested) {

@@ -46,6 +46,7 @@ class Win32Window {
     HWND handle = nullptr;
     // What the control shows of the model's lists, so that a list is only rebuilt when it changed.
     std::vector<std::string> shownItems;
+    RECT placed{};  // where the control was put last, in pixels
   };
 
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -56,7 +57,7 @@ class Win32Window {
   void CreateControls();
   void CreateControl(TControl& control);
   void Bind(Bound& bound);
-  void Place(const Bound& bound);
+  void Place(Bound& bound);
   void SyncText(Bound& bound);
   void SyncCombo(Bound& bound);
   void SyncList(Bound& bound);
