@@ -63,12 +63,6 @@ bool AskedForVersion(const std::vector<std::string>& arguments) {
   return false;
 }
 
-// The language of the user's Windows interface: Chinese or English, which have texts.
-Language SystemLanguage() {
-  return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_CHINESE ? Language::Chinese
-                                                                   : Language::English;
-}
-
 std::optional<Language> RememberedLanguage() {
   wchar_t value[8] = {};
   DWORD size = sizeof value;
@@ -114,8 +108,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
     return 0;
   }
   // The window speaks the language the program was started with (--lang), else the one the
-  // operator chose last, else the one of the user's Windows.
-  SetLanguage(SystemLanguage());
+  // operator chose last, else the environment's (on Windows without locale variables, that of
+  // the user's Windows); with none, the texts it was designed with.
+  SetLanguage(LanguageFromEnvironment().value_or(Language::Chinese));
   std::vector<char*> argv;
   for (auto& argument : arguments) argv.push_back(argument.data());
   int argc = static_cast<int>(argv.size());

@@ -217,8 +217,8 @@ std::string ConfigFolderFor(const std::string& exeFolder) {
 }
 
 SingleInstanceLock::SingleInstanceLock(const std::string& mutexName) {
-  // "Local\": one instance per user session, as the program's own mutex name means.
-  mutex_ = CreateMutexW(nullptr, TRUE, (L"Local\\" + Wide(mutexName)).c_str());
+  // The name as it is: in the session's namespace, one instance per logged-on user.
+  mutex_ = CreateMutexW(nullptr, TRUE, Wide(mutexName).c_str());
   acquired_ = mutex_ != nullptr && GetLastError() != ERROR_ALREADY_EXISTS;
 }
 

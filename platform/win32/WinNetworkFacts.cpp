@@ -66,6 +66,8 @@ PortHolder Holder(const char* protocol, DWORD localAddress, DWORD pid) {
   return holder;
 }
 
+constexpr const char* kNoTap = "Windows has no link-level capture without a capture driver";
+
 class WinNetworkFacts : public NetworkFacts {
  public:
   std::vector<InterfaceState> Interfaces() override {
@@ -126,13 +128,21 @@ class WinNetworkFacts : public NetworkFacts {
     return holders;
   }
 
+  std::optional<Unchecked> FirewallUnchecked() override {
+    return Unchecked{"Windows Firewall is not read by the diagnosis",
+                     "make sure Windows Firewall lets UDP port 5000 in for tovik.exe and "
+                     "tovik-cli.exe (the installer offers such a rule), then search again"};
+  }
+  std::optional<Unchecked> TapUnchecked() override {
+    return Unchecked{kNoTap, "a capture tool such as Wireshark shows what reaches the adapter"};
+  }
   std::optional<RpFilter> ReversePathFilter(const std::string&) override { return std::nullopt; }
 
   // Linux's administration tools (nft, iptables-save) are not there.
   ToolOutput RunTool(const std::vector<std::string>&) override { return {}; }
 
   int OpenTap(const std::string&, std::string& error) override {
-    error = "Windows has no link-level capture without a capture driver";
+    error = kNoTap;
     return -1;
   }
   std::vector<TappedDatagram> DrainTap(int) override { return {}; }

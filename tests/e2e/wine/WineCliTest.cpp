@@ -168,6 +168,20 @@ TEST_F(WineCliTest, SearchReadWriteWithAPlanAndDefaultOverUdp) {
   EXPECT_EQ(ModuleAt(sim->Dump(), "198.18.1.11").params.at("NAME"), "车间一号");
 }
 
+// The diagnosis on Windows: what it can read (the adapter, port 5000, the modules' answers) it
+// reads; what Windows keeps from it is said to be not checked, never a crash.
+TEST_F(WineCliTest, DoctorSaysWhatWindowsKeepsFromIt) {
+  auto sim = Sim({"--modules", "1@198.18.1.10"});
+  auto doctor = Cli({"doctor", "--json"});
+  EXPECT_LT(doctor.status, 128) << ShowRun(doctor);
+  EXPECT_TRUE(Has(doctor.out, "1 module answered on")) << ShowRun(doctor);
+  EXPECT_TRUE(Has(doctor.out, "UDP port 5000 is free")) << ShowRun(doctor);
+  EXPECT_TRUE(Has(doctor.out,
+                  "not checked: the firewall's rules could not be read: Windows "
+                  "Firewall is not read by the diagnosis"))
+      << ShowRun(doctor);
+}
+
 // A COM port Wine maps to the simulator's pseudo-terminal, named as Windows names ports: "COM5"
 // and the device path "\\.\COM5"; a port that is not there is said so, with nothing sent.
 TEST_F(WineCliTest, SerialChannelOverAComPort) {
