@@ -115,7 +115,7 @@ std::string Journal::DefaultPath() {
 
 void Journal::Rotate() {
   struct stat st {};
-  if (stat(path_.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+  if (StatFile(path_, &st) != 0 || !S_ISREG(st.st_mode) ||
       static_cast<std::uintmax_t>(st.st_size) <= kRotateBytes) {
     return;
   }
@@ -137,11 +137,11 @@ bool Journal::Open(const std::string& path, bool makeFolder, std::string& error)
 #endif
     for (auto slash = path.find_first_of(separators, 1); slash != std::string::npos;
          slash = path.find_first_of(separators, slash + 1)) {
-      mkdir(path.substr(0, slash).c_str(), 0700);
+      MakeFolder(path.substr(0, slash), 0700);
     }
   }
   Rotate();
-  fd_ = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  fd_ = OpenFile(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
   if (fd_ < 0) {
     error = std::strerror(errno);
     return false;

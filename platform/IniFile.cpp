@@ -242,7 +242,7 @@ std::string FolderOf(const std::string& path) {
 
 // Makes the rename itself durable; a folder that cannot be synced changes nothing for the caller.
 void SyncFolder(const std::string& folder) {
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = OpenFile(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   fsync(fd);
   ::close(fd);
@@ -251,7 +251,7 @@ void SyncFolder(const std::string& folder) {
 }  // namespace
 
 std::optional<std::string> IniFile::Load() const {
-  int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = OpenFile(path_, O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     // No file there (or a folder part that is no folder): every key is missing.
     if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
@@ -296,7 +296,7 @@ void IniFile::WriteString(const std::string& section, const std::string& key,
 void IniFile::Replace(const std::string& content) const {
   const std::string target = ResolvedTarget(path_);
   struct stat old {};
-  const bool existed = ::stat(target.c_str(), &old) == 0;
+  const bool existed = StatFile(target, &old) == 0;
 
   // O_EXCL keeps us off any file that happens to carry the name; the kernel applies the umask to a
   // new file's mode, and a replaced file keeps its own.
@@ -304,14 +304,14 @@ void IniFile::Replace(const std::string& content) const {
   int fd = -1;
   for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
     temporary = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = OpenFile(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) throw IniFileError(path_, SystemReason(errno));
 
   Descriptor file(fd);
   const auto fail = [&](int error) {
-    ::unlink(temporary.c_str());
+    RemoveFile(temporary);
     throw IniFileError(path_, SystemReason(error));
   };
   if (existed && fchmod(file.Get(), old.st_mode & 07777) != 0) fail(errno);

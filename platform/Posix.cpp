@@ -45,6 +45,54 @@ int inet_aton(const char* text, in_addr* out) {
 
 namespace tovik {
 
+#ifdef _WIN32
+std::filesystem::path FilePath(const std::string& utf8) {
+  return std::filesystem::path(Wide(utf8));
+}
+
+int OpenFile(const std::string& utf8, int flags, int mode) {
+  return _wopen(Wide(utf8).c_str(), flags, mode);
+}
+
+int StatFile(const std::string& utf8, struct stat* st) {
+  struct _stat64 wide {};
+  if (_wstat64(Wide(utf8).c_str(), &wide) != 0) return -1;
+  *st = {};
+  st->st_mode = wide.st_mode;
+  st->st_size = static_cast<decltype(st->st_size)>(wide.st_size);
+  st->st_mtime = static_cast<decltype(st->st_mtime)>(wide.st_mtime);
+  return 0;
+}
+
+int RemoveFile(const std::string& utf8) {
+  return _wunlink(Wide(utf8).c_str());
+}
+
+int MakeFolder(const std::string& utf8, int) {
+  return _wmkdir(Wide(utf8).c_str());
+}
+#else
+std::filesystem::path FilePath(const std::string& utf8) {
+  return std::filesystem::path(utf8);
+}
+
+int OpenFile(const std::string& utf8, int flags, int mode) {
+  return ::open(utf8.c_str(), flags, mode);
+}
+
+int StatFile(const std::string& utf8, struct stat* st) {
+  return ::stat(utf8.c_str(), st);
+}
+
+int RemoveFile(const std::string& utf8) {
+  return ::unlink(utf8.c_str());
+}
+
+int MakeFolder(const std::string& utf8, int mode) {
+  return ::mkdir(utf8.c_str(), static_cast<mode_t>(mode));
+}
+#endif
+
 int RenameOver(const char* from, const char* to) {
 #ifdef _WIN32
   if (MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),

@@ -74,7 +74,19 @@ int inet_aton(const char* text, in_addr* out);
 #include <unistd.h>
 #endif
 
+#include <filesystem>
+#include <string>
+
 namespace tovik {
+
+// File names are UTF-8 inside the program. These hand them to the system's file calls, which on
+// Windows take UTF-16 (the narrow calls would read the bytes in the ANSI code page and miss a
+// folder such as C:\Users\张三).
+std::filesystem::path FilePath(const std::string& utf8);
+int OpenFile(const std::string& utf8, int flags, int mode = 0);
+int StatFile(const std::string& utf8, struct stat* st);
+int RemoveFile(const std::string& utf8);
+int MakeFolder(const std::string& utf8, int mode);
 
 // Renames `from` to `to`, replacing `to` when it exists (as POSIX rename does; Windows' C runtime
 // would refuse). 0 on success, else -1 with errno set.

@@ -116,7 +116,13 @@ std::string WinHostFacts::HostName() {
 }
 
 std::vector<std::uint32_t> WinHostFacts::ResolveHost(const std::string& name) {
+  // Name lookups are Winsock's: started here too, since the host facts may be asked first.
+  static const bool started = [] {
+    WSADATA data;
+    return WSAStartup(MAKEWORD(2, 2), &data) == 0;
+  }();
   std::vector<std::uint32_t> found;
+  if (!started) return found;
   addrinfo hints{};
   hints.ai_family = AF_INET;
   addrinfo* list = nullptr;

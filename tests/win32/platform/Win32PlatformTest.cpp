@@ -10,6 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "batch/Journal.h"
+#include "platform/IniFile.h"
+#include "platform/Posix.h"
 #include "platform/win32/Win32Loop.h"
 #include "platform/win32/Win32SerialDevice.h"
 #include "platform/win32/WinHost.h"
@@ -128,6 +131,30 @@ TEST(WinHost, CfgIniStaysBesideAProgramInAWritableFolder) {
   EXPECT_TRUE(std::filesystem::is_empty(folder)) << "the probe leaves nothing behind";
   std::filesystem::remove_all(folder);
   EXPECT_NE(ConfigFolderFor("Z:\\no\\such\\folder\\").find("tovik\\"), std::string::npos);
+}
+
+// A Chinese user's folders (C:\Users\张三\AppData\...): CFG.ini is replaced in place and the
+// journal is made, its folders too, whatever the ANSI code page.
+TEST(WinFiles, FoldersWithAChineseNameHoldCfgIniAndTheJournal) {
+  const std::string folder =
+      (std::filesystem::temp_directory_path() / ("tovik-" + std::to_string(GetCurrentProcessId())))
+          .string() +
+      "\\张三的文件夹";
+  std::filesystem::create_directories(FilePath(folder));
+  IniFile cfg(folder + "\\CFG.ini");
+  cfg.WriteString("Config", "IP", "198.18.1.10");
+  cfg.WriteString("Config", "IP", "198.18.1.11");
+  EXPECT_EQ(cfg.ReadString("Config", "IP"), "198.18.1.11");
+  EXPECT_TRUE(std::filesystem::exists(FilePath(folder + "\\CFG.ini")));
+
+  {
+    Journal journal;
+    std::string error;
+    ASSERT_TRUE(journal.Open(folder + "\\日志\\journal.jsonl", true, error)) << error;
+    journal.Write(JournalLine("start"));
+  }
+  EXPECT_TRUE(std::filesystem::exists(FilePath(folder + "\\日志\\journal.jsonl")));
+  std::filesystem::remove_all(FilePath(folder).parent_path());
 }
 
 TEST(Win32SerialDevice, PortNamesBecomeDevicePaths) {
