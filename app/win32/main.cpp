@@ -85,16 +85,19 @@ void RememberLanguage(Language language) {
   RegCloseKey(key);
 }
 
-int RunMainWindow(TApplication& application, Win32Loop& loop, int showCommand) {
+int RunMainWindow(TApplication& application, Win32Loop& loop, Win32Dialogs& dialogs,
+                  int showCommand) {
   auto form = CreateMainForm(application, std::make_unique<Win32SerialDevice>());
   if (application.Terminated()) return 0;
   form->OnLanguageChosen = RememberLanguage;
   HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
   Win32Window window(*form, loop, icon);
   loop.SetMessageFilter([&window](MSG& message) { return window.FilterMessage(message); });
+  dialogs.SetOwner(window.Handle());
   window.Show(showCommand);
   loop.Run();
   loop.SetMessageFilter(nullptr);
+  dialogs.SetOwner(nullptr);
   // The window goes first: the form and its components outlive their view.
   return 0;
 }
@@ -135,7 +138,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
   Win32Loop loop;
   TApplication application(loop, dialogs);
   try {
-    return RunMainWindow(application, loop, showCommand);
+    return RunMainWindow(application, loop, dialogs, showCommand);
   } catch (const std::exception& e) {
     application.ShowException(e.what());
   } catch (...) {

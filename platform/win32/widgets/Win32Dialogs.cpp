@@ -227,6 +227,10 @@ Win32Dialogs::Win32Dialogs() {
   if (const wchar_t* path = _wgetenv(L"TOVIK_DIALOG_LOG")) logPath_ = path;
 }
 
+HWND Win32Dialogs::Owner() const {
+  return owner_ && IsWindow(owner_) ? owner_ : GetActiveWindow();
+}
+
 void Win32Dialogs::AppendToLog(const std::string& caption, const std::string& text) const {
   std::string line = caption + '\t' + text;
   std::string escaped;
@@ -250,8 +254,8 @@ BoxAnswer Win32Dialogs::MessageBox(const MessageBoxRequest& request) {
     return BoxAnswer::Ok;
   }
   const UINT buttons = request.buttons == BoxButtons::OkCancel ? MB_OKCANCEL : MB_OK;
-  // Owned by the active window, so the box is modal to it and stays above it.
-  const int answer = MessageBoxW(GetActiveWindow(), WithCrLf(request.text).c_str(),
+  // Owned by the window, so the box is modal to it and stays above it.
+  const int answer = MessageBoxW(Owner(), WithCrLf(request.text).c_str(),
                                  Wide(request.caption).c_str(), buttons | IconStyle(request.icon));
   return answer == IDOK ? BoxAnswer::Ok : BoxAnswer::Cancel;
 }
@@ -263,9 +267,8 @@ bool Win32Dialogs::SerialSetup(SerialSettings& settings, const std::vector<std::
   }
   SetupState state{settings, ports};
   const DialogTemplate dialog = SetupTemplate();
-  const INT_PTR answer =
-      DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.Get(), GetActiveWindow(), SetupProc,
-                              reinterpret_cast<LPARAM>(&state));
+  const INT_PTR answer = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.Get(), Owner(),
+                                                 SetupProc, reinterpret_cast<LPARAM>(&state));
   if (answer != IDOK) return false;
   settings = state.settings;
   return true;

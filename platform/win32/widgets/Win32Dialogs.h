@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/Dialogs.h"
+#include "platform/win32/widgets/WinApi.h"
 
 namespace tovik {
 
@@ -19,10 +20,16 @@ class Win32Dialogs : public Dialogs {
   Win32Dialogs();
   BoxAnswer MessageBox(const MessageBoxRequest& request) override;
   bool SerialSetup(SerialSettings& settings, const std::vector<std::string>& ports) override;
+  // The window the dialogs belong to: disabled while one is open, whether or not it is active
+  // (a box a module's answer raises while the operator works in another program). Without one,
+  // the active window.
+  void SetOwner(HWND owner) { owner_ = owner; }
 
  private:
+  HWND Owner() const;
   void AppendToLog(const std::string& caption, const std::string& text) const;
   std::wstring logPath_;
+  HWND owner_ = nullptr;
 };
 
 }  // namespace tovik
