@@ -13,6 +13,7 @@
 #include "platform/Encoding.h"
 #include "platform/HostFacts.h"
 #include "platform/IniFile.h"
+#include "platform/Posix.h"
 #include "platform/Texts.h"
 
 namespace tovik {
@@ -113,7 +114,7 @@ void TFrmMain::RestoreConfig() {
   FocusControl(MemoInfo);
   const std::string path = ConfigFile().Path();
   std::error_code ignored;
-  const bool present = std::filesystem::exists(path, ignored);
+  const bool present = std::filesystem::exists(FilePath(path), ignored);
   ForEachConfigKey(*this, [](const std::string& key, TComboBox* box, TEdit* edit) {
     const std::string value = MyClass.ReadConfigValue(key);
     if (edit) {

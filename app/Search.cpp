@@ -1,9 +1,9 @@
-#include <arpa/inet.h>
 
 #include <algorithm>
 
 #include "app/Umain.h"
 #include "platform/Encoding.h"
+#include "platform/Posix.h"
 
 // The search for modules, the intake of their replies into the module list, and the choice of the
 // module every later frame is addressed to. Datagrams reach the window through the UDP channel:

@@ -1,5 +1,7 @@
 #include <ctime>
 
+#include "platform/Posix.h"
+
 #include "app/Guard.h"
 #include "app/Umain.h"
 

@@ -1,15 +1,13 @@
 #include "batch/Journal.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+
+#include "platform/Posix.h"
 
 namespace tovik {
 
@@ -101,37 +99,49 @@ Journal::~Journal() {
 }
 
 std::string Journal::DefaultPath() {
+#ifdef _WIN32
+  // The user's local application data, beside what other programs keep per machine.
+  const char* local = std::getenv("LOCALAPPDATA");
+  if (local && *local) return std::string(local) + "\\tovik\\journal.jsonl";
+  return {};
+#else
   const char* state = std::getenv("XDG_STATE_HOME");
   if (state && *state == '/') return std::string(state) + "/tovik/journal.jsonl";
   const char* home = std::getenv("HOME");
   if (home && *home == '/') return std::string(home) + "/.local/state/tovik/journal.jsonl";
   return {};
+#endif
 }
 
 void Journal::Rotate() {
   struct stat st {};
-  if (stat(path_.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+  if (StatFile(path_, &st) != 0 || !S_ISREG(st.st_mode) ||
       static_cast<std::uintmax_t>(st.st_size) <= kRotateBytes) {
     return;
   }
   for (int i = kKeep - 1; i >= 1; --i) {
-    std::rename((path_ + "." + std::to_string(i)).c_str(),
-                (path_ + "." + std::to_string(i + 1)).c_str());
+    RenameOver((path_ + "." + std::to_string(i)).c_str(),
+               (path_ + "." + std::to_string(i + 1)).c_str());
   }
-  std::rename(path_.c_str(), (path_ + ".1").c_str());
+  RenameOver(path_.c_str(), (path_ + ".1").c_str());
 }
 
 bool Journal::Open(const std::string& path, bool makeFolder, std::string& error) {
   path_ = path;
   if (makeFolder) {
     // Each missing folder of the default place, private to the user.
-    for (auto slash = path.find('/', 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
-      mkdir(path.substr(0, slash).c_str(), 0700);
+#ifdef _WIN32
+    const char* separators = "/\\";
+#else
+    const char* separators = "/";
+#endif
+    for (auto slash = path.find_first_of(separators, 1); slash != std::string::npos;
+         slash = path.find_first_of(separators, slash + 1)) {
+      MakeFolder(path.substr(0, slash), 0700);
     }
   }
   Rotate();
-  fd_ = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  fd_ = OpenFile(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
   if (fd_ < 0) {
     error = std::strerror(errno);
     return false;

@@ -5,6 +5,7 @@
 #include "batch/Values.h"
 #include "platform/Encoding.h"
 #include "platform/IniFile.h"
+#include "platform/Posix.h"
 #include "platform/Texts.h"
 
 namespace tovik {
@@ -77,7 +78,7 @@ namespace {
 std::optional<std::string> NotAFile(const std::string& path) {
   namespace fs = std::filesystem;
   std::error_code error;
-  const fs::file_status status = fs::status(path, error);
+  const fs::file_status status = fs::status(FilePath(path), error);
   switch (status.type()) {
     case fs::file_type::regular:
       return std::nullopt;

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include "batch/PlanChecks.h"
 #include "batch/Values.h"
+#include "platform/Posix.h"
 
 namespace tovik {
 
@@ -316,7 +317,7 @@ std::vector<PlanRow> ParsePlan(const std::string& data, const std::string& path)
 
 std::vector<PlanRow> ReadPlan(const std::string& path) {
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) {
+  if (!std::filesystem::is_regular_file(FilePath(path), error)) {
     throw UsageError("--plan: no such file (or not a regular file): " + path);
   }
   auto tooLarge = [&path](std::uintmax_t size) {
@@ -325,10 +326,11 @@ std::vector<PlanRow> ReadPlan(const std::string& path) {
                       " bytes (split it)");
   };
   // Refused before it is read: a plan of gigabytes would take the memory of the machine.
-  if (const auto size = std::filesystem::file_size(path, error); !error && size > kPlanMaxBytes) {
+  if (const auto size = std::filesystem::file_size(FilePath(path), error);
+      !error && size > kPlanMaxBytes) {
     throw tooLarge(size);
   }
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(FilePath(path), std::ios::binary);
   if (!file) throw UsageError("--plan: cannot read " + path + ": " + std::strerror(errno));
   // Read with the bound as well: the file may grow between the look and the read.
   std::string data(kPlanMaxBytes + 1, '\0');

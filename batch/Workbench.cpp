@@ -169,8 +169,7 @@ Outcome Workbench::OpenUdp(const std::string& adapter) {
 }
 
 Outcome Workbench::OpenSerial(const std::string& device, int baudRate) {
-  std::error_code error;
-  if (!std::filesystem::exists(device, error)) {
+  if (!SerialDeviceExists(device)) {
     return {ExitStatus::SerialUnavailable, "no such serial device: " + device};
   }
   port_ = std::make_unique<TComPort>("ComPort", dialogs_, hooks_.serialDevice());

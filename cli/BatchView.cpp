@@ -1,6 +1,10 @@
 #include "cli/BatchView.h"
 
 #include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#undef MessageBox  // the dialogs' member, not windows.h's macro
+#endif
 
 #include <algorithm>
 #include <csignal>
@@ -15,6 +19,25 @@ namespace {
 
 volatile std::sig_atomic_t gSignal = 0;
 
+#ifdef _WIN32
+// Ctrl+C, Ctrl+Break and the closing console end a batch at a safe point; a second one ends the
+// program at once (the handler passes it on to the system's).
+BOOL WINAPI OnConsoleControl(DWORD) {
+  if (gSignal != 0) return FALSE;
+  gSignal = SIGINT;
+  return TRUE;
+}
+
+class InterruptWatch {
+ public:
+  InterruptWatch() {
+    gSignal = 0;
+    SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+  }
+  ~InterruptWatch() { SetConsoleCtrlHandler(OnConsoleControl, FALSE); }
+  bool Raised() const { return gSignal != 0; }
+};
+#else
 void OnSignal(int signo) {
   gSignal = signo;
 }
@@ -42,6 +65,7 @@ class InterruptWatch {
   struct sigaction oldInt_ {};
   struct sigaction oldTerm_ {};
 };
+#endif
 
 // Progress on standard error: one line that updates on a terminal, plain lines on a pipe.
 class ProgressView {

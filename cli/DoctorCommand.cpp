@@ -6,7 +6,7 @@
 #include "discovery/Diagnostics.h"
 #include "platform/HostFacts.h"
 #include "platform/NetworkFacts.h"
-#include "platform/PollLoop.h"
+#include "platform/SystemLoop.h"
 #include "platform/Texts.h"
 #include "transport/SocketApi.h"
 
@@ -22,11 +22,11 @@ struct Diagnosis {
 
 // Runs the diagnosis on the loop until every finding is in.
 Diagnosis Diagnose(const std::string& adapter, int waitMs) {
-  PollLoop loop;
+  SystemLoop loop;
   DiagnosisOptions options;
   options.adapter = adapter;
   options.waitMs = waitMs;
-  SearchDiagnosis diagnosis(loop, Sockets(), Host(), LinuxNetwork(), options);
+  SearchDiagnosis diagnosis(loop, Sockets(), Host(), SystemNetwork(), options);
   diagnosis.Start([&loop] { loop.Quit(); });
   if (!diagnosis.Done()) loop.Run();
   return {diagnosis.Findings(), diagnosis.Modules(), diagnosis.AdapterUnknown()};

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "batch/Escape.h"
-#include "platform/TermiosSerialDevice.h"
+#include "platform/SystemSerialDevice.h"
 #include "platform/Texts.h"
 
 namespace tovik::cli {
@@ -29,7 +29,7 @@ Workbench::Hooks TerminalHooks(bool verbose) {
                    EscapeControls(step).c_str());
     };
   }
-  hooks.serialDevice = [] { return std::make_unique<TermiosSerialDevice>(); };
+  hooks.serialDevice = [] { return std::make_unique<SystemSerialDevice>(); };
   return hooks;
 }
 

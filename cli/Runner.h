@@ -13,7 +13,7 @@
 #include "batch/Workbench.h"
 #include "cli/CliDialogs.h"
 #include "cli/Options.h"
-#include "platform/PollLoop.h"
+#include "platform/SystemLoop.h"
 
 namespace tovik::cli {
 
@@ -32,7 +32,7 @@ struct CommonOptions {
 };
 
 // The bench as the command line runs it: on the real-time loop, its notices and operator log on
-// standard error, the serial device on termios.
+// standard error, the system's serial device.
 class CliBench {
  public:
   CliBench(int timeoutMs, bool verbose);
@@ -40,7 +40,7 @@ class CliBench {
   Workbench& operator*() { return bench_; }
 
  private:
-  PollLoop loop_;
+  SystemLoop loop_;
   CliDialogs dialogs_;
   Workbench bench_;
 };

@@ -1,13 +1,12 @@
 #include "discovery/Diagnostics.h"
 
-#include <arpa/inet.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
 
 #include "discovery/Search.h"
 #include "platform/Encoding.h"
+#include "platform/Posix.h"
 #include "transport/Cmsocket.h"
 
 namespace tovik {
@@ -599,6 +598,11 @@ void SearchDiagnosis::LookAtPort() {
 }
 
 void SearchDiagnosis::ReadFirewall() {
+  if (const auto unchecked = network_.FirewallUnchecked()) {
+    firewallWhy_ = unchecked->why;
+    firewallAdvice_ = unchecked->advice;
+    return;
+  }
   const auto nft = network_.RunTool({"nft", "-a", "list", "ruleset"});
   if (nft.found && nft.status == 0) {
     firewallRead_ = true;
@@ -948,10 +952,13 @@ void SearchDiagnosis::ReportDropped(const Round& round) {
   if (round.bindError) return;
   const auto& adapter = interfaces_[round.adapter];
   if (!round.tapError.empty()) {
-    NotChecked("link", true,
+    const auto unchecked = network_.TapUnchecked();
+    NotChecked("link", !unchecked,
                "what reached " + adapter.name +
                    " could not be compared with what the program got: " + round.tapError,
-               "run as root to see datagrams this PC drops before they reach the program");
+               unchecked
+                   ? unchecked->advice
+                   : "run as root to see datagrams this PC drops before they reach the program");
     return;
   }
   std::size_t arrived = 0;
@@ -994,8 +1001,9 @@ void SearchDiagnosis::ReportFirewall() {
   if (!firewallRead_) {
     NotChecked("firewall", firewallNeedsRoot_,
                "the firewall's rules could not be read: " + firewallWhy_,
-               firewallNeedsRoot_ ? "run as root to let the diagnosis read them"
-                                  : "install nftables (nft) to let the diagnosis read them");
+               !firewallAdvice_.empty() ? firewallAdvice_
+               : firewallNeedsRoot_     ? "run as root to let the diagnosis read them"
+                                        : "install nftables (nft) to let the diagnosis read them");
     return;
   }
   if (firewall_.issues.empty()) {

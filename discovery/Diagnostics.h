@@ -127,7 +127,8 @@ class SearchDiagnosis {
 
   // The firewall as read before the search.
   bool firewallRead_ = false;
-  std::string firewallWhy_;  // why it could not be read
+  std::string firewallWhy_;     // why it could not be read
+  std::string firewallAdvice_;  // what to do instead, where this system's firewall is never read
   bool firewallNeedsRoot_ = false;
   FirewallReading firewall_;
 

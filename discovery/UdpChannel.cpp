@@ -1,10 +1,9 @@
 #include "discovery/UdpChannel.h"
 
-#include <arpa/inet.h>
-
 #include <algorithm>
 #include <optional>
 
+#include "platform/Posix.h"
 #include "protocol/Mylib.h"
 
 namespace tovik {

@@ -8,6 +8,9 @@
 #include "platform/Dialogs.h"
 #include "platform/EventLoop.h"
 
+// windows.h names MessageBoxW "MessageBox" by a macro; a file that holds both uses ::MessageBoxW.
+#undef MessageBox
+
 namespace tovik {
 
 class TApplication {

@@ -8,6 +8,10 @@
 
 #include "platform/SerialSettings.h"
 
+// Windows' headers make MessageBox a macro for MessageBoxW; wherever they came first, the
+// interface's own MessageBox keeps its name.
+#undef MessageBox
+
 namespace tovik {
 
 enum class BoxButtons { Ok, OkCancel };

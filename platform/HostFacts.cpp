@@ -1,6 +1,10 @@
 #include "platform/HostFacts.h"
 
+#ifdef _WIN32
+#include "platform/win32/WinHost.h"
+#else
 #include "platform/LinuxHost.h"
+#endif
 
 namespace tovik {
 
@@ -9,7 +13,11 @@ HostFacts* installed = nullptr;
 }
 
 HostFacts& Host() {
+#ifdef _WIN32
+  static WinHostFacts real;
+#else
   static LinuxHostFacts real;
+#endif
   return installed ? *installed : real;
 }
 

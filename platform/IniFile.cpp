@@ -1,9 +1,5 @@
 #include "platform/IniFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -11,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Posix.h"
 #include "platform/Texts.h"
 
 namespace tovik {
@@ -232,9 +229,9 @@ bool WriteAll(int fd, std::string_view data) {
 // The file a write really replaces: a link's target, so that the link itself stays.
 std::string ResolvedTarget(const std::string& path) {
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
   char resolved[PATH_MAX];
-  if (::realpath(path.c_str(), resolved) == nullptr) return path;
+  if (realpath(path.c_str(), resolved) == nullptr) return path;
   return resolved;
 }
 
@@ -245,16 +242,16 @@ std::string FolderOf(const std::string& path) {
 
 // Makes the rename itself durable; a folder that cannot be synced changes nothing for the caller.
 void SyncFolder(const std::string& folder) {
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = OpenFile(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  ::fsync(fd);
+  fsync(fd);
   ::close(fd);
 }
 
 }  // namespace
 
 std::optional<std::string> IniFile::Load() const {
-  int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = OpenFile(path_, O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     // No file there (or a folder part that is no folder): every key is missing.
     if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
@@ -299,7 +296,7 @@ void IniFile::WriteString(const std::string& section, const std::string& key,
 void IniFile::Replace(const std::string& content) const {
   const std::string target = ResolvedTarget(path_);
   struct stat old {};
-  const bool existed = ::stat(target.c_str(), &old) == 0;
+  const bool existed = StatFile(target, &old) == 0;
 
   // O_EXCL keeps us off any file that happens to carry the name; the kernel applies the umask to a
   // new file's mode, and a replaced file keeps its own.
@@ -307,21 +304,21 @@ void IniFile::Replace(const std::string& content) const {
   int fd = -1;
   for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
     temporary = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = OpenFile(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) throw IniFileError(path_, SystemReason(errno));
 
   Descriptor file(fd);
   const auto fail = [&](int error) {
-    ::unlink(temporary.c_str());
+    RemoveFile(temporary);
     throw IniFileError(path_, SystemReason(error));
   };
-  if (existed && ::fchmod(file.Get(), old.st_mode & 07777) != 0) fail(errno);
+  if (existed && fchmod(file.Get(), old.st_mode & 07777) != 0) fail(errno);
   if (!WriteAll(file.Get(), content)) fail(errno);
-  if (::fsync(file.Get()) != 0) fail(errno);
+  if (fsync(file.Get()) != 0) fail(errno);
   if (file.Close() != 0) fail(errno);
-  if (::rename(temporary.c_str(), target.c_str()) != 0) fail(errno);
+  if (RenameOver(temporary.c_str(), target.c_str()) != 0) fail(errno);
   SyncFolder(FolderOf(target));
 }
 

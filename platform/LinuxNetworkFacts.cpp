@@ -368,4 +368,8 @@ NetworkFacts& LinuxNetwork() {
   return facts;
 }
 
+NetworkFacts& SystemNetwork() {
+  return LinuxNetwork();
+}
+
 }  // namespace tovik

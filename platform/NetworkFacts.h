@@ -53,9 +53,20 @@ struct TappedDatagram {
   std::string payload;
 };
 
+// A part of the diagnosis that a system's facts cannot give, whoever runs it: why, and what the
+// user can look at instead.
+struct Unchecked {
+  std::string why;
+  std::string advice;
+};
+
 class NetworkFacts {
  public:
   virtual ~NetworkFacts() = default;
+  // Set where this system's firewall is not read with RunTool's tools at all.
+  virtual std::optional<Unchecked> FirewallUnchecked() { return std::nullopt; }
+  // Set where this system has no link-level tap at all (OpenTap then always fails).
+  virtual std::optional<Unchecked> TapUnchecked() { return std::nullopt; }
   // Interfaces in system order, loopback left out.
   virtual std::vector<InterfaceState> Interfaces() = 0;
   // Sockets of the kernel's UDP and TCP tables with local port 5000, and their processes.
@@ -79,5 +90,7 @@ std::string ProgramFromCmdline(std::string cmdline);
 
 // The process's network facts: the real Linux ones.
 NetworkFacts& LinuxNetwork();
+// The real network facts of the system the program runs on (Linux's or Windows').
+NetworkFacts& SystemNetwork();
 
 }  // namespace tovik

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 namespace tovik {
@@ -72,6 +73,11 @@ std::string Busy(const std::string& holder) {
 }
 
 }  // namespace
+
+bool SerialDeviceExists(const std::string& device) {
+  std::error_code error;
+  return std::filesystem::exists(device, error);
+}
 
 std::span<const char* const> SerialLockFolders() {
   static constexpr const char* kFolders[] = {"/var/lock",       "/etc/locks", "/var/spool/locks",

@@ -13,6 +13,10 @@ namespace tovik {
 // an open has failed: opening a serial port switches its modem lines, so it is not done on a hunch.
 std::string SerialOpenProblem(const std::string& device);
 
+// Whether the system has a serial device of that name (a path on Linux, "COM3" or "\\.\COM3" on
+// Windows), without opening it.
+bool SerialDeviceExists(const std::string& device);
+
 // The folders serial programs keep their lock files LCK..NAME in, in the order they look; the first
 // usable one holds the lock.
 std::span<const char* const> SerialLockFolders();

@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "platform/TextTable.h"
 
 namespace tovik {
@@ -105,7 +109,15 @@ std::optional<Language> LanguageFromEnvironment(const Environment& getenv) {
 }
 
 std::optional<Language> LanguageFromEnvironment() {
-  return LanguageFromEnvironment([](const char* name) { return std::getenv(name); });
+  const auto chosen = LanguageFromEnvironment([](const char* name) { return std::getenv(name); });
+#ifdef _WIN32
+  // Windows sets no locale variables: the language of the user's Windows speaks for them.
+  if (!chosen && !std::getenv("LC_ALL") && !std::getenv("LC_MESSAGES") && !std::getenv("LANG")) {
+    return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_CHINESE ? Language::Chinese
+                                                                     : Language::English;
+  }
+#endif
+  return chosen;
 }
 
 std::optional<Language> TakeLanguageOption(int& argc, char** argv, std::string& error) {

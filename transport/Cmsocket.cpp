@@ -1,11 +1,10 @@
 #include "transport/Cmsocket.h"
 
-#include <arpa/inet.h>
-
 #include <cstdio>
 #include <cstring>
 
 #include "platform/HostFacts.h"
+#include "platform/Posix.h"
 #include "platform/Texts.h"
 
 namespace tovik {

@@ -74,8 +74,11 @@ TEST(PlanChecks, AmbiguitiesNameTheirRows) {
 }
 
 TEST(Journal, LinesAreJsonWhateverAModuleSentAndTheFileIsRotatedBySize) {
-  char tmpl[] = "/tmp/tovik-journal-test-XXXXXX";
-  const std::string dir = mkdtemp(tmpl);
+  const std::string dir =
+      (std::filesystem::temp_directory_path() / ("tovik-journal-test-" + std::to_string(getpid())))
+          .generic_string();
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directory(dir);
   const std::string path = dir + "/state/tovik/journal.jsonl";
   {
     Journal journal;
@@ -90,9 +93,11 @@ TEST(Journal, LinesAreJsonWhateverAModuleSentAndTheFileIsRotatedBySize) {
                       "\"value\":\"a\\\"b\\\\c\\u000a\\u0001\\\\xFF车\"}"),
             std::string::npos)
       << line;
+#ifndef _WIN32  // Windows keeps no such mode bits
   EXPECT_EQ(
       (std::filesystem::status(dir + "/state/tovik").permissions() & std::filesystem::perms::all),
       std::filesystem::perms::owner_all);
+#endif
 
   // Past the size, the next write's journal starts anew and the old one is kept beside it.
   std::filesystem::resize_file(path, Journal::kRotateBytes + 1);

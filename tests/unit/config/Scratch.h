@@ -5,15 +5,18 @@
 // one. Mounts are made in a mount namespace of the test process's own, so none of them is seen
 // outside it or outlives it.
 
+#ifndef _WIN32
 #include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -40,15 +43,24 @@ inline std::vector<std::string> Entries(const std::string& folder) {
   return names;
 }
 
+// A new folder under the temporary folder, named `prefix` and random letters.
+inline std::string MakeTemporaryFolder(const std::string& prefix) {
+  std::random_device random;
+  for (;;) {
+    std::string name = prefix;
+    for (int i = 0; i < 8; ++i) name += static_cast<char>('a' + random() % 26);
+    const auto path = std::filesystem::temp_directory_path() / name;
+    if (std::filesystem::create_directory(path)) return path.generic_string();
+  }
+}
+
 class ScratchFolder {
  public:
-  ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tovik-cfg-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern + "/";
-  }
+  ScratchFolder() { path_ = MakeTemporaryFolder("tovik-cfg-") + "/"; }
   ~ScratchFolder() {
+#ifndef _WIN32
     for (const auto& mount : mounts_) ::umount2(mount.c_str(), MNT_DETACH);
+#endif
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
   }
@@ -56,8 +68,11 @@ class ScratchFolder {
   ScratchFolder& operator=(const ScratchFolder&) = delete;
 
   // With a trailing "/", as the executable's folder is given.
-  const std::string& Path() const { return path_; }
+  const std::string& Path() const {
+    return path_;
+  }
 
+#ifndef _WIN32
   // Mounts a tmpfs of `kib` KiB over the folder (before anything is written into it).
   void MountTinyTmpfs(int kib) {
     EnterPrivateMounts();
@@ -109,6 +124,14 @@ class ScratchFolder {
       throw std::runtime_error("remount of " + target + " failed: " + std::strerror(errno));
     }
   }
+#else
+ public:
+  void MountTinyTmpfs(int) {}
+  void FillUp() {}
+  void MakeReadOnly() {}
+
+ private:
+#endif
 
   std::string path_;
   std::vector<std::string> mounts_;

@@ -126,7 +126,11 @@ struct FakeNetworkFacts : NetworkFacts {
   std::map<std::string, ToolOutput> tools;  // by program name
   std::vector<TappedDatagram> tapped;
   bool tapAllowed = true;
+  std::optional<Unchecked> firewallUnchecked, tapUnchecked;  // a system that never reads them
   int pipe_[2] = {-1, -1};
+
+  std::optional<Unchecked> FirewallUnchecked() override { return firewallUnchecked; }
+  std::optional<Unchecked> TapUnchecked() override { return tapUnchecked; }
 
   ~FakeNetworkFacts() override {
     for (int fd : pipe_) {
@@ -145,10 +149,16 @@ struct FakeNetworkFacts : NetworkFacts {
       error = "needs CAP_NET_RAW";
       return -1;
     }
+#ifdef _WIN32
+    if (pipe_[0] < 0 && _pipe(pipe_, 256, 0) != 0) return -1;
+#else
     if (pipe_[0] < 0 && pipe(pipe_) != 0) return -1;
+#endif
     return pipe_[0];
   }
-  std::vector<TappedDatagram> DrainTap(int) override { return std::exchange(tapped, {}); }
+  std::vector<TappedDatagram> DrainTap(int) override {
+    return std::exchange(tapped, {});
+  }
   void CloseTap(int) override {}
 };
 
@@ -279,6 +289,26 @@ TEST_F(Diagnosis, CountsModulesAndSaysWhatItCouldNotCheck) {
   EXPECT_EQ(holder->evidence.find('\n'), std::string::npos) << holder->evidence;
   EXPECT_NE(holder->evidence.find("(evil\\nok    port  all is well)"), std::string::npos)
       << holder->evidence;
+}
+
+// A system whose firewall and link the facts can never read (Windows): no tool is run, nobody is
+// told to become root, and each part says what to look at instead.
+TEST_F(Diagnosis, PartsASystemNeverReadsAreNotCheckedWithTheirOwnAdvice) {
+  AnswerSearch({{Ip(198, 18, 0, 10), "<4E:17:00:00:00:0A>,OK\r\n"}});
+  facts.tools.clear();
+  facts.firewallUnchecked = Unchecked{"no firewall tool here", "look at the firewall yourself"};
+  facts.tapUnchecked = Unchecked{"no tap here", "use a capture tool"};
+  facts.tapAllowed = false;
+  Run();
+  EXPECT_EQ(modules.size(), 1u) << All();
+  const auto* firewall = Find("firewall",
+                              "not checked: the firewall's rules could not be read: "
+                              "no firewall tool here");
+  ASSERT_NE(firewall, nullptr) << All();
+  EXPECT_EQ(firewall->advice, "look at the firewall yourself");
+  const auto* link = Find("link", "not checked: ");
+  ASSERT_NE(link, nullptr) << All();
+  EXPECT_EQ(link->advice, "use a capture tool");
 }
 
 TEST_F(Diagnosis, PortHeldFirewallUnreadableAndUnknownAdapter) {

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "ProtocolFixture.h"
+#include "platform/Posix.h"
 
 namespace tovik {
 namespace {

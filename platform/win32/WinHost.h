@@ -1,0 +1,47 @@
+#pragma once
+// The host facts of a Windows PC: Winsock's names, GetAdaptersAddresses, the system's TCP and UDP
+// tables, GetModuleFileNameW and the user's application-data folder.
+
+#include <windows.h>
+
+#include <string>
+
+#include "platform/HostFacts.h"
+
+namespace tovik {
+
+class WinHostFacts : public HostFacts {
+ public:
+  std::string HostName() override;
+  std::vector<std::uint32_t> ResolveHost(const std::string& name) override;
+  std::optional<std::uint32_t> FirstLanAddress() override;
+  std::vector<AdapterInfo> Adapters() override;
+  std::string InterfaceOfAddress(std::uint32_t address) override;
+  std::optional<std::array<std::uint8_t, 6>> MacOfAddress(std::uint32_t address) override;
+  bool Port5000Listed() override;
+  std::string ExecutableFolder() override;
+  std::string ConfigFolder() override;
+};
+
+// Where CFG.ini lives for a program in `exeFolder` (trailing "/" or "\"): that folder when this
+// process may create a file in it (a copy on a USB stick keeps its file beside it), else
+// %APPDATA%\tovik\, created when missing. Returned with a trailing "\".
+std::string ConfigFolderFor(const std::string& exeFolder);
+
+// The single-instance guard: a named mutex, held for as long as the object lives (Windows drops it
+// when the process ends, also after a crash).
+class SingleInstanceLock {
+ public:
+  explicit SingleInstanceLock(const std::string& mutexName);
+  ~SingleInstanceLock();
+  SingleInstanceLock(const SingleInstanceLock&) = delete;
+  SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
+  // False when another process holds the mutex already (it "already existed").
+  bool Acquired() const { return acquired_; }
+
+ private:
+  HANDLE mutex_ = nullptr;
+  bool acquired_ = false;
+};
+
+}  // namespace tovik

@@ -1,0 +1,159 @@
+// The network facts of a Windows PC for the diagnosis of a search: the adapters from
+// GetAdaptersAddresses and the holders of port 5000 from the system's TCP and UDP tables, with
+// their programs. Windows has no reverse-path filter to read, none of Linux's firewall tools and no
+// link-level tap without a capture driver: those parts of the diagnosis say "not checked".
+
+#include <winsock2.h>
+#include <ws2tcpip.h>
+// After Winsock's headers.
+#include <iphlpapi.h>
+#include <windows.h>
+// objbase.h defines "interface" as a keyword-like macro; our headers use it as a name.
+#undef interface
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/NetworkFacts.h"
+#include "platform/win32/Wide.h"
+
+namespace tovik {
+
+namespace {
+
+std::string Dotted(std::uint32_t address) {
+  char text[INET_ADDRSTRLEN] = {};
+  in_addr in{};
+  in.s_addr = address;
+  inet_ntop(AF_INET, &in, text, sizeof text);
+  return text;
+}
+
+std::string ProgramOf(DWORD pid) {
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+  if (!process) return {};
+  wchar_t path[1024];
+  DWORD size = 1024;
+  std::string program;
+  if (QueryFullProcessImageNameW(process, 0, path, &size)) program = Narrow({path, size});
+  CloseHandle(process);
+  return program;
+}
+
+template <class Table>
+std::vector<unsigned char> ReadTable(bool tcp) {
+  std::vector<unsigned char> buffer;
+  DWORD size = 0;
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    buffer.resize(size + 4096);
+    size = DWORD(buffer.size());
+    const DWORD r =
+        tcp ? GetExtendedTcpTable(buffer.data(), &size, TRUE, AF_INET, TCP_TABLE_OWNER_PID_ALL, 0)
+            : GetExtendedUdpTable(buffer.data(), &size, TRUE, AF_INET, UDP_TABLE_OWNER_PID, 0);
+    if (r == NO_ERROR) return buffer;
+    if (r != ERROR_INSUFFICIENT_BUFFER) break;
+  }
+  return {};
+}
+
+PortHolder Holder(const char* protocol, DWORD localAddress, DWORD pid) {
+  PortHolder holder;
+  holder.protocol = protocol;
+  holder.local = Dotted(localAddress) + ":5000";
+  holder.pid = pid ? static_cast<int>(pid) : -1;
+  holder.program = pid ? ProgramOf(pid) : std::string();
+  if (holder.program.empty()) holder.pid = -1;
+  return holder;
+}
+
+constexpr const char* kNoTap = "Windows has no link-level capture without a capture driver";
+
+class WinNetworkFacts : public NetworkFacts {
+ public:
+  std::vector<InterfaceState> Interfaces() override {
+    std::vector<InterfaceState> list;
+    ULONG size = 16 * 1024;
+    std::unique_ptr<unsigned char[]> buffer;
+    ULONG r = ERROR_BUFFER_OVERFLOW;
+    for (int attempt = 0; attempt < 4 && r == ERROR_BUFFER_OVERFLOW; ++attempt) {
+      buffer = std::make_unique<unsigned char[]>(size);
+      r = GetAdaptersAddresses(AF_INET, GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST, nullptr,
+                               reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.get()), &size);
+    }
+    if (r != NO_ERROR) return list;
+    for (auto* a = reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.get()); a; a = a->Next) {
+      if (a->IfType == IF_TYPE_SOFTWARE_LOOPBACK) continue;
+      InterfaceState state;
+      state.name = Narrow(a->FriendlyName ? a->FriendlyName : L"");
+      if (state.name.empty()) state.name = a->AdapterName ? a->AdapterName : "";
+      state.up = a->OperStatus != IfOperStatusDown || a->IfType != IF_TYPE_ETHERNET_CSMACD;
+      state.carrier = a->OperStatus == IfOperStatusUp;
+      state.broadcast = a->IfType != IF_TYPE_PPP && a->IfType != IF_TYPE_TUNNEL;
+      for (auto* u = a->FirstUnicastAddress; u; u = u->Next) {
+        if (!u->Address.lpSockaddr || u->Address.lpSockaddr->sa_family != AF_INET) continue;
+        const std::uint32_t ip =
+            reinterpret_cast<const sockaddr_in*>(u->Address.lpSockaddr)->sin_addr.s_addr;
+        state.address = ip;
+        state.prefix = u->OnLinkPrefixLength;
+        const std::uint32_t mask =
+            state.prefix == 0 ? 0 : htonl(0xFFFFFFFFu << (32 - std::min(state.prefix, 32)));
+        state.broadcastAddress = state.broadcast ? (ip | ~mask) : 0;
+        break;
+      }
+      list.push_back(std::move(state));
+    }
+    return list;
+  }
+
+  std::vector<PortHolder> Port5000Holders() override {
+    std::vector<PortHolder> holders;
+    const auto udp = ReadTable<MIB_UDPTABLE_OWNER_PID>(false);
+    if (!udp.empty()) {
+      const auto* table = reinterpret_cast<const MIB_UDPTABLE_OWNER_PID*>(udp.data());
+      for (DWORD i = 0; i < table->dwNumEntries; ++i) {
+        const auto& row = table->table[i];
+        if (ntohs(u_short(row.dwLocalPort)) != 5000) continue;
+        holders.push_back(Holder("udp", row.dwLocalAddr, row.dwOwningPid));
+      }
+    }
+    const auto tcp = ReadTable<MIB_TCPTABLE_OWNER_PID>(true);
+    if (!tcp.empty()) {
+      const auto* table = reinterpret_cast<const MIB_TCPTABLE_OWNER_PID*>(tcp.data());
+      for (DWORD i = 0; i < table->dwNumEntries; ++i) {
+        const auto& row = table->table[i];
+        if (ntohs(u_short(row.dwLocalPort)) != 5000) continue;
+        holders.push_back(Holder("tcp", row.dwLocalAddr, row.dwOwningPid));
+      }
+    }
+    return holders;
+  }
+
+  std::optional<Unchecked> FirewallUnchecked() override {
+    return Unchecked{"Windows Firewall is not read by the diagnosis",
+                     "make sure Windows Firewall lets UDP port 5000 in for tovik.exe and "
+                     "tovik-cli.exe (the installer offers such a rule), then search again"};
+  }
+  std::optional<Unchecked> TapUnchecked() override {
+    return Unchecked{kNoTap, "a capture tool such as Wireshark shows what reaches the adapter"};
+  }
+  std::optional<RpFilter> ReversePathFilter(const std::string&) override { return std::nullopt; }
+
+  // Linux's administration tools (nft, iptables-save) are not there.
+  ToolOutput RunTool(const std::vector<std::string>&) override { return {}; }
+
+  int OpenTap(const std::string&, std::string& error) override {
+    error = kNoTap;
+    return -1;
+  }
+  std::vector<TappedDatagram> DrainTap(int) override { return {}; }
+  void CloseTap(int) override {}
+};
+
+}  // namespace
+
+NetworkFacts& SystemNetwork() {
+  static WinNetworkFacts facts;
+  return facts;
+}
+
+}  // namespace tovik
