@@ -1,6 +1,6 @@
 ; The Windows installer of Tovik, built by scripts/package-windows with Debian's makensis.
 ; Defines given on the command line: VERSION (x.y), STAGE (the folder holding tovik.exe,
-; tovik-cli.exe, README.md and LICENSE.txt), OUTFILE; ICON when the build made one.
+; tovik-cli.exe, README.md and LICENSE.txt), OUTFILE, ICON.
 ;
 ; It installs for all users into Program Files, adds a Start-menu entry and an uninstaller, and,
 ; only when the user agrees on its own page (or gives /FIREWALL on a silent install), a Windows
@@ -30,10 +30,8 @@ OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES64\${PRODUCT}"
 InstallDirRegKey HKLM "${SETTINGS_KEY}" "InstallDir"
 BrandingText "${PRODUCT} ${VERSION}"
-!ifdef ICON
-  !define MUI_ICON "${ICON}"
-  !define MUI_UNICON "${ICON}"
-!endif
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
 
 VIProductVersion "${VERSION}.0.0"
 VIAddVersionKey /LANG=1033 "ProductName" "${PRODUCT}"
