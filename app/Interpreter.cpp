@@ -69,7 +69,7 @@ class WindowEvents : public SessionEvents {
     if (selected < 0 || selected >= TMYCLASS::kMaxModules) return;
     const auto at = static_cast<std::size_t>(selected);
     const std::string key = MyClass.ModuleMacs[at] + "@" + std::to_string(MyClass.ModuleIPs[at]);
-    if (told_.insert(key).second) f.LogInfo(ForeignAnswersText());
+    if (told_.insert(key).second) f.LogInfo(Text(ForeignAnswersText()));
   }
 
   void DefaultDone() override {

@@ -1,4 +1,5 @@
 #include "batch/Batch.h"
+#include "platform/Texts.h"
 
 #include <algorithm>
 
@@ -39,7 +40,7 @@ void ModuleTask::End() {
 void ModuleTask::EndInterrupted() {
   if (finished_) return;
   chain_.reset();
-  result_.outcome = {ExitStatus::Interrupted, "interrupted"};
+  result_.outcome = {ExitStatus::Interrupted, Message("cli.outcome.interrupted")};
   End();
 }
 
@@ -87,7 +88,7 @@ bool Batch::Pump() {
       continue;
     }
     if (interrupted_) {
-      results_[i].outcome = {ExitStatus::Interrupted, "interrupted before it was worked on"};
+      results_[i].outcome = {ExitStatus::Interrupted, Message("cli.outcome.interrupted_before")};
       results_[i].state = notBegun_;
       Report(i);
       continue;

@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "platform/Posix.h"
+#include "platform/Texts.h"
 
 namespace tovik {
 
@@ -157,8 +158,9 @@ void Journal::Write(const JournalLine& line) {
   // One write per line: O_APPEND keeps a line whole beside another program's lines.
   if (WriteAll(fd_, text) && fdatasync(fd_) == 0) return;
   if (!failed_) {
-    std::fprintf(stderr, "tovik-cli: warning: the journal %s cannot be written: %s\n",
-                 path_.c_str(), std::strerror(errno));
+    const std::string warning =
+        Text("cli.journal.cannot_write", {{"path", path_}, {"why", std::strerror(errno)}});
+    std::fprintf(stderr, "%s\n", warning.c_str());
   }
   failed_ = true;
 }

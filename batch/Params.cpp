@@ -61,11 +61,11 @@ ModuleValues Asked(const ModuleValues& held, const Settings& s) {
   return asked;
 }
 
-std::optional<std::string> ArgumentOf(Param param, const ModuleValues& values, std::string& why) {
+std::optional<std::string> ArgumentOf(Param param, const ModuleValues& values, Message& why) {
   const ParamRow& row = RowOf(param);
   const auto& value = values[static_cast<std::size_t>(param)];
   if (!value) {
-    why = std::string(row.jsonKey) + ": the module did not report it; give a value to write";
+    why = Message("value.not_reported", {{"field", row.jsonKey}});
     return std::nullopt;
   }
   return row.codec->Argument(row, *value, why);
@@ -75,7 +75,7 @@ namespace {
 
 // Why `path` cannot serve as a configuration file, or nothing when it is a regular file (a link to
 // one counts as one).
-std::optional<std::string> NotAFile(const std::string& path) {
+std::optional<Message> NotAFile(const std::string& path) {
   namespace fs = std::filesystem;
   std::error_code error;
   const fs::file_status status = fs::status(FilePath(path), error);
@@ -83,18 +83,18 @@ std::optional<std::string> NotAFile(const std::string& path) {
     case fs::file_type::regular:
       return std::nullopt;
     case fs::file_type::not_found:
-      return "no such file";
+      return Message("file.missing");
     case fs::file_type::directory:
-      return "a folder, not a file";
+      return Message("file.folder");
     case fs::file_type::character:
     case fs::file_type::block:
-      return "a device, not a file";
+      return Message("file.device");
     case fs::file_type::fifo:
-      return "a pipe, not a file";
+      return Message("file.pipe");
     case fs::file_type::socket:
-      return "a socket, not a file";
+      return Message("file.socket");
     default:
-      return error ? error.message() : std::string("not a regular file");
+      return error ? Message::Literal(error.message()) : Message("file.not_regular");
   }
 }
 
@@ -112,14 +112,14 @@ ParamValue ConfigValue(const ParamRow& row, const ControlRow& control, const std
       for (int i = 0; i <= last; ++i) {
         numbered += (i ? ", " : "") + std::to_string(i) + " " + list[static_cast<std::size_t>(i)];
       }
-      throw UsageError(name + " takes a number from 0 to " + std::to_string(last) +
-                       ", the choice's place in the window's list (" + numbered + "), not '" +
-                       text + "'");
+      throw UsageError(Message(
+          "cli.config.list_index",
+          {{"key", name}, {"last", std::to_string(last)}, {"list", numbered}, {"text", text}}));
     }
     PutPartIndex(row, control.part, std::stoi(text), value);
     return value;
   }
-  std::string why;
+  Message why;
   if (!row.codec->Parse(name, text, Given::Option, why)) throw UsageError(why);
   value.text = text;
   return value;
@@ -128,7 +128,9 @@ ParamValue ConfigValue(const ParamRow& row, const ControlRow& control, const std
 }  // namespace
 
 Settings ReadConfigFile(const std::string& path) {
-  if (auto why = NotAFile(path)) throw UsageError("--config: " + *why + ": " + path);
+  if (auto why = NotAFile(path)) {
+    throw UsageError(Message("cli.config.not_a_file", {{"why", *why}, {"path", path}}));
+  }
   IniFile file(path);
   Settings s;
   try {

@@ -53,7 +53,7 @@ ModuleValues Asked(const ModuleValues& held, const Settings& settings);
 
 // The argument of a parameter's set command, from its value; nullopt with the reason in `why` when
 // the value cannot be written (no choice of the list, too long a name, ...).
-std::optional<std::string> ArgumentOf(Param param, const ModuleValues& values, std::string& why);
+std::optional<std::string> ArgumentOf(Param param, const ModuleValues& values, Message& why);
 
 // A CFG.ini as the window saves it (section CFG, the window's keys, CP936); only the keys present
 // are taken, each checked like the matching option. The MAC key is ignored: the one-key write does

@@ -13,12 +13,18 @@
 #include "batch/PlanChecks.h"
 #include "batch/Values.h"
 #include "platform/Posix.h"
+#include "platform/Texts.h"
 
 namespace tovik {
 
 namespace {
 
 using Json = nlohmann::json;
+
+// "fleet.csv line 3", for messages.
+std::string LineOf(const std::string& path, std::size_t line) {
+  return Text("cli.plan.line", {{"path", path}, {"n", std::to_string(line)}});
+}
 
 std::string Trimmed(const std::string& text) {
   const auto first = text.find_first_not_of(" \t\r");
@@ -36,7 +42,7 @@ const ParamRow* WritableRow(const std::string& name) {
 // the JSON output gives).
 void TakeText(Settings& s, const ParamRow& row, const std::string& text, const std::string& where) {
   CheckCellLength(where, row.jsonKey, text);
-  std::string why;
+  Message why;
   const auto value = row.codec->Parse(where + ": " + row.jsonKey, text, Given::Plan, why);
   if (!value) throw UsageError(why);
   s.Put(row.id, *value);
@@ -78,10 +84,10 @@ void TakeJson(Settings& s, const ParamRow& row, const Json& v, const std::string
       text = ScalarText(Member(v, "baud")) + "," + ScalarText(Member(v, "data_bits")) + "," +
              ScalarText(Member(v, "stop_bits")) + "," + ScalarText(Member(v, "parity"));
     } else {
-      throw UsageError(where + ": " + row.jsonKey + " takes a single value, not an object");
+      throw UsageError(Message("cli.plan.not_object", {{"where", where}, {"field", row.jsonKey}}));
     }
   } else if (v.is_array()) {
-    throw UsageError(where + ": " + row.jsonKey + " takes a single value, not a list");
+    throw UsageError(Message("cli.plan.not_list", {{"where", where}, {"field", row.jsonKey}}));
   } else {
     text = ScalarText(v);
   }
@@ -116,8 +122,8 @@ std::vector<std::vector<std::string>> CsvRecords(std::string data, const std::st
       records.back().push_back(Trimmed(cell));
       cell.clear();
       if (records.size() > kPlanMaxRows) {
-        throw UsageError("--plan " + path + ": more than " + std::to_string(kPlanMaxRows) +
-                         " lines; a plan holds at most that many modules");
+        throw UsageError(Message("cli.plan.too_many_lines",
+                                 {{"path", path}, {"max", std::to_string(kPlanMaxRows)}}));
       }
       records.emplace_back();
       any = false;
@@ -126,7 +132,7 @@ std::vector<std::vector<std::string>> CsvRecords(std::string data, const std::st
       any = any || c != '\r';
     }
   }
-  if (quoted) throw UsageError("--plan: a quoted cell is not closed");
+  if (quoted) throw UsageError(Message("cli.plan.open_quote"));
   if (any || !cell.empty()) records.back().push_back(Trimmed(cell));
   return records;
 }
@@ -134,13 +140,13 @@ std::vector<std::vector<std::string>> CsvRecords(std::string data, const std::st
 std::vector<PlanRow> CsvPlan(const std::string& data, const std::string& path) {
   auto records = CsvRecords(data, path);
   if (records.empty() || records[0].empty() || records[0][0].empty()) {
-    throw UsageError("--plan " + path + ": the first line names the fields (mac or ip, then " +
-                     WritableFieldNames() + ")");
+    throw UsageError(
+        Message("cli.plan.header", {{"path", path}, {"fields", WritableFieldNames()}}));
   }
   const auto& header = records[0];
   if (auto repeated = RepeatedColumn(header)) {
-    throw UsageError("--plan " + path + " line 1: " + *repeated +
-                     "; which of the two is meant cannot be told");
+    throw UsageError(
+        Message("cli.plan.cannot_tell", {{"where", LineOf(path, 1)}, {"what", *repeated}}));
   }
   std::vector<const ParamRow*> columns;
   int macColumn = -1, ipColumn = -1;
@@ -152,21 +158,22 @@ std::vector<PlanRow> CsvPlan(const std::string& data, const std::string& path) {
     } else if (name == "ip") {
       ipColumn = static_cast<int>(c);
     } else if (!row && name != "version") {
-      throw UsageError("--plan " + path + ": " + QuoteCell(header[c]) +
-                       " is no field (the fields are " + WritableFieldNames() + ")");
+      throw UsageError(Message(
+          "cli.plan.no_field",
+          {{"where", path}, {"name", QuoteCell(header[c])}, {"fields", WritableFieldNames()}}));
     }
     columns.push_back(row);
   }
   if (macColumn < 0 && ipColumn < 0) {
-    throw UsageError("--plan " + path + ": a column mac or ip names the module of each line");
+    throw UsageError(Message("cli.plan.key_column", {{"path", path}}));
   }
   std::vector<PlanRow> plan;
   for (std::size_t r = 1; r < records.size(); ++r) {
     const auto& cells = records[r];
     if (cells.empty() || (cells.size() == 1 && cells[0].empty())) continue;
-    const std::string where = path + " line " + std::to_string(r + 1);
+    const std::string where = LineOf(path, r + 1);
     if (cells.size() > header.size()) {
-      throw UsageError("--plan " + where + ": more cells than the header names");
+      throw UsageError(Message("cli.plan.too_many_cells", {{"where", where}}));
     }
     PlanRow row;
     row.where = where;
@@ -180,7 +187,7 @@ std::vector<PlanRow> CsvPlan(const std::string& data, const std::string& path) {
       row.ip = CheckIPv4("--plan " + where + ": ip", ip);
     }
     if (row.mac.empty() && row.ip.empty()) {
-      throw UsageError("--plan " + where + ": no module named in this line");
+      throw UsageError(Message("cli.plan.no_module", {{"where", where}}));
     }
     for (std::size_t c = 0; c < cells.size(); ++c) {
       if (columns[c] && !cells[c].empty()) TakeText(row.settings, *columns[c], cells[c], where);
@@ -193,8 +200,7 @@ std::vector<PlanRow> CsvPlan(const std::string& data, const std::string& path) {
 std::vector<PlanRow> JsonPlan(const std::string& data, const std::string& path) {
   // The parser keeps one of two values under one key; the author may have meant either.
   if (auto twice = DuplicateJsonKey(data)) {
-    throw UsageError("--plan " + path + " " + *twice +
-                     "; which of the two is meant cannot be told");
+    throw UsageError(Message("cli.plan.cannot_tell_key", {{"path", path}, {"what", *twice}}));
   }
   Json document;
   try {
@@ -209,9 +215,9 @@ std::vector<PlanRow> JsonPlan(const std::string& data, const std::string& path) 
     if (const auto at = why.find(lastRead); at != std::string::npos) {
       std::string part = why.substr(at + lastRead.size());
       if (!part.empty() && part.back() == '\'') part.pop_back();
-      why = why.substr(0, at) + "; last read: " + QuoteCell(part);
+      why = why.substr(0, at) + "; last read: " + Text(QuoteCell(part));
     }
-    throw UsageError("--plan " + path + ": not JSON (" + why + ")");
+    throw UsageError(Message("cli.plan.not_json", {{"path", path}, {"error", why}}));
   }
   Json modules = Json::array();
   if (document.is_array()) {
@@ -219,16 +225,19 @@ std::vector<PlanRow> JsonPlan(const std::string& data, const std::string& path) 
   } else if (document.is_object()) {
     modules.push_back(std::move(document));
   } else {
-    throw UsageError("--plan " + path + ": a list of modules as read --json prints it");
+    throw UsageError(Message("cli.plan.not_module_list", {{"path", path}}));
   }
   if (modules.size() > kPlanMaxRows) {
-    throw UsageError("--plan " + path + ": more than " + std::to_string(kPlanMaxRows) +
-                     " entries; a plan holds at most that many modules");
+    throw UsageError(Message("cli.plan.too_many_entries",
+                             {{"path", path}, {"max", std::to_string(kPlanMaxRows)}}));
   }
   std::vector<PlanRow> plan;
   for (std::size_t i = 0; i < modules.size(); ++i) {
-    const std::string where = path + " entry " + std::to_string(i + 1);
-    if (!modules[i].is_object()) throw UsageError("--plan " + where + ": not an object");
+    const std::string where =
+        Text("cli.plan.entry", {{"path", path}, {"n", std::to_string(i + 1)}});
+    if (!modules[i].is_object()) {
+      throw UsageError(Message("cli.plan.entry_not_object", {{"where", where}}));
+    }
     const Json& entry = modules[i];
     PlanRow row;
     row.where = where;
@@ -242,7 +251,7 @@ std::vector<PlanRow> JsonPlan(const std::string& data, const std::string& path) 
       row.ip = CheckIPv4("--plan " + where + ": ip", ipText);
     }
     if (row.mac.empty() && row.ip.empty()) {
-      throw UsageError("--plan " + where + ": no mac and no ip");
+      throw UsageError(Message("cli.plan.no_mac_ip", {{"where", where}}));
     }
     // The shape read --json prints keeps the values under params; a hand-written plan may not.
     const bool nested = Member(entry, "params").is_object();
@@ -252,8 +261,9 @@ std::vector<PlanRow> JsonPlan(const std::string& data, const std::string& path) 
       if (const ParamRow* field = WritableRow(name)) {
         TakeJson(row.settings, *field, it.value(), where);
       } else if (nested && !RowOfJsonKey(name)) {
-        throw UsageError("--plan " + where + ": " + QuoteCell(name) +
-                         " is no field (the fields are " + WritableFieldNames() + ")");
+        throw UsageError(Message(
+            "cli.plan.no_field",
+            {{"where", where}, {"name", QuoteCell(name)}, {"fields", WritableFieldNames()}}));
       }
     }
     plan.push_back(std::move(row));
@@ -266,15 +276,17 @@ void CheckDistinct(const std::vector<PlanRow>& plan, const std::string& path) {
   for (const auto& row : plan) {
     const std::string key = row.mac.empty() ? "ip " + row.ip : "mac " + Lower(row.mac);
     if (auto [it, fresh] = modules.emplace(key, &row); !fresh) {
-      throw UsageError("--plan " + path + ": " + it->second->where + " and " + row.where +
-                       " name the same module (" + key + ")");
+      throw UsageError(Message(
+          "cli.plan.same_module",
+          {{"path", path}, {"first", it->second->where}, {"second", row.where}, {"key", key}}));
     }
     const auto& address = row.settings[Param::IP];
     if (!address) continue;
     if (auto [it, fresh] = addresses.emplace(address->text, &row); !fresh) {
-      throw UsageError("--plan " + path + ": " + it->second->where + " and " + row.where +
-                       " give the same " + RowOf(Param::IP).jsonKey + " " + address->text +
-                       "; two modules with one address conflict on the network");
+      throw UsageError(Message("cli.plan.same_ip", {{"path", path},
+                                                    {"first", it->second->where},
+                                                    {"second", row.where},
+                                                    {"ip", address->text}}));
     }
   }
 }
@@ -297,8 +309,9 @@ std::set<Param> ParseFieldList(const std::string& option, const std::string& tex
     const std::string name = Lower(Trimmed(text.substr(start, end - start)));
     const ParamRow* row = WritableRow(name);
     if (!row) {
-      throw UsageError(option + ": '" + name + "' is no field a write stores (the fields are " +
-                       WritableFieldNames() + ")");
+      throw UsageError(
+          Message("cli.plan.not_writable",
+                  {{"option", option}, {"name", name}, {"fields", WritableFieldNames()}}));
     }
     fields.insert(row->id);
     if (end == std::string::npos) return fields;
@@ -310,7 +323,7 @@ std::vector<PlanRow> ParsePlan(const std::string& data, const std::string& path)
   const auto start = data.find_first_not_of(" \t\r\n");
   const bool json = start != std::string::npos && (data[start] == '[' || data[start] == '{');
   std::vector<PlanRow> plan = json ? JsonPlan(data, path) : CsvPlan(data, path);
-  if (plan.empty()) throw UsageError("--plan " + path + ": no module in it");
+  if (plan.empty()) throw UsageError(Message("cli.plan.empty", {{"path", path}}));
   CheckDistinct(plan, path);
   return plan;
 }
@@ -318,12 +331,12 @@ std::vector<PlanRow> ParsePlan(const std::string& data, const std::string& path)
 std::vector<PlanRow> ReadPlan(const std::string& path) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(FilePath(path), error)) {
-    throw UsageError("--plan: no such file (or not a regular file): " + path);
+    throw UsageError(Message("cli.plan.no_file", {{"path", path}}));
   }
   auto tooLarge = [&path](std::uintmax_t size) {
-    return UsageError("--plan " + path + ": " + std::to_string(size) +
-                      " bytes; a plan holds at most " + std::to_string(kPlanMaxBytes) +
-                      " bytes (split it)");
+    return UsageError(Message(
+        "cli.plan.too_large",
+        {{"path", path}, {"size", std::to_string(size)}, {"max", std::to_string(kPlanMaxBytes)}}));
   };
   // Refused before it is read: a plan of gigabytes would take the memory of the machine.
   if (const auto size = std::filesystem::file_size(FilePath(path), error);
@@ -331,13 +344,16 @@ std::vector<PlanRow> ReadPlan(const std::string& path) {
     throw tooLarge(size);
   }
   std::ifstream file(FilePath(path), std::ios::binary);
-  if (!file) throw UsageError("--plan: cannot read " + path + ": " + std::strerror(errno));
+  if (!file) {
+    throw UsageError(
+        Message("cli.plan.cannot_read", {{"path", path}, {"error", std::strerror(errno)}}));
+  }
   // Read with the bound as well: the file may grow between the look and the read.
   std::string data(kPlanMaxBytes + 1, '\0');
   file.read(data.data(), static_cast<std::streamsize>(data.size()));
   data.resize(static_cast<std::size_t>(file.gcount()));
   if (data.size() > kPlanMaxBytes) throw tooLarge(data.size());
-  if (file.bad()) throw UsageError("--plan: cannot read " + path);
+  if (file.bad()) throw UsageError(Message("cli.plan.cannot_read_bare", {{"path", path}}));
   return ParsePlan(data, path);
 }
 

@@ -7,19 +7,21 @@
 
 namespace tovik {
 
-std::string QuoteCell(std::string_view text) {
-  if (text.size() <= kCellQuoteBytes) return "'" + std::string(text) + "'";
+Message QuoteCell(std::string_view text) {
+  if (text.size() <= kCellQuoteBytes) return Message::Literal("'" + std::string(text) + "'");
   std::size_t cut = kCellQuoteBytes;
   // Back to the start of a UTF-8 character: continuation bytes are 10xxxxxx.
   while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-  return "'" + std::string(text.substr(0, cut)) + "...' (" + std::to_string(text.size()) +
-         " bytes)";
+  return Message("cli.plan.cut_quote", {{"text", std::string(text.substr(0, cut))},
+                                        {"bytes", std::to_string(text.size())}});
 }
 
 void CheckCellLength(const std::string& where, const std::string& field, std::string_view text) {
   if (text.size() <= kCellQuoteBytes) return;
-  throw UsageError(where + ": " + field + ": " + std::to_string(text.size()) +
-                   " bytes, too long for any value (" + QuoteCell(text) + ")");
+  throw UsageError(Message("cli.plan.cell_too_long", {{"where", where},
+                                                      {"field", field},
+                                                      {"bytes", std::to_string(text.size())},
+                                                      {"quote", QuoteCell(text)}}));
 }
 
 namespace {
@@ -30,7 +32,7 @@ class KeyScanner {
  public:
   explicit KeyScanner(std::string_view text) : text_(text) {}
 
-  std::optional<std::string> Run() {
+  std::optional<Message> Run() {
     SkipSpace();
     if (Peek() == '[') {
       ++at_;
@@ -66,12 +68,12 @@ class KeyScanner {
     return std::string(text_.substr(start, at_++ - start));
   }
 
-  std::optional<std::string> Value(int entry) {
+  std::optional<Message> Value(int entry) {
     if (++depth_ > kMaxDepth) {
       failed_ = true;
       return {};
     }
-    std::optional<std::string> found;
+    std::optional<Message> found;
     SkipSpace();
     if (Peek() == '{') {
       found = Object(entry);
@@ -102,7 +104,7 @@ class KeyScanner {
     return found;
   }
 
-  std::optional<std::string> Object(int entry) {
+  std::optional<Message> Object(int entry) {
     ++at_;
     std::set<std::string> keys;
     for (;;) {
@@ -119,7 +121,8 @@ class KeyScanner {
       }
       ++at_;
       if (!keys.insert(*key).second) {
-        return "entry " + std::to_string(entry) + ": key " + QuoteCell(*key) + " given twice";
+        return Message("cli.plan.key_twice",
+                       {{"entry", std::to_string(entry)}, {"key", QuoteCell(*key)}});
       }
       if (auto found = Value(entry)) return found;
       if (failed_) return {};
@@ -146,31 +149,32 @@ bool Matches(const PlanRow& row, const SeenModule& m) {
 
 }  // namespace
 
-std::optional<std::string> DuplicateJsonKey(std::string_view json) {
+std::optional<Message> DuplicateJsonKey(std::string_view json) {
   return KeyScanner(json).Run();
 }
 
-std::optional<std::string> RepeatedColumn(const std::vector<std::string>& header) {
+std::optional<Message> RepeatedColumn(const std::vector<std::string>& header) {
   std::map<std::string, std::size_t> seen;
   for (std::size_t c = 0; c < header.size(); ++c) {
     const std::string name = Lower(header[c]);
     if (name.empty()) continue;
     if (auto [it, fresh] = seen.emplace(name, c); !fresh) {
-      return "column " + std::to_string(c + 1) + " " + QuoteCell(header[c]) + " repeats column " +
-             std::to_string(it->second + 1);
+      return Message("cli.plan.column_repeats", {{"n", std::to_string(c + 1)},
+                                                 {"name", QuoteCell(header[c])},
+                                                 {"first", std::to_string(it->second + 1)}});
     }
   }
   return {};
 }
 
-std::optional<std::string> PlanAmbiguity(const std::vector<PlanRow>& plan,
-                                         const std::vector<SeenModule>& found) {
+std::optional<Message> PlanAmbiguity(const std::vector<PlanRow>& plan,
+                                     const std::vector<SeenModule>& found) {
   for (const auto& row : plan) {
     if (row.mac.empty() || row.ip.empty()) continue;
     for (const auto& m : found) {
       if (m.ip == row.ip && Lower(m.mac) != Lower(row.mac)) {
-        return row.where + " names mac " + row.mac + " and ip " + row.ip + ", but the module at " +
-               row.ip + " is " + m.mac + ": say which module is meant (one of the two columns)";
+        return Message("cli.plan.mac_ip_differ",
+                       {{"where", row.where}, {"mac", row.mac}, {"ip", row.ip}, {"found", m.mac}});
       }
     }
   }
@@ -179,8 +183,9 @@ std::optional<std::string> PlanAmbiguity(const std::vector<PlanRow>& plan,
     for (const auto& row : plan) {
       if (!Matches(row, m)) continue;
       if (first) {
-        return first->where + " and " + row.where + " name the same module (" + m.mac + " at " +
-               m.ip + "): give it one row";
+        return Message(
+            "cli.plan.rows_one_module",
+            {{"first", first->where}, {"second", row.where}, {"mac", m.mac}, {"ip", m.ip}});
       }
       first = &row;
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "batch/Plan.h"
+#include "platform/Texts.h"
 
 namespace tovik {
 
@@ -24,7 +25,7 @@ inline constexpr std::size_t kCellQuoteBytes = 80;
 
 // `text` for a message: whole when it is short, else its first kCellQuoteBytes bytes (not cutting
 // a UTF-8 character) and how long it is.
-std::string QuoteCell(std::string_view text);
+Message QuoteCell(std::string_view text);
 
 // Throws UsageError "WHERE: FIELD: N bytes, too long for any value ('...')" for a cell longer than
 // kCellQuoteBytes, so that no check after it echoes a long cell.
@@ -33,11 +34,11 @@ void CheckCellLength(const std::string& where, const std::string& field, std::st
 // The first key given twice in one object of a JSON text, with the 1-based number of the module
 // entry it is in (the top-level array's element, or 1 for a lone object): "entry 2: key 'port'
 // given twice". Nothing for text that has no such key (whether or not it is JSON).
-std::optional<std::string> DuplicateJsonKey(std::string_view json);
+std::optional<Message> DuplicateJsonKey(std::string_view json);
 
 // A CSV header that names a column twice (names compared in lower case): "column 3 'name' repeats
 // column 2".
-std::optional<std::string> RepeatedColumn(const std::vector<std::string>& header);
+std::optional<Message> RepeatedColumn(const std::vector<std::string>& header);
 
 // A module the search found, as a plan row is matched against it.
 struct SeenModule {
@@ -46,7 +47,7 @@ struct SeenModule {
 
 // What keeps a plan from meaning one thing for the modules found: a row naming a mac and an ip
 // that belong to two modules, or one module named by two rows. The message names the rows.
-std::optional<std::string> PlanAmbiguity(const std::vector<PlanRow>& plan,
-                                         const std::vector<SeenModule>& found);
+std::optional<Message> PlanAmbiguity(const std::vector<PlanRow>& plan,
+                                     const std::vector<SeenModule>& found);
 
 }  // namespace tovik

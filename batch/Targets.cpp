@@ -1,4 +1,5 @@
 #include "batch/Targets.h"
+#include "platform/Texts.h"
 
 #include <algorithm>
 #include <cctype>
@@ -44,7 +45,7 @@ std::vector<ModuleResult> Resolve(const Targets& targets, const std::vector<Foun
     if (!any) {
       ModuleResult r;
       r.module = {-1, "", mac, ""};
-      r.outcome = {ExitStatus::NoModule, "no module with address " + mac + " answered"};
+      r.outcome = {ExitStatus::NoModule, Message("cli.outcome.no_module_mac", {{"mac", mac}})};
       results.push_back(std::move(r));
     }
   }
@@ -56,7 +57,7 @@ std::vector<ModuleResult> Resolve(const Targets& targets, const std::vector<Foun
     if (!any) {
       ModuleResult r;
       r.module = {-1, ip, "", ""};
-      r.outcome = {ExitStatus::NoModule, "no module at " + ip + " answered"};
+      r.outcome = {ExitStatus::NoModule, Message("cli.outcome.no_module_ip", {{"ip", ip}})};
       results.push_back(std::move(r));
     }
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "batch/Escape.h"
+#include "platform/Texts.h"
 
 namespace tovik {
 
@@ -18,6 +19,8 @@ namespace tovik {
 class UsageError : public std::runtime_error {
  public:
   explicit UsageError(const std::string& message) : std::runtime_error(EscapeControls(message)) {}
+  // A refusal by id, worded in the operator's language.
+  explicit UsageError(const Message& message) : UsageError(Text(message)) {}
 };
 
 // Value checks of what is no parameter (a parameter's value is checked by its codec in the

@@ -47,8 +47,8 @@ class Workbench::Run : public SessionEvents {
   ModuleSession& Session() { return session_; }
   bool Done() const { return done_; }
   Outcome Result() const { return outcome_; }
-  void Fail(ExitStatus status, std::string message) {
-    outcome_ = {status, std::move(message)};
+  void Fail(Outcome outcome) {
+    outcome_ = std::move(outcome);
     done_ = true;
     if (onFinished) onFinished();
   }
@@ -152,25 +152,30 @@ Outcome Workbench::OpenUdp(const std::string& adapter) {
     const AdapterInfo* chosen = FindAdapter(listed, adapter);
     if (!chosen) {
       std::string known;
-      for (const auto& a : listed) known += "\n  " + AdapterLine(a);
-      return {ExitStatus::AdapterUnknown, NoAdapterNamed(adapter) + "; the adapters are:" +
-                                              (known.empty() ? std::string("\n  (none)") : known)};
+      for (const auto& a : listed) known += (known.empty() ? "" : "\n  ") + AdapterLine(a);
+      return {ExitStatus::AdapterUnknown,
+              Message("cli.outcome.adapter_unknown",
+                      {{"adapter", adapter},
+                       {"adapters", known.empty() ? Message("cli.outcome.no_adapters")
+                                                  : Message::Literal(known)}})};
     }
     localIP = TcmSocket::get_ip_data(chosen->address.c_str(), 2);
   }
   udp_ = std::make_unique<UdpChannel>(loop_);
   if (!udp_->Open(localIP)) {
     return {ExitStatus::PortInUse,
-            "cannot open UDP port 5000 on " +
-                (udp_->LocalIPText().empty() ? std::string("this PC") : udp_->LocalIPText()) +
-                ": another program holds it"};
+            Message("cli.outcome.port_held",
+                    {{"address", udp_->LocalIPText().empty()
+                                     ? Message("cli.outcome.this_pc")
+                                     : Message::Literal(udp_->LocalIPText())}})};
   }
   return {};
 }
 
 Outcome Workbench::OpenSerial(const std::string& device, int baudRate) {
   if (!SerialDeviceExists(device)) {
-    return {ExitStatus::SerialUnavailable, "no such serial device: " + device};
+    return {ExitStatus::SerialUnavailable,
+            Message("cli.outcome.no_serial_device", {{"device", device}})};
   }
   port_ = std::make_unique<TComPort>("ComPort", dialogs_, hooks_.serialDevice());
   port_->SetPort(device);
@@ -180,10 +185,11 @@ Outcome Workbench::OpenSerial(const std::string& device, int baudRate) {
   } catch (const std::exception&) {
     // The window's own text for this ("open already or missing") is wrong on both counts here:
     // the device exists, and the reason follows.
-    const std::string why = SerialOpenProblem(device);
+    const Message why = SerialOpenProblem(device);
     return {ExitStatus::SerialUnavailable,
-            "cannot open serial device " + device + ": " +
-                (why.empty() ? std::string("busy, or not a serial port") : why)};
+            Message("cli.outcome.serial_cannot_open",
+                    {{"device", device},
+                     {"why", why.Empty() ? Message("cli.outcome.serial_busy") : why}})};
   }
   serial_ = std::make_unique<SerialChannel>(loop_, *port_);
   return {};
@@ -191,20 +197,21 @@ Outcome Workbench::OpenSerial(const std::string& device, int baudRate) {
 
 Outcome Workbench::Search(int waitMs, const std::function<bool()>& enough) {
   if (!udp_ || !udp_->Active()) {
-    return {ExitStatus::PortInUse, "UDP port 5000 is not open; nothing was sent"};
+    return {ExitStatus::PortInUse, Message("cli.outcome.udp_not_open")};
   }
   found_.Clear();
   // Only a module's answer to the search lists a module: anything else on the port (junk, another
   // program, another module's late answers) is counted, not listed.
-  SearchIntake intake(found_, [this](const std::string& warning) { Note("warning: " + warning); });
+  SearchIntake intake(found_, [this](const std::string& warning) {
+    Note(Text("cli.warning", {{"warning", warning}}));
+  });
   intake.Start();
   udp_->SetSearchSink([&intake](const Datagram& d) { intake.Take(d); });
   udp_->Broadcast(SearchRequest(udp_->LocalMac()));
   WaitUntil(enough, waitMs);
   udp_->SetSearchSink(nullptr);
   if (intake.Ignored() > 0) {
-    Note("ignored " + std::to_string(intake.Ignored()) +
-         " datagram(s) that were no module's answer");
+    Note(Text("cli.ignored_datagrams", {{"count", std::to_string(intake.Ignored())}}));
   }
   return {};
 }
@@ -245,8 +252,8 @@ class Workbench::Chain {
     run_->onFinished = [this] { Finish(run_->Result()); };
     deadline_ = bench.loop_.After(bench.timeoutMs_, [this] {
       deadline_ = 0;
-      Finish({ExitStatus::NotAnswering,
-              "no complete answer within " + std::to_string(bench_.timeoutMs_) + " ms"});
+      Finish({ExitStatus::NotAnswering, Message("cli.outcome.no_complete_answer",
+                                                {{"ms", std::to_string(bench_.timeoutMs_)}})});
     });
     if (bench.port_) WatchDevice();
   }
@@ -285,8 +292,7 @@ class Workbench::Chain {
       poll_ = 0;
       if (bench_.port_ && bench_.serial_ && bench_.port_->DeviceGone() && !finished_) {
         Finish({ExitStatus::SerialUnavailable,
-                "serial device " + bench_.port_->Port() +
-                    " is gone (its other end closed, or it was unplugged)"});
+                Message("cli.outcome.serial_gone", {{"device", bench_.port_->Port()}})});
         return;
       }
       if (!finished_) WatchDevice();
@@ -326,7 +332,7 @@ Workbench::ChainPtr Workbench::StartChain(const FoundModule& module, ModuleValue
   Run& run = chain->GetRun();
   run.acknowledged = acknowledged;
   if (!start(run.Session(), run) && !run.Done()) {
-    chain->Finish({ExitStatus::NotAnswering, "the chain could not be started"});
+    chain->Finish({ExitStatus::NotAnswering, Message("cli.outcome.not_started")});
   }
   return chain;
 }
@@ -360,16 +366,16 @@ Outcome Workbench::ReadAll(const FoundModule& module, ModuleValues& values) {
 Workbench::ChainStart Workbench::SetStart(Param param, const ModuleValues& asked, bool chain) {
   return [this, param, &asked, chain](ModuleSession& session, Run& run) {
     auto set = [&session, &run, &asked](Param p) {
-      std::string why;
+      Message why;
       auto argument = ArgumentOf(p, asked, why);
       if (!argument) {
-        run.Fail(ExitStatus::NotAnswering, why);
+        run.Fail({ExitStatus::NotAnswering, why});
         return;
       }
       if (run.watch.beforeSet) run.watch.beforeSet(p, *argument);
       if (session.Set(p, *argument) != SetRefusal::None) {
-        run.Fail(ExitStatus::NotAnswering,
-                 std::string(RowOf(p).jsonKey) + ": the value is too long to send");
+        run.Fail({ExitStatus::NotAnswering,
+                  Message("cli.outcome.value_too_long", {{"field", RowOf(p).jsonKey}})});
       }
     };
     // Over the serial line the PC's port follows the module's new rate.
@@ -425,8 +431,8 @@ void Workbench::FollowBaudRate(const ModuleValues& asked) {
   const char* last = first + uart->text.size();
   const auto [end, error] = std::from_chars(first, last, rate);
   if (error != std::errc{} || end != last || rate <= 0) {
-    Note("the module's baud rate '" + uart->text + "' is no rate; the port stays at " +
-         std::to_string(port_->Settings().baudRate));
+    Note(Text("cli.baud_no_rate",
+              {{"baud", uart->text}, {"rate", std::to_string(port_->Settings().baudRate)}}));
     return;
   }
   try {
@@ -445,7 +451,7 @@ Workbench::ChainPtr Workbench::StartDefault(const FoundModule& module, ModuleVal
       [](ModuleSession& session, Run& run) {
         run.onDefaultDone = [&session] { session.ReadAll(); };
         if (session.FactoryDefault() != SetRefusal::None) {
-          run.Fail(ExitStatus::NotAnswering, "the module address is too long to send to");
+          run.Fail({ExitStatus::NotAnswering, Message("cli.outcome.address_too_long")});
           return false;
         }
         return true;
@@ -465,7 +471,7 @@ namespace tovik {
 // answer suspect, and the operator should know before trusting a result.
 void Workbench::NoteForeign(const FoundModule& module) {
   if (foreign_[KeyOf(module)]++ > 0) return;
-  Note(module.mac + ": " + ForeignAnswersText());
+  Note(module.mac + ": " + Text(ForeignAnswersText()));
 }
 
 std::uint64_t Workbench::ForeignAnswers(const FoundModule& module) const {

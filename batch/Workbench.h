@@ -20,6 +20,7 @@
 #include "platform/Dialogs.h"
 #include "platform/EventLoop.h"
 #include "platform/SerialDevice.h"
+#include "platform/Texts.h"
 #include "transport/ComPort.h"
 
 namespace tovik {
@@ -29,11 +30,16 @@ struct Outcome {
   Outcome() = default;
   Outcome(ExitStatus s, std::string m = {}, std::string j = {})
       : status(s), message(std::move(m)), json(std::move(j)) {}
+  // Said in the chosen language, and in English where JSON reports it.
+  Outcome(ExitStatus s, const Message& m)
+      : status(s), message(Text(m)), json(TextIn(Language::English, m)) {}
   ExitStatus status = ExitStatus::Ok;
   std::string message;  // empty when it went well, in the chosen language
   // The message as JSON reports it, the same in every language (empty: `message`).
   std::string json;
   bool Ok() const { return status == ExitStatus::Ok; }
+  // What JSON (the output, the journal) says: the same in every language.
+  const std::string& ForJson() const { return json.empty() ? message : json; }
 };
 
 // A module of the search list.

@@ -50,7 +50,7 @@ void WriteTask::Record(JournalLine line) {
 void WriteTask::RecordOutcome() {
   JournalLine line("outcome");
   line.Text("state", StateText(result_)).Raw("set", JournalFields(result_.set));
-  if (!result_.outcome.Ok()) line.Text("message", result_.outcome.message);
+  if (!result_.outcome.Ok()) line.Text("message", result_.outcome.ForJson());
   std::string differences;
   for (const auto& d : result_.differences) {
     differences += (differences.empty() ? "[" : ",") + std::string("{\"field\":") +
@@ -106,7 +106,7 @@ void WriteTask::OnHeld(const Outcome& outcome) {
   // as it was.
   const auto& toSend = job_.allFields ? AllOneKey() : pending_;
   for (Param p : toSend) {
-    std::string why;
+    Message why;
     if (!ArgumentOf(p, asked_, why)) {
       result_.outcome = {ExitStatus::NotAnswering, why};
       if (!job_.dryRun) RecordOutcome();
@@ -161,7 +161,7 @@ void WriteTask::SetNext() {
   if (pending_.empty() || interrupted_) return SetsOver({});
   const Param param = pending_.front();
   pending_.erase(pending_.begin());
-  std::string why;
+  Message why;
   Record(JournalLine("set")
              .Text("field", RowOf(param).jsonKey)
              .Text("value", ArgumentOf(param, asked_, why).value_or("")));
@@ -170,7 +170,7 @@ void WriteTask::SetNext() {
       [this, param](const Outcome& outcome) {
         Record(JournalLine("answer")
                    .Text("field", RowOf(param).jsonKey)
-                   .Text("result", outcome.Ok() ? "ok" : outcome.message));
+                   .Text("result", outcome.Ok() ? "ok" : outcome.ForJson()));
         if (!outcome.Ok()) return SetsOver(outcome);
         result_.set.push_back(param);
         // The module needs a moment to store one parameter before it takes the next.

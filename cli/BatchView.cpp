@@ -163,7 +163,8 @@ int RunBatch(const char* verb, const CommonOptions& common, const Targets& targe
     if (options.vet) {
       if (auto why = options.vet(bench->Modules())) return Fail({ExitStatus::Usage, *why});
     }
-    if (results.empty()) return Fail({ExitStatus::NoModule, "no module answered the search"});
+    if (results.empty())
+      return Fail({ExitStatus::NoModule, Message("cli.outcome.no_module_answered")});
   }
 
   InterruptWatch interrupts;

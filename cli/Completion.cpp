@@ -6,6 +6,7 @@
 #include "TovikVersion.h"
 #include "batch/ExitStatus.h"
 #include "batch/Values.h"
+#include "platform/Texts.h"
 
 namespace tovik::cli {
 
@@ -223,7 +224,7 @@ _tovik-cli() {
   commands=(
 )";
   for (const auto& c : commands) {
-    s += "    " + Quoted(std::string(c->Name()) + ":" + c->Summary()) + "\n";
+    s += "    " + Quoted(std::string(c->Name()) + ":" + Text(c->Summary())) + "\n";
   }
   s += R"(  )
   if (( CURRENT == 2 )); then
@@ -305,12 +306,14 @@ function __tovik_cli_field_list
 end
 
 complete -c tovik-cli -f
-complete -c tovik-cli -n __fish_use_subcommand -s h -l help -d 'the commands'
-complete -c tovik-cli -n __fish_use_subcommand -s V -l version -d 'the version'
 )";
+  s += "complete -c tovik-cli -n __fish_use_subcommand -s h -l help -d " +
+       Quoted(Text("cli.completion.commands")) + "\n";
+  s += "complete -c tovik-cli -n __fish_use_subcommand -s V -l version -d " +
+       Quoted(Text("cli.completion.version")) + "\n";
   for (const auto& c : commands) {
     s += "complete -c tovik-cli -n __fish_use_subcommand -a " + std::string(c->Name()) + " -d " +
-         Quoted(c->Summary()) + "\n";
+         Quoted(Text(c->Summary())) + "\n";
   }
   for (const auto& c : commands) {
     const std::string when = "-n '__fish_seen_subcommand_from " + std::string(c->Name()) + "'";
@@ -339,19 +342,14 @@ std::string CompletionScript(const std::string& shell) {
   if (shell == "bash") return BashScript(commands);
   if (shell == "zsh") return ZshScript(commands);
   if (shell == "fish") return FishScript(commands);
-  throw UsageError("name the shell: " + Words(CompletionShells(), ", ") +
-                   (shell.empty() ? std::string() : ", not '" + shell + "'"));
+  const std::string shells = Words(CompletionShells(), ", ");
+  throw UsageError(
+      shell.empty() ? Message("cli.completion.name_shell", {{"shells", shells}})
+                    : Message("cli.completion.not_shell", {{"shells", shells}, {"shell", shell}}));
 }
 
 std::string CompletionCommand::Help() const {
-  return "Usage: tovik-cli completion SHELL\n"
-         "\n"
-         "Prints the completion of tovik-cli's commands, options and field names for SHELL\n"
-         "(bash, zsh or fish). The package installs it already; for a copy of your own:\n"
-         "  bash: tovik-cli completion bash > "
-         "~/.local/share/bash-completion/completions/tovik-cli\n"
-         "  zsh:  tovik-cli completion zsh > ~/.zfunc/_tovik-cli   (with ~/.zfunc in $fpath)\n"
-         "  fish: tovik-cli completion fish > ~/.config/fish/completions/tovik-cli.fish\n";
+  return std::string(Text("cli.help.completion")) + "\n";
 }
 
 void CompletionCommand::Configure(const ParsedOptions& /*options*/) {

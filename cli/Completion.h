@@ -19,7 +19,7 @@ std::string CompletionScript(const std::string& shell);
 class CompletionCommand : public Command {
  public:
   const char* Name() const override { return "completion"; }
-  const char* Summary() const override { return "print shell completion (bash, zsh or fish)"; }
+  const char* Summary() const override { return "cli.summary.completion"; }
   std::string Help() const override;
   std::vector<OptionSpec> Specs() const override { return {{"--help", false, false}}; }
   bool TakesOperand() const override { return true; }

@@ -32,21 +32,23 @@ Diagnosis Diagnose(const std::string& adapter, int waitMs) {
   return {diagnosis.Findings(), diagnosis.Modules(), diagnosis.AdapterUnknown()};
 }
 
+// Scripts read the findings: in JSON they are English whatever the operator's language.
 Json FindingJson(const Finding& f) {
   return Json{{"kind", f.kind},
               {"ok", f.ok},
               {"checked", f.checked},
-              {"evidence", f.evidence},
-              {"advice", f.advice}};
+              {"evidence", TextIn(Language::English, f.evidence)},
+              {"advice", TextIn(Language::English, f.advice)}};
 }
 
 void PrintFindingsText(const std::vector<Finding>& findings, FILE* to) {
   for (const auto& f : findings) {
     // A step not checked is neither: its evidence says "not checked" and why.
     const char* verdict = !f.checked ? "--" : f.ok ? "ok" : "FAIL";
-    std::fprintf(to, "%-4s  %-13s  %s\n", verdict, f.kind.c_str(), f.evidence.c_str());
-    if (!f.advice.empty()) {
-      std::fprintf(to, "%-21s%s %s\n", "", f.ok || !f.checked ? "hint:" : "fix:", f.advice.c_str());
+    std::fprintf(to, "%-4s  %-13s  %s\n", verdict, f.kind.c_str(), Text(f.evidence).c_str());
+    if (!f.advice.Empty()) {
+      const char* line = f.ok || !f.checked ? "doctor.hint" : "doctor.fix";
+      std::fprintf(to, "%-21s%s\n", "", Text(line, {{"advice", Text(f.advice)}}).c_str());
     }
   }
 }

@@ -1,4 +1,5 @@
 #include "cli/Options.h"
+#include "platform/Texts.h"
 
 #include <algorithm>
 
@@ -32,12 +33,15 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args,
     auto spec = std::find_if(specs.begin(), specs.end(),
                              [&](const OptionSpec& s) { return s.name == name; });
     if (spec == specs.end()) {
-      throw UsageError(name.rfind("-", 0) == 0 ? "unknown option " + name
-                                               : "unexpected argument '" + name + "'");
+      throw UsageError(name.rfind("-", 0) == 0
+                           ? Message("cli.option.unknown", {{"option", name}})
+                           : Message("cli.option.unexpected", {{"argument", name}}));
     }
-    if (!spec->repeatable && parsed.Has(name)) throw UsageError(name + " given twice");
+    if (!spec->repeatable && parsed.Has(name)) {
+      throw UsageError(Message("cli.option.twice", {{"option", name}}));
+    }
     if (!spec->takesValue) {
-      if (inlineValue) throw UsageError(name + " takes no value");
+      if (inlineValue) throw UsageError(Message("cli.option.no_value", {{"option", name}}));
       parsed.Add(name, {});
       continue;
     }
@@ -46,7 +50,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args,
     } else if (i + 1 < args.size()) {
       parsed.Add(name, args[++i]);
     } else {
-      throw UsageError(name + " needs a value");
+      throw UsageError(Message("cli.option.needs_value", {{"option", name}}));
     }
   }
   return parsed;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "batch/Escape.h"
+#include "platform/Texts.h"
 
 namespace tovik::cli {
 
@@ -110,8 +111,7 @@ Json ResultJson(const ModuleResult& r, const std::string& serialDevice) {
     object["serial"] = serialDevice;
   }
   object["ok"] = r.outcome.Ok() && r.differences.empty();
-  if (!r.outcome.Ok())
-    object["error"] = r.outcome.json.empty() ? r.outcome.message : r.outcome.json;
+  if (!r.outcome.Ok()) object["error"] = r.outcome.ForJson();
   if (r.state != WriteState::None) {
     object["state"] = StateName(r.state);
     object["set"] = FieldsJson(r.set);
@@ -146,6 +146,14 @@ void PrintJson(const std::vector<ModuleResult>& results, const std::string& seri
   std::fputs(JsonText(array).c_str(), stdout);
 }
 
+namespace {
+
+void PrintLine(const std::string& line) {
+  std::printf("%s\n", line.c_str());
+}
+
+}  // namespace
+
 void PrintResultText(const ModuleResult& r, const std::string& serialDevice, bool& first) {
   const std::string who = Who(r, serialDevice);
   if (r.state != WriteState::None) {
@@ -154,30 +162,34 @@ void PrintResultText(const ModuleResult& r, const std::string& serialDevice, boo
     const ModuleParams asked = r.asked ? Format(*r.asked) : ModuleParams{};
     switch (r.state) {
       case WriteState::DryRun:
-        if (r.changes.empty()) std::printf("%s: nothing would change\n", who.c_str());
+        if (r.changes.empty()) PrintLine(Text("cli.report.nothing_would_change", {{"who", who}}));
         for (Param p : r.changes) {
-          std::printf("%s: %s: %s -> %s\n", who.c_str(), RowOf(p).jsonKey,
-                      EscapeControls(held[p]).c_str(), EscapeControls(asked[p]).c_str());
+          PrintLine(Text("cli.report.would_change", {{"who", who},
+                                                     {"field", RowOf(p).jsonKey},
+                                                     {"now", EscapeControls(held[p])},
+                                                     {"asked", EscapeControls(asked[p])}}));
         }
         return;
       case WriteState::Unchanged:
-        std::printf("%s: holds every value already; nothing set\n", who.c_str());
+        PrintLine(Text("cli.report.unchanged", {{"who", who}}));
         return;
       case WriteState::Untouched:
-        std::printf("%s: untouched\n", who.c_str());
+        PrintLine(Text("cli.report.untouched", {{"who", who}}));
         return;
       case WriteState::Partly:
-        std::printf("%s: partly written: %s\n", who.c_str(), FieldList(r.set).c_str());
+        PrintLine(Text("cli.report.partly", {{"who", who}, {"fields", FieldList(r.set)}}));
         break;
       default:
         if (r.outcome.Ok() && r.differences.empty()) {
-          std::printf("%s: written: %s\n", who.c_str(), FieldList(r.set).c_str());
+          PrintLine(Text("cli.report.written", {{"who", who}, {"fields", FieldList(r.set)}}));
         }
         break;
     }
     for (const auto& d : r.differences) {
-      std::printf("%s: %s: asked '%s', module holds '%s'\n", who.c_str(), d.field.c_str(),
-                  EscapeControls(d.asked).c_str(), EscapeControls(d.module).c_str());
+      PrintLine(Text("cli.report.differs", {{"who", who},
+                                            {"field", d.field},
+                                            {"asked", EscapeControls(d.asked)},
+                                            {"module", EscapeControls(d.module)}}));
     }
     return;
   }

@@ -23,7 +23,7 @@ void ReadCommand::Configure(const ParsedOptions& options) {
   ModuleCommand::Configure(options);
   common_.csv = options.Has("--csv");
   if (common_.csv && (common_.json || common_.jsonLines)) {
-    throw UsageError("--csv and --json or --json-lines: choose one");
+    throw UsageError(Message("cli.option.csv_or_json"));
   }
 }
 

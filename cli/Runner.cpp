@@ -52,7 +52,9 @@ CliBench::CliBench(int timeoutMs, bool verbose)
 
 // The module as text output names it; its address is the module's own bytes, shown escaped.
 std::string Who(const ModuleResult& r, const std::string& serialDevice) {
-  if (r.module.index < 0 && !serialDevice.empty()) return "serial " + EscapeControls(serialDevice);
+  if (r.module.index < 0 && !serialDevice.empty()) {
+    return Text("cli.report.serial", {{"device", EscapeControls(serialDevice)}});
+  }
   if (r.module.ip.empty()) return EscapeControls(r.module.mac);
   if (r.module.mac.empty()) return r.module.ip;
   return r.module.ip + " " + EscapeControls(r.module.mac);
@@ -138,7 +140,7 @@ int Fail(const Outcome& outcome) {
 }
 
 void PointAtDoctor() {
-  Progress("'tovik-cli doctor' looks for the reason why no module answered");
+  Progress(Text("cli.point_at_doctor"));
 }
 
 }  // namespace tovik::cli

@@ -4,6 +4,7 @@
 #include "cli/Commands.h"
 #include "cli/DoctorCommand.h"
 #include "cli/Json.h"
+#include "platform/Texts.h"
 
 namespace tovik::cli {
 
@@ -38,7 +39,7 @@ int SearchCommand::Run() {
       std::printf("%s %s\n", m.ip.c_str(), EscapeControls(m.mac).c_str());
     }
   }
-  if (modules.empty()) return Fail({ExitStatus::NoModule, "no module found"});
+  if (modules.empty()) return Fail({ExitStatus::NoModule, Message("cli.outcome.no_module_found")});
   return 0;
 }
 

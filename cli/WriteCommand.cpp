@@ -5,54 +5,15 @@
 #include "cli/BatchView.h"
 #include "cli/Commands.h"
 #include "cli/ParamOptions.h"
+#include "platform/Texts.h"
 
 namespace tovik::cli {
 
 std::string WriteCommand::Help() const {
-  return "Usage: tovik-cli write (--mac TEXT... | --ip ADDRESS... | --all | --plan FILE) [VALUES]\n"
-         "                       [--only FIELDS | --except FIELDS] [--dry-run] [OPTIONS]\n"
-         "       tovik-cli write --serial DEVICE [--baud RATE] [VALUES]\n"
-         "\n"
-         "For each module (several side by side, see --jobs): reads all its parameters, puts the\n"
-         "values of the configuration file, then those of the options, then the plan's for that\n"
-         "module into the fields, and sets only the fields whose value differs, each by its own\n"
-         "set command with the module's 300 ms pause after it; then reads the module back and\n"
-         "compares. A module that already holds every value gets no set command. Prints per\n"
-         "module \"written: FIELDS\", \"holds every value already; nothing set\", or one line per\n"
-         "field the module holds differently from what was asked (status 1).\n"
-         "\n"
-         "Values (shared by every module):\n"
-         "  --config FILE       a CFG.ini as the window saves it ([CFG], keys Model, GateWay, "
-         "Mask,\n"
-         "                      IP, DIP, Port, DPort, BaudRate, DataBit, StopBit, Parity); Model "
-         "and\n"
-         "                      the serial keys hold numbers (the place in the window's list, "
-         "from 0);\n"
-         "                      only the keys present are used; MAC is not written\n" +
-         ParamOptionsHelp() +
-         "Values per module:\n"
-         "  --plan FILE         CSV with a header of field names and a mac or ip column, or JSON "
-         "as\n"
-         "                      read --json prints it; a plan's value overrides the shared one "
-         "for\n"
-         "                      its module, an empty one leaves the field alone. Without --mac,\n"
-         "                      --ip or --all the plan's modules are the targets\n"
-         "Which fields and how:\n"
-         "  --only FIELDS       " +
-         HelpWrapped("write only these fields (comma-separated: " + WritableFieldNames() + ")") +
-         "\n"
-         "  --except FIELDS     write every field but these (e.g. --except module_ip)\n"
-         "  --dry-run           read and print each field that would change (now -> asked); no "
-         "set\n"
-         "  --all-fields        send the whole one-key chain (the window's one-key write) as it "
-         "is\n"
-         "Record:\n"
-         "  --journal FILE      where each module's write is recorded, one JSON line per event,\n"
-         "                      synced before the next frame goes out (default\n"
-         "                      $XDG_STATE_HOME/tovik/journal.jsonl, ~/.local/state/tovik/)\n"
-         "A module IP that would go to more than one module is refused before anything is sent.\n"
-         "Over --serial, a new baud rate moves the PC's port to it as well.\n"
-         "\n" +
+  // The parts drawn from the catalogue are filled in, so the help follows it in each language.
+  const std::string only =
+      HelpWrapped(Text("cli.help.write_only", {{"fields", WritableFieldNames()}}));
+  return Text("cli.help.write", {{"value_options", ParamOptionsHelp()}, {"only", only}}) + "\n\n" +
          CommonHelp(true) + "\n" + ExitStatusHelp();
 }
 
@@ -121,7 +82,7 @@ void WriteCommand::Configure(const ParsedOptions& options) {
   job_.fields = ChosenFields(options);
   job_.dryRun = options.Has("--dry-run");
   if (auto v = options.Get("--journal")) {
-    if (v->empty()) throw UsageError("--journal needs a file");
+    if (v->empty()) throw UsageError(Message("cli.option.journal_file"));
     journalPath_ = *v;
   }
   job_.allFields = options.Has("--all-fields");
@@ -153,11 +114,14 @@ int WriteCommand::Run() {
   // The record must exist before the first frame goes out; a dry run sets nothing to record.
   if (!job_.dryRun) {
     const std::string path = journalPath_.value_or(Journal::DefaultPath());
-    std::string why = "no $XDG_STATE_HOME or $HOME to keep it in";
+    std::string why;
     if (path.empty() || !journal_.Open(path, !journalPath_, why)) {
-      return Fail({ExitStatus::Usage, "the journal " + (path.empty() ? std::string("file") : path) +
-                                          " cannot be opened: " + why +
-                                          "; choose another with --journal FILE"});
+      return Fail(
+          {ExitStatus::Usage,
+           Message(
+               "cli.journal.cannot_open",
+               {{"path", path.empty() ? Message("cli.journal.file") : Message::Literal(path)},
+                {"why", path.empty() ? Message("cli.journal.no_home") : Message::Literal(why)}})});
     }
     job_.journal = &journal_;
     journal_.Write(JournalLine("start").Text("command", "write").Number("pid", getpid()));
@@ -172,7 +136,7 @@ int WriteCommand::Run() {
          // Only the search can tell whether a row's mac and ip are one module, or two rows one.
          std::vector<SeenModule> seen;
          for (const auto& m : found) seen.push_back({m.ip, m.mac});
-         if (auto why = PlanAmbiguity(job_.plan, seen)) return "--plan " + *why;
+         if (auto why = PlanAmbiguity(job_.plan, seen)) return "--plan " + Text(*why);
          return std::nullopt;
        },
        // A write's record is on screen as soon as each module is done, as it is in the journal.

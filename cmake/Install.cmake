@@ -46,13 +46,14 @@ endforeach()
 
 # Shell completion, written by tovik-cli itself from its own lists of commands, options and
 # fields (cli/Completion.cpp), so it cannot fall behind the program.
+# Its descriptions are English, as the manual pages are, whatever the builder's locale.
 set(TOVIK_COMPLETION_DIR ${CMAKE_BINARY_DIR}/completion)
 set(TOVIK_COMPLETIONS)
 foreach(shell bash zsh fish)
   add_custom_command(
     OUTPUT ${TOVIK_COMPLETION_DIR}/${shell}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${TOVIK_COMPLETION_DIR}
-    COMMAND tovik-cli completion ${shell} > ${TOVIK_COMPLETION_DIR}/${shell}
+    COMMAND tovik-cli --lang en completion ${shell} > ${TOVIK_COMPLETION_DIR}/${shell}
     DEPENDS tovik-cli
     COMMENT "Writing the ${shell} completion of tovik-cli")
   list(APPEND TOVIK_COMPLETIONS ${TOVIK_COMPLETION_DIR}/${shell})

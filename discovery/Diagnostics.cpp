@@ -7,6 +7,7 @@
 #include "discovery/Search.h"
 #include "platform/Encoding.h"
 #include "platform/Posix.h"
+#include "platform/Texts.h"
 #include "transport/Cmsocket.h"
 
 namespace tovik {
@@ -36,14 +37,33 @@ bool InSubnet(std::uint32_t ip, const InterfaceState& adapter) {
   return (ip & mask) == (*adapter.address & mask);
 }
 
-std::string SubnetText(const InterfaceState& adapter) {
-  if (!adapter.address) return "(no subnet)";
-  return Dotted(*adapter.address & MaskOf(adapter.prefix)) + "/" + std::to_string(adapter.prefix);
+Message Literal(std::string text) {
+  return Message::Literal(std::move(text));
 }
 
-std::string AddressText(const InterfaceState& adapter) {
-  return adapter.address ? Dotted(*adapter.address) + "/" + std::to_string(adapter.prefix)
-                         : std::string("no IPv4 address");
+Message SubnetText(const InterfaceState& adapter) {
+  if (!adapter.address) return Message("doctor.no_subnet");
+  return Literal(Dotted(*adapter.address & MaskOf(adapter.prefix)) + "/" +
+                 std::to_string(adapter.prefix));
+}
+
+Message AddressText(const InterfaceState& adapter) {
+  return adapter.address ? Literal(Dotted(*adapter.address) + "/" + std::to_string(adapter.prefix))
+                         : Message("doctor.no_ipv4");
+}
+
+// Items read as a list in the reader's language; past `limit` items the rest is left out.
+Message ListOf(std::vector<Message> items, std::size_t limit = SIZE_MAX) {
+  if (items.size() > limit) {
+    items.resize(limit);
+    items.push_back(Literal("..."));
+  }
+  if (items.empty()) return {};
+  Message list = std::move(items.back());
+  for (std::size_t i = items.size() - 1; i-- > 0;) {
+    list = Message("doctor.list", {{"first", std::move(items[i])}, {"rest", std::move(list)}});
+  }
+  return list;
 }
 
 // Bytes as readable text: printable ASCII as it is, CR and LF escaped, anything else as \xHH;
@@ -92,8 +112,9 @@ std::string Printable(const std::string& bytes, std::size_t limit = 72) {
   return "\"" + text + "\"";
 }
 
-std::string Plural(std::size_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
+// "{n} byte", "{n} modules" ...: the ids doctor.count.NOUN.one and .many.
+Message Count(std::size_t n, const std::string& noun) {
+  return Message::Count(n, "doctor.count." + noun + ".one", "doctor.count." + noun + ".many");
 }
 
 // A module reply: "<" + 17-character module address + ">," + the reply text.
@@ -248,9 +269,9 @@ FirewallReading ReadNftRuleset(const std::string& text, const std::string& adapt
     if (chain.policy == "drop" && (chain.hook == "input" || chain.hook == "prerouting") &&
         !accepted) {
       reading.issues.push_back(
-          {NftWhere(chain) + ": policy drop, and no rule accepts UDP port 5000",
-           "nft insert rule " + chain.family + " " + chain.table + " " + chain.name +
-               " udp dport 5000 accept"});
+          {Message("doctor.firewall.policy_drop", {{"where", NftWhere(chain)}, {"policy", "drop"}}),
+           Literal("nft insert rule " + chain.family + " " + chain.table + " " + chain.name +
+                   " udp dport 5000 accept")});
     }
   };
   std::istringstream lines(text);
@@ -294,11 +315,11 @@ FirewallReading ReadNftRuleset(const std::string& text, const std::string& adapt
       if (!rule.otherInterface && (rule.udpPort5000 || rule.allUdp)) {
         if (rule.verdict == Verdict::Accept) accepted = true;
         if (rule.verdict == Verdict::Drop && !accepted) {
-          reading.issues.push_back({NftWhere(chain) + ": " + rule.text,
-                                    rule.handle.empty()
-                                        ? "remove this rule, or accept UDP port 5000 before it"
-                                        : "nft delete rule " + chain.family + " " + chain.table +
-                                              " " + chain.name + " handle " + rule.handle});
+          reading.issues.push_back(
+              {Message("doctor.firewall.rule", {{"where", NftWhere(chain)}, {"rule", rule.text}}),
+               rule.handle.empty() ? Message("doctor.firewall.remove_rule")
+                                   : Literal("nft delete rule " + chain.family + " " + chain.table +
+                                             " " + chain.name + " handle " + rule.handle)});
         }
       }
       continue;
@@ -366,7 +387,8 @@ FirewallReading ReadIptablesSave(const std::string& text, const std::string& ada
     }
     const std::string tableOption = table == "filter" ? "" : "-t " + table + " ";
     reading.issues.push_back(
-        {"table " + table + ": " + line, "iptables " + tableOption + "-D " + line.substr(3)});
+        {Message("doctor.firewall.rule", {{"where", "table " + table}, {"rule", line}}),
+         Literal("iptables " + tableOption + "-D " + line.substr(3))});
   }
   for (const auto& [chain, inTable] : dropPolicies) {
     if (std::find(acceptedIn.begin(), acceptedIn.end(), inTable + "/" + chain) !=
@@ -375,9 +397,9 @@ FirewallReading ReadIptablesSave(const std::string& text, const std::string& ada
     }
     const std::string tableOption = inTable == "filter" ? "" : "-t " + inTable + " ";
     reading.issues.push_back(
-        {"table " + inTable + " chain " + chain +
-             ": policy DROP, and no rule accepts UDP port 5000",
-         "iptables " + tableOption + "-I " + chain + " -p udp --dport 5000 -j ACCEPT"});
+        {Message("doctor.firewall.policy_drop",
+                 {{"where", "table " + inTable + " chain " + chain}, {"policy", "DROP"}}),
+         Literal("iptables " + tableOption + "-I " + chain + " -p udp --dport 5000 -j ACCEPT")});
   }
   return reading;
 }
@@ -407,7 +429,7 @@ struct SearchDiagnosis::Round {
   bool sent = false;
   int sendError = 0;
   int tap = -1;
-  std::string tapError;
+  Message tapError;
   std::vector<Heard> heard;
   std::vector<TappedDatagram> tapped;
   std::size_t uncounted = 0;  // datagrams past the bound on what is kept
@@ -439,16 +461,16 @@ SearchDiagnosis::~SearchDiagnosis() {
   if (current_) EndRound(*current_);
 }
 
-void SearchDiagnosis::Add(std::string kind, bool ok, std::string evidence, std::string advice) {
+void SearchDiagnosis::Add(std::string kind, bool ok, Message evidence, Message advice) {
   findings_.push_back({std::move(kind), ok, std::move(evidence), std::move(advice)});
 }
 
-void SearchDiagnosis::NotChecked(std::string kind, bool needsRoot, const std::string& evidence,
-                                 std::string advice) {
-  findings_.push_back(
-      {std::move(kind), false,
-       std::string(needsRoot ? "not checked (needs root): " : "not checked: ") + evidence,
-       std::move(advice), false});
+void SearchDiagnosis::NotChecked(std::string kind, bool needsRoot, Message evidence,
+                                 Message advice) {
+  findings_.push_back({std::move(kind), false,
+                       Message(needsRoot ? "doctor.not_checked_root" : "doctor.not_checked",
+                               {{"what", std::move(evidence)}}),
+                       std::move(advice), false});
 }
 
 void SearchDiagnosis::Start(std::function<void()> done) {
@@ -483,18 +505,19 @@ bool SearchDiagnosis::ChooseAdapter() {
       if (named) {
         chosen_ = i;
         Add("choice", true,
-            "the search goes out on " + s.name + " (" + Dotted(*s.address) +
-                "): named by --adapter");
+            Message("doctor.choice.named", {{"adapter", s.name}, {"ip", Dotted(*s.address)}}));
         return true;
       }
     }
-    std::string known;
+    std::vector<Message> known;
     for (const auto& s : interfaces_) {
-      if (usable(s)) known += (known.empty() ? "" : ", ") + s.name + " " + Dotted(*s.address);
+      if (usable(s)) known.push_back(Literal(s.name + " " + Dotted(*s.address)));
     }
     adapterUnknown_ = true;
-    Add("choice", false, NoAdapterNamed(options_.adapter) + "; nothing was sent",
-        known.empty() ? "give an adapter an IPv4 address" : "name one of: " + known);
+    Add("choice", false,
+        Message("doctor.nothing_sent", {{"why", NoAdapterNamed(options_.adapter)}}),
+        known.empty() ? Message("doctor.choice.give_address")
+                      : Message("doctor.choice.name_one", {{"adapters", ListOf(known)}}));
     return false;
   }
   // The way the window binds port 5000 at start: the address of the host name, or the first LAN
@@ -502,58 +525,66 @@ bool SearchDiagnosis::ChooseAdapter() {
   const std::string name = host_.HostName();
   const auto resolved = host_.ResolveHost(name);
   std::uint32_t ip = resolved.empty() ? 0 : resolved.front();
-  std::string why = "the host name '" + name + "' resolves to " + Dotted(ip);
+  Message why("doctor.choice.host_resolves", {{"name", name}, {"ip", Dotted(ip)}});
   if ((ntohl(ip) >> 24) == 127 || ip == 0) {
     const auto lan = host_.FirstLanAddress();
-    why = (ip == 0 ? "the host name '" + name + "' has no address"
-                   : "the host name '" + name + "' resolves to loopback " + Dotted(ip)) +
-          ", so the first up, broadcast-capable adapter's address";
+    why = ip == 0 ? Message("doctor.choice.host_no_address", {{"name", name}})
+                  : Message("doctor.choice.host_loopback", {{"name", name}, {"ip", Dotted(ip)}});
     ip = lan.value_or(0);
   }
   for (std::size_t i = 0; i < interfaces_.size(); ++i) {
     if (interfaces_[i].address == ip && ip != 0) {
       chosen_ = i;
       Add("choice", true,
-          "the search goes out on " + interfaces_[i].name + " (" + Dotted(ip) + "): " + why,
-          "another adapter: --adapter NAME");
+          Message("doctor.choice.chosen",
+                  {{"adapter", interfaces_[i].name}, {"ip", Dotted(ip)}, {"why", why}}),
+          Message("doctor.choice.another"));
       return true;
     }
   }
   Add("choice", false,
-      "no adapter to search on: " + why + (ip ? ", which no adapter holds" : "") +
-          "; nothing was sent",
-      "bring an adapter up with an IPv4 address, or name one with --adapter");
+      Message("doctor.nothing_sent",
+              {{"why",
+                Message(ip ? "doctor.choice.none_held" : "doctor.choice.none", {{"why", why}})}}),
+      Message("doctor.choice.bring_up"));
   return false;
 }
 
 void SearchDiagnosis::LookAtAdapters() {
   const bool chosenValid = !adapterUnknown_ && chosen_ < interfaces_.size();
   if (interfaces_.empty()) {
-    Add("adapter", false, "this PC has no network adapter besides loopback",
-        "connect a network adapter");
+    Add("adapter", false, Message("doctor.adapter.none"), Message("doctor.adapter.connect"));
   }
   for (std::size_t i = 0; i < interfaces_.size(); ++i) {
     const auto& s = interfaces_[i];
     const bool searched = chosenValid && i == chosen_;
-    std::string evidence = s.name + ": " + (s.up ? "up" : "down") + ", " +
-                           (s.carrier ? "carrier" : "no carrier") + ", " + AddressText(s);
+    Message broadcast;
     // Without a broadcast address of its own the kernel reports the unicast one.
     if (s.address && s.broadcastAddress && s.broadcastAddress != *s.address) {
-      evidence += ", broadcast " + Dotted(s.broadcastAddress);
+      broadcast = Message("doctor.adapter.broadcast", {{"ip", Dotted(s.broadcastAddress)}});
     } else if (s.address) {
-      evidence += ", no subnet broadcast address";
+      broadcast = Message("doctor.adapter.no_broadcast");
     }
-    if (searched) evidence += " (the search's adapter)";
-    std::string advice;
+    const Message evidence(
+        "doctor.adapter.state",
+        {{"name", s.name},
+         {"up", Message(s.up ? "doctor.adapter.up" : "doctor.adapter.down")},
+         {"carrier", Message(s.carrier ? "doctor.adapter.carrier" : "doctor.adapter.no_carrier")},
+         {"address", AddressText(s)},
+         {"broadcast", broadcast},
+         {"searched", searched ? Message("doctor.adapter.searched") : Message()}});
+    Message advice;
     if (!s.up) {
-      advice = "bring it up: ip link set " + s.name + " up";
+      advice = Message("doctor.adapter.bring_up", {{"name", s.name}});
     } else if (!s.carrier) {
-      advice = "no link: check the cable, the switch port, and that the module's side is on";
+      advice = Message("doctor.adapter.no_link");
     } else if (!s.address) {
-      advice = "give it an IPv4 address (DHCP, or ip addr add ADDRESS/PREFIX dev " + s.name + ")";
+      advice = Message("doctor.adapter.give_address", {{"name", s.name}});
     }
-    if (!advice.empty() && !searched) advice += " (only if the modules are on its segment)";
-    Add("adapter", advice.empty(), evidence, advice);
+    if (!advice.Empty() && !searched) {
+      advice = Message("doctor.adapter.if_modules_there", {{"advice", advice}});
+    }
+    Add("adapter", advice.Empty(), evidence, advice);
   }
   // Two adapters in one subnet: replies may come back on the other one.
   for (std::size_t i = 0; i < interfaces_.size(); ++i) {
@@ -564,10 +595,11 @@ void SearchDiagnosis::LookAtAdapters() {
       const std::uint32_t mask = MaskOf(std::min(a.prefix, b.prefix));
       if ((*a.address & mask) != (*b.address & mask)) continue;
       Add("adapter", false,
-          a.name + " (" + AddressText(a) + ") and " + b.name + " (" + AddressText(b) +
-              ") are in one subnet: the search goes out on one of them, replies may come in on "
-              "either",
-          "give each adapter a subnet of its own, or name the modules' adapter with --adapter");
+          Message("doctor.adapter.same_subnet", {{"a", a.name},
+                                                 {"a_address", AddressText(a)},
+                                                 {"b", b.name},
+                                                 {"b_address", AddressText(b)}}),
+          Message("doctor.adapter.own_subnet"));
     }
   }
 }
@@ -576,25 +608,25 @@ void SearchDiagnosis::LookAtPort() {
   bool udpHeld = false;
   for (const auto& holder : network_.Port5000Holders()) {
     const bool udp = holder.protocol.rfind("udp", 0) == 0;
-    const std::string who = holder.pid >= 0 ? "process " + std::to_string(holder.pid) + " (" +
-                                                  OneLine(holder.program) + ")"
-                                            : "a process this user may not look into";
-    const std::string evidence =
-        (udp ? "UDP" : "TCP") + std::string(" port 5000 (") + holder.local + ") is held by " + who;
+    const std::string pid = std::to_string(holder.pid);
+    const Message who =
+        holder.pid >= 0
+            ? Message("doctor.port.process", {{"pid", pid}, {"program", OneLine(holder.program)}})
+            : Message("doctor.port.hidden_process");
+    const Message evidence(
+        "doctor.port.held",
+        {{"protocol", udp ? "UDP" : "TCP"}, {"local", holder.local}, {"who", who}});
     if (udp) {
       udpHeld = true;
-      portFindings_.push_back(
-          {"port", false, evidence,
-           holder.pid >= 0 ? "end that program (kill " + std::to_string(holder.pid) +
-                                 "), or close it, then search again"
-                           : "run the diagnosis as root to name it, then end that program"});
+      portFindings_.push_back({"port", false, evidence,
+                               holder.pid >= 0 ? Message("doctor.port.end_program", {{"pid", pid}})
+                                               : Message("doctor.port.root_to_name")});
     } else {
       portFindings_.push_back(
-          {"port", true, evidence + "; that does not stop the search (the window warns about it)",
-           ""});
+          {"port", true, Message("doctor.port.tcp_harmless", {{"held", evidence}}), {}});
     }
   }
-  if (!udpHeld) portFindings_.push_back({"port", true, "UDP port 5000 is free", ""});
+  if (!udpHeld) portFindings_.push_back({"port", true, Message("doctor.port.free"), {}});
 }
 
 void SearchDiagnosis::ReadFirewall() {
@@ -609,16 +641,18 @@ void SearchDiagnosis::ReadFirewall() {
     firewall_ = ReadNftRuleset(nft.out, interfaces_[chosen_].name);
     return;
   }
-  std::string why = nft.found ? "nft: " + FirstLine(nft.err + nft.out) : "nft is not installed";
+  auto why = [](const char* tool, const ToolOutput& run) {
+    return run.found ? Literal(std::string(tool) + ": " + FirstLine(run.err + run.out))
+                     : Message("doctor.firewall.tool_missing", {{"tool", tool}});
+  };
   const auto iptables = network_.RunTool({"iptables-save"});
   if (iptables.found && iptables.status == 0) {
     firewallRead_ = true;
     firewall_ = ReadIptablesSave(iptables.out, interfaces_[chosen_].name);
     return;
   }
-  why += iptables.found ? "; iptables-save: " + FirstLine(iptables.err + iptables.out)
-                        : "; iptables-save is not installed";
-  firewallWhy_ = why;
+  firewallWhy_ = Message("doctor.firewall.tools_failed",
+                         {{"nft", why("nft", nft)}, {"iptables", why("iptables-save", iptables)}});
   // A tool that is there but fails is almost always one that wants the administrator's rights.
   firewallNeedsRoot_ = nft.found || iptables.found;
 }
@@ -750,28 +784,28 @@ std::string FreeAddressIn(const InterfaceState& adapter, const std::vector<std::
 
 // What a socket error code means, in plain words: the codes are the socket layer's, which a reader
 // of the command line's findings should not need to look up.
-std::string ErrorMeaning(int code) {
+Message ErrorMeaning(int code) {
   switch (code) {
     case 10013:
-      return "permission denied";
+      return Message("doctor.error.permission");
     case 10040:
-      return "the message is too long";
+      return Message("doctor.error.too_long");
     case 10048:
-      return "the address is in use by another program";
+      return Message("doctor.error.in_use");
     case 10049:
-      return "the address is not one of this PC's";
+      return Message("doctor.error.not_local");
     case 10050:
-      return "the network is down";
+      return Message("doctor.error.net_down");
     case 10051:
-      return "the network is unreachable";
+      return Message("doctor.error.net_unreachable");
     case 10055:
-      return "the system is out of buffer space";
+      return Message("doctor.error.no_buffers");
     case 10064:
-      return "the host is down";
+      return Message("doctor.error.host_down");
     case 10065:
-      return "the host is unreachable";
+      return Message("doctor.error.host_unreachable");
     default:
-      return "an unexpected system error";
+      return Message("doctor.error.unexpected");
   }
 }
 
@@ -807,10 +841,12 @@ void SearchDiagnosis::Finish() {
     for (auto& f : portFindings_) findings_.push_back(f);
     if (main_->bindError) {
       Add("port", false,
-          "binding UDP port 5000 on " + interfaces_[chosen_].name +
-              " failed: " + ErrorMeaning(main_->bindError) + "; nothing was sent",
-          main_->bindError == 10048 ? "end the program that holds port 5000 (above)"
-                                    : "run as a user that may open UDP port 5000");
+          Message("doctor.nothing_sent",
+                  {{"why", Message("doctor.port.bind_failed",
+                                   {{"adapter", interfaces_[chosen_].name},
+                                    {"why", ErrorMeaning(main_->bindError)}})}}),
+          Message(main_->bindError == 10048 ? "doctor.port.end_holder"
+                                            : "doctor.port.run_as_user"));
     }
     ReportSend(*main_);
     ReportDatagrams(*main_);
@@ -821,8 +857,8 @@ void SearchDiagnosis::Finish() {
     ReportOtherAdapters();
     ReportSummary(*main_);
   } else {
-    Add("replies", false, "no module answered: nothing was sent",
-        "see the findings above for the reason");
+    Add("replies", false, Message("doctor.replies.nothing_sent"),
+        Message("doctor.replies.see_above"));
   }
   done_ = true;
   if (onDone_) {
@@ -838,22 +874,18 @@ void SearchDiagnosis::ReportSend(const Round& round) {
   const std::string on = interfaces_[round.adapter].name;
   if (!round.sent) {
     Add("send", false,
-        "sending the search on " + on +
-            " to 255.255.255.255:5000 failed: " + ErrorMeaning(round.sendError),
-        "check that " + on + " is up and has a route for broadcasts");
+        Message("doctor.send.failed", {{"adapter", on}, {"why", ErrorMeaning(round.sendError)}}),
+        Message("doctor.send.check_route", {{"adapter", on}}));
     return;
   }
-  const std::string sent = "the search request (" + std::to_string(round.request.size()) +
-                           " bytes) went out on " + on + " to 255.255.255.255:5000";
+  const std::string bytes = std::to_string(round.request.size());
   if (round.EchoCame()) {
     Add("send", true,
-        sent + ", and the PC's own copy came back on the socket from " + Dotted(round.localIp));
+        Message("doctor.send.echo",
+                {{"bytes", bytes}, {"adapter", on}, {"ip", Dotted(round.localIp)}}));
   } else {
-    Add("send", false,
-        sent +
-            ", but the PC's own copy never came back on the socket: something on this PC "
-            "drops UDP port 5000 on the way in",
-        "look at the firewall (below): UDP port 5000 must be let in");
+    Add("send", false, Message("doctor.send.no_echo", {{"bytes", bytes}, {"adapter", on}}),
+        Message("doctor.send.look_firewall"));
   }
 }
 
@@ -862,29 +894,29 @@ void SearchDiagnosis::ReportDatagrams(const Round& round) {
   std::size_t listed = 0;
   for (const auto* h : others) {
     if (listed++ == kMaxListed) break;
-    const std::string from = "from " + Dotted(h->ip) + ":" + std::to_string(h->port) + ", " +
-                             Plural(h->bytes.size(), "byte", "bytes") + " " + Printable(h->bytes);
+    const Message from("doctor.datagram.from",
+                       {{"from", Dotted(h->ip) + ":" + std::to_string(h->port)},
+                        {"size", Count(h->bytes.size(), "byte")},
+                        {"content", Printable(h->bytes)}});
     switch (FormOf(h->bytes)) {
       case DatagramForm::ModuleReply:
-        Add("datagram", true, from + ": a module's reply");
+        Add("datagram", true, Message("doctor.datagram.reply", {{"from", from}}));
         break;
       case DatagramForm::SearchRequest:
-        Add("datagram", true, from + ": another PC's module search",
-            "another configuration program searches on this segment; the modules answer both");
+        Add("datagram", true, Message("doctor.datagram.search", {{"from", from}}),
+            Message("doctor.datagram.search_advice"));
         break;
       case DatagramForm::Foreign:
-        Add("datagram", false, from + ": not a module's reply",
-            "another program at " + Dotted(h->ip) +
-                " sends to UDP port 5000 (stop it or move it to another port), or a device there "
-                "answers in a form this program does not read");
+        Add("datagram", false, Message("doctor.datagram.foreign", {{"from", from}}),
+            Message("doctor.datagram.foreign_advice", {{"ip", Dotted(h->ip)}}));
         break;
     }
   }
   const std::size_t more = others.size() - std::min(others.size(), kMaxListed) + round.uncounted;
   if (more) {
     Add("datagram", false,
-        Plural(more, "more datagram", "more datagrams") + " arrived on port 5000",
-        "something floods port 5000 on this segment");
+        Message("doctor.datagram.more", {{"count", Count(more, "more_datagram")}}),
+        Message("doctor.datagram.flood"));
   }
 }
 
@@ -897,15 +929,17 @@ void SearchDiagnosis::ReportModules(const Round& round) {
     const std::string suggestion = FreeAddressIn(adapter, taken);
     if (!suggestion.empty()) taken.push_back(ParseIp(suggestion));
     Add("subnet", false,
-        "module " + m.address + " answers from " + m.ip + ", outside " + adapter.name +
-            "'s subnet " + SubnetText(adapter) +
-            ": it is reachable only by broadcast (search and settings work, a connection to it "
-            "does not)",
+        Message("doctor.subnet.outside", {{"mac", m.address},
+                                          {"ip", m.ip},
+                                          {"adapter", adapter.name},
+                                          {"subnet", SubnetText(adapter)}}),
         suggestion.empty()
-            ? "give it an address in " + SubnetText(adapter)
-            : "give it an address in " + SubnetText(adapter) + ", such as " + suggestion +
-                  ": tovik-cli write --mac " + m.address + " --module-ip " + suggestion +
-                  " --mask " + Dotted(MaskOf(adapter.prefix)));
+            ? Message("doctor.subnet.give_address", {{"subnet", SubnetText(adapter)}})
+            : Message("doctor.subnet.give_address_such_as",
+                      {{"subnet", SubnetText(adapter)},
+                       {"suggestion", suggestion},
+                       {"mac", m.address},
+                       {"mask", Dotted(MaskOf(adapter.prefix))}}));
   }
 }
 
@@ -932,18 +966,16 @@ std::vector<const TappedDatagram*> DroppedIn(const SearchDiagnosis::Round& round
   return dropped;
 }
 
-std::string FromList(const std::vector<const TappedDatagram*>& datagrams) {
-  std::string text;
-  std::size_t listed = 0;
+Message FromList(const std::vector<const TappedDatagram*>& datagrams) {
+  std::vector<Message> items;
   for (const auto* d : datagrams) {
-    if (listed++ == 8) {
-      text += ", ...";
-      break;
-    }
-    text += (text.empty() ? "" : ", ") + Dotted(d->fromIp) + ":" + std::to_string(d->fromPort) +
-            (FormOf(d->payload) == DatagramForm::ModuleReply ? " (a module's reply)" : "");
+    if (items.size() > 8) break;
+    const std::string from = Dotted(d->fromIp) + ":" + std::to_string(d->fromPort);
+    items.push_back(FormOf(d->payload) == DatagramForm::ModuleReply
+                        ? Message("doctor.dropped.reply_item", {{"from", from}})
+                        : Literal(from));
   }
-  return text;
+  return ListOf(std::move(items), 8);
 }
 
 }  // namespace
@@ -951,69 +983,64 @@ std::string FromList(const std::vector<const TappedDatagram*>& datagrams) {
 void SearchDiagnosis::ReportDropped(const Round& round) {
   if (round.bindError) return;
   const auto& adapter = interfaces_[round.adapter];
-  if (!round.tapError.empty()) {
+  if (!round.tapError.Empty()) {
     const auto unchecked = network_.TapUnchecked();
-    NotChecked("link", !unchecked,
-               "what reached " + adapter.name +
-                   " could not be compared with what the program got: " + round.tapError,
-               unchecked
-                   ? unchecked->advice
-                   : "run as root to see datagrams this PC drops before they reach the program");
+    NotChecked(
+        "link", !unchecked,
+        Message("doctor.link.not_compared", {{"adapter", adapter.name}, {"why", round.tapError}}),
+        unchecked ? unchecked->advice : Message("doctor.link.run_as_root"));
     return;
   }
   std::size_t arrived = 0;
   for (const auto& t : round.tapped) arrived += t.fromIp != round.localIp;
   const auto dropped = DroppedIn(round);
   if (arrived == 0) {
-    Add("link", false,
-        "nothing from another address reached " + adapter.name +
-            " on UDP port 5000 during the "
-            "search (seen at link level)",
-        "nothing on " + adapter.name +
-            "'s segment answered: check that the module is powered, "
-            "cabled to this segment and its link is up");
+    Add("link", false, Message("doctor.link.nothing", {{"adapter", adapter.name}}),
+        Message("doctor.link.nothing_advice", {{"adapter", adapter.name}}));
     return;
   }
   if (dropped.empty()) {
     Add("link", true,
-        "every datagram to UDP port 5000 that reached " + adapter.name + " (" +
-            std::to_string(arrived) + ") also reached the program");
+        Message("doctor.link.all_reached",
+                {{"adapter", adapter.name}, {"n", std::to_string(arrived)}}));
     return;
   }
   bool foreign = std::any_of(dropped.begin(), dropped.end(), [&](const TappedDatagram* d) {
     return !InSubnet(d->fromIp, adapter);
   });
-  std::string advice =
-      "something on this PC drops them before the program (firewall, reverse-path "
-      "filtering)";
+  Message advice("doctor.dropped.something");
   if (firewallRead_ && !firewall_.issues.empty()) {
-    advice = "the firewall drops them: see the firewall findings below";
+    advice = Message("doctor.dropped.firewall");
   } else if (foreign) {
-    advice = "reverse-path filtering drops datagrams from outside the subnet: see rp_filter below";
+    advice = Message("doctor.dropped.rp_filter");
   }
   Add("dropped", false,
-      Plural(dropped.size(), "datagram", "datagrams") + " to UDP port 5000 reached " +
-          adapter.name + " but not the program: from " + FromList(dropped),
+      Message("doctor.dropped.evidence", {{"count", Count(dropped.size(), "datagram")},
+                                          {"adapter", adapter.name},
+                                          {"list", FromList(dropped)}}),
       advice);
 }
 
 void SearchDiagnosis::ReportFirewall() {
   if (!firewallRead_) {
     NotChecked("firewall", firewallNeedsRoot_,
-               "the firewall's rules could not be read: " + firewallWhy_,
-               !firewallAdvice_.empty() ? firewallAdvice_
-               : firewallNeedsRoot_     ? "run as root to let the diagnosis read them"
-                                        : "install nftables (nft) to let the diagnosis read them");
+               Message("doctor.firewall.unread", {{"why", firewallWhy_}}),
+               !firewallAdvice_.Empty() ? firewallAdvice_
+               : firewallNeedsRoot_     ? Message("doctor.firewall.run_as_root")
+                                        : Message("doctor.firewall.install_nft"));
     return;
   }
   if (firewall_.issues.empty()) {
     Add("firewall", true,
-        "the " + firewall_.source + " rules (" + Plural(firewall_.chains, "chain", "chains") +
-            ") hold nothing that drops UDP port 5000 coming in on " + interfaces_[chosen_].name);
+        Message("doctor.firewall.clear",
+                {{"source", firewall_.source},
+                 {"chains", Count(static_cast<std::size_t>(firewall_.chains), "chain")},
+                 {"adapter", interfaces_[chosen_].name}}));
     return;
   }
   for (const auto& issue : firewall_.issues) {
-    Add("firewall", false, firewall_.source + " " + issue.rule + " (drops UDP port 5000)",
+    Add("firewall", false,
+        Message("doctor.firewall.drops", {{"source", firewall_.source}, {"rule", issue.rule}}),
         issue.advice);
   }
 }
@@ -1030,41 +1057,37 @@ void SearchDiagnosis::ReportReversePath(const Round& round) {
   for (const auto& h : round.heard) note(h.ip);
   for (const auto& t : round.tapped) note(t.fromIp);
   if (foreign.empty()) return;
-  std::string sources;
-  for (auto ip : foreign) sources += (sources.empty() ? "" : ", ") + Dotted(ip);
+  std::vector<Message> listed;
+  for (auto ip : foreign) listed.push_back(Literal(Dotted(ip)));
+  const Message sources = ListOf(std::move(listed));
   const auto filter = network_.ReversePathFilter(adapter.name);
   if (!filter) {
     Add("rp_filter", true,
-        "datagrams come from outside " + SubnetText(adapter) + " (" + sources +
-            "); the reverse-path filter of " + adapter.name + " could not be read");
+        Message(
+            "doctor.rp.unread",
+            {{"subnet", SubnetText(adapter)}, {"sources", sources}, {"adapter", adapter.name}}));
     return;
   }
-  const std::string value = "rp_filter of " + adapter.name + " is " +
-                            std::to_string(filter->Effective()) + " (all " +
-                            std::to_string(filter->all) + ", " + adapter.name + " " +
-                            std::to_string(filter->interface) + ")";
+  const Message value("doctor.rp.value", {{"adapter", adapter.name},
+                                          {"effective", std::to_string(filter->Effective())},
+                                          {"all", std::to_string(filter->all)},
+                                          {"interface", std::to_string(filter->interface)}});
   const auto dropped = DroppedIn(round);
   const bool foreignDropped =
       std::any_of(dropped.begin(), dropped.end(),
                   [&](const TappedDatagram* d) { return !InSubnet(d->fromIp, adapter); });
   if (filter->Effective() != 0 && foreignDropped && !(firewallRead_ && !firewall_.issues.empty())) {
     Add("rp_filter", false,
-        value + ": datagrams from " + sources + ", outside " + SubnetText(adapter) + ", reach " +
-            adapter.name +
-            " but the kernel drops them, as it has no route back to "
-            "their source through " +
-            adapter.name,
-        "give the module an address in " + SubnetText(adapter) +
-            ", or relax the filter: sysctl -w net.ipv4.conf.all.rp_filter=0 "
-            "net.ipv4.conf." +
-            adapter.name + ".rp_filter=0 (2 where a default route exists)");
+        Message("doctor.rp.drops", {{"value", value},
+                                    {"sources", sources},
+                                    {"subnet", SubnetText(adapter)},
+                                    {"adapter", adapter.name}}),
+        Message("doctor.rp.relax", {{"subnet", SubnetText(adapter)}, {"adapter", adapter.name}}));
     return;
   }
   Add("rp_filter", true,
-      value + "; datagrams from outside " + SubnetText(adapter) + " (" + sources +
-          ") reached the program" +
-          (filter->Effective() != 0 ? ", though a stricter route table would make it drop them"
-                                    : ""));
+      Message(filter->Effective() != 0 ? "doctor.rp.reached_strict" : "doctor.rp.reached",
+              {{"value", value}, {"subnet", SubnetText(adapter)}, {"sources", sources}}));
 }
 
 void SearchDiagnosis::ReportOtherAdapters() {
@@ -1072,32 +1095,33 @@ void SearchDiagnosis::ReportOtherAdapters() {
     const auto& s = interfaces_[other.adapter];
     if (other.modules.empty()) {
       Add("other-adapter", true,
-          "nothing answered on " + s.name + " (" + AddressText(s) + ") either");
+          Message("doctor.other.nothing", {{"adapter", s.name}, {"address", AddressText(s)}}));
       continue;
     }
-    std::string list;
-    for (const auto& m : other.modules) list += (list.empty() ? "" : ", ") + m.ip + " " + m.address;
+    std::vector<Message> list;
+    for (const auto& m : other.modules) list.push_back(Literal(m.ip + " " + m.address));
     Add("other-adapter", false,
-        "no module answered on " + interfaces_[chosen_].name + ", but " +
-            Plural(other.modules.size(), "module", "modules") + " answered on " + s.name + " (" +
-            AddressText(s) + "): " + list,
-        "search there: tovik-cli search --adapter " + s.name);
+        Message("doctor.other.found", {{"chosen", interfaces_[chosen_].name},
+                                       {"count", Count(other.modules.size(), "module")},
+                                       {"adapter", s.name},
+                                       {"address", AddressText(s)},
+                                       {"list", ListOf(std::move(list))}}),
+        Message("doctor.other.search_there", {{"adapter", s.name}}));
   }
 }
 
 void SearchDiagnosis::ReportSummary(const Round& round) {
   const std::string on = interfaces_[round.adapter].name;
-  const std::string within = " within " + std::to_string(options_.waitMs) + " ms";
+  const std::string ms = std::to_string(options_.waitMs);
   if (!modules_.empty()) {
     Add("replies", true,
-        Plural(modules_.size(), "module", "modules") + " answered on " + on + within);
+        Message("doctor.replies.answered",
+                {{"count", Count(modules_.size(), "module")}, {"adapter", on}, {"ms", ms}}));
     return;
   }
-  Add("replies", false, "no module answered on " + on + within,
-      round.bindError ? "free UDP port 5000 (see above) and search again"
-                      : "the findings marked FAIL above say why; with none, check that the "
-                        "module is powered and on " +
-                            on + "'s segment, or give it longer (--wait)");
+  Add("replies", false, Message("doctor.replies.none", {{"adapter", on}, {"ms", ms}}),
+      round.bindError ? Message("doctor.replies.free_port")
+                      : Message("doctor.replies.why", {{"adapter", on}}));
 }
 
 }  // namespace tovik

@@ -18,18 +18,20 @@
 #include "platform/EventLoop.h"
 #include "platform/HostFacts.h"
 #include "platform/NetworkFacts.h"
+#include "platform/Texts.h"
 #include "transport/SocketApi.h"
 
 namespace tovik {
 
 struct Finding {
-  std::string kind;      // adapter, choice, port, send, datagram, subnet, dropped, link, firewall,
-                         // rp_filter, other-adapter, replies
-  bool ok = true;        // false: this step is a reason, or may be one, why nothing answers
-  std::string evidence;  // what was seen
-  std::string advice;    // what to do about it; empty when nothing is to be done
-  bool checked = true;   // false: the PC did not let the diagnosis look (ok is then false too;
-                         // the evidence begins with "not checked" and says why)
+  std::string kind;  // adapter, choice, port, send, datagram, subnet, dropped, link, firewall,
+                     // rp_filter, other-adapter, replies
+  bool ok = true;    // false: this step is a reason, or may be one, why nothing answers
+  // Texts by id with their values, so each face words them in its language and JSON stays the same.
+  Message evidence;     // what was seen
+  Message advice;       // what to do about it; empty when nothing is to be done
+  bool checked = true;  // false: the PC did not let the diagnosis look (ok is then false too;
+                        // the evidence begins with "not checked" and says why)
 };
 
 // A module that answered the search.
@@ -48,8 +50,8 @@ struct DiagnosisOptions {
 
 // Rules of the host's firewall that stop UDP port 5000 coming in.
 struct FirewallIssue {
-  std::string rule;    // where and what, e.g. "table inet t chain input: udp dport 5000 drop"
-  std::string advice;  // the command that removes or works around it
+  Message rule;    // where and what, e.g. "table inet t chain input: udp dport 5000 drop"
+  Message advice;  // the command that removes or works around it
 };
 struct FirewallReading {
   std::string source;  // "nft" or "iptables"
@@ -105,10 +107,9 @@ class SearchDiagnosis {
   void ReportReversePath(const Round& round);
   void ReportOtherAdapters();
   void ReportSummary(const Round& round);
-  void Add(std::string kind, bool ok, std::string evidence, std::string advice = {});
+  void Add(std::string kind, bool ok, Message evidence, Message advice = {});
   // A step this PC did not let the diagnosis take: neither ok nor a reason.
-  void NotChecked(std::string kind, bool needsRoot, const std::string& evidence,
-                  std::string advice);
+  void NotChecked(std::string kind, bool needsRoot, Message evidence, Message advice);
 
   EventLoop& loop_;
   SocketApi& sockets_;
@@ -127,8 +128,8 @@ class SearchDiagnosis {
 
   // The firewall as read before the search.
   bool firewallRead_ = false;
-  std::string firewallWhy_;     // why it could not be read
-  std::string firewallAdvice_;  // what to do instead, where this system's firewall is never read
+  Message firewallWhy_;     // why it could not be read
+  Message firewallAdvice_;  // what to do instead, where this system's firewall is never read
   bool firewallNeedsRoot_ = false;
   FirewallReading firewall_;
 

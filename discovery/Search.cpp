@@ -56,8 +56,7 @@ std::optional<std::string> SearchIntake::TakeIntoList(const Datagram& datagram,
     case ModuleList::Added::New:
       return IpToText(datagram.ip) + ":" + address;
     case ModuleList::Added::Full:
-      if (!listFull_)
-        warn_(std::to_string(list_->Size()) + " modules listed; answers beyond are not");
+      if (!listFull_) warn_(Text("search.list_full", {{"n", std::to_string(list_->Size())}}));
       listFull_ = true;
       return std::nullopt;
     default:
@@ -97,8 +96,8 @@ const AdapterInfo* FindAdapter(const std::vector<AdapterInfo>& adapters, const s
   return nullptr;
 }
 
-std::string NoAdapterNamed(const std::string& name) {
-  return "no adapter with an IPv4 address is named '" + name + "'";
+Message NoAdapterNamed(const std::string& name) {
+  return Message("search.no_adapter_named", {{"name", name}});
 }
 
 }  // namespace tovik

@@ -11,6 +11,7 @@
 #include "discovery/ModuleList.h"
 #include "discovery/UdpChannel.h"
 #include "platform/HostFacts.h"
+#include "platform/Texts.h"
 #include "protocol/Mylib.h"
 
 namespace tovik {
@@ -70,6 +71,6 @@ bool AdapterNamed(const AdapterInfo& adapter, const std::string& name);
 // The first of `adapters` that `name` names; nullptr when none does.
 const AdapterInfo* FindAdapter(const std::vector<AdapterInfo>& adapters, const std::string& name);
 // What is said when no adapter has the name given.
-std::string NoAdapterNamed(const std::string& name);
+Message NoAdapterNamed(const std::string& name);
 
 }  // namespace tovik

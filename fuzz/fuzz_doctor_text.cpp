@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
               "no more chains than lines");
       Require(reading.issues.size() <= 2 * lines, "no more issues than the rules and policies");
       for (const auto& issue : reading.issues) {
-        Require(!issue.rule.empty() && !issue.advice.empty(), "an issue says what and how");
+        Require(!issue.rule.Empty() && !issue.advice.Empty(), "an issue says what and how");
       }
       break;
     }

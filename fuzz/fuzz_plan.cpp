@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   using tovik::fuzz::Require;
   const std::string text(reinterpret_cast<const char*>(data), size);
   if (auto twice = DuplicateJsonKey(text)) {
-    Require(twice->size() < 256, "a repeated key is quoted short", *twice);
+    const std::string said = TextIn(Language::English, *twice);
+    Require(said.size() < 256, "a repeated key is quoted short", said);
   }
   try {
     const auto plan = ParsePlan(text, "plan.csv");
@@ -27,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     const std::vector<SeenModule> found = {{"198.18.1.10", "4E:17:00:00:00:0A"},
                                            {"198.18.1.11", "4E:17:00:00:00:0B"}};
     if (auto why = PlanAmbiguity(plan, found)) {
-      Require(why->size() < 1024, "an ambiguity is said short", *why);
+      const std::string said = TextIn(Language::English, *why);
+      Require(said.size() < 1024, "an ambiguity is said short", said);
     }
   } catch (const UsageError& e) {
     const std::string message = e.what();

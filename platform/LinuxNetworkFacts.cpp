@@ -172,7 +172,7 @@ class LinuxNetworkFacts : public NetworkFacts {
   std::vector<PortHolder> Port5000Holders() override;
   std::optional<RpFilter> ReversePathFilter(const std::string& interface) override;
   ToolOutput RunTool(const std::vector<std::string>& argv) override;
-  int OpenTap(const std::string& interface, std::string& error) override;
+  int OpenTap(const std::string& interface, Message& error) override;
   std::vector<TappedDatagram> DrainTap(int fd) override;
   void CloseTap(int fd) override { close(fd); }
 };
@@ -300,18 +300,17 @@ ToolOutput LinuxNetworkFacts::RunTool(const std::vector<std::string>& argv) {
   return result;
 }
 
-int LinuxNetworkFacts::OpenTap(const std::string& interface, std::string& error) {
+int LinuxNetworkFacts::OpenTap(const std::string& interface, Message& error) {
   const unsigned index = if_nametoindex(interface.c_str());
   if (index == 0) {
-    error = "no interface " + interface;
+    error = Message("tap.no_interface", {{"interface", interface}});
     return -1;
   }
   const int fd = socket(AF_PACKET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, htons(ETH_P_IP));
   if (fd < 0) {
-    error =
-        errno == EPERM || errno == EACCES
-            ? "listening at link level needs the right to raw sockets (CAP_NET_RAW); run as root"
-            : std::string("cannot listen at link level: ") + std::strerror(errno);
+    error = errno == EPERM || errno == EACCES
+                ? Message("tap.needs_raw")
+                : Message("tap.cannot_listen", {{"why", std::strerror(errno)}});
     return -1;
   }
   sockaddr_ll link{};
@@ -320,7 +319,7 @@ int LinuxNetworkFacts::OpenTap(const std::string& interface, std::string& error)
   link.sll_ifindex = static_cast<int>(index);
   if (bind(fd, reinterpret_cast<sockaddr*>(&link), sizeof link) != 0) {
     error =
-        std::string("cannot listen at link level on ") + interface + ": " + std::strerror(errno);
+        Message("tap.cannot_listen_on", {{"interface", interface}, {"why", std::strerror(errno)}});
     close(fd);
     return -1;
   }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Texts.h"
+
 namespace tovik {
 
 struct InterfaceState {
@@ -56,8 +58,8 @@ struct TappedDatagram {
 // A part of the diagnosis that a system's facts cannot give, whoever runs it: why, and what the
 // user can look at instead.
 struct Unchecked {
-  std::string why;
-  std::string advice;
+  Message why;
+  Message advice;
 };
 
 class NetworkFacts {
@@ -75,7 +77,7 @@ class NetworkFacts {
   // Runs an administration tool (no shell) and returns what it printed; a tool that hangs is ended.
   virtual ToolOutput RunTool(const std::vector<std::string>& argv) = 0;
   // A link-level tap on `interface`: a readable descriptor, or -1 with the reason in `error`.
-  virtual int OpenTap(const std::string& interface, std::string& error) = 0;
+  virtual int OpenTap(const std::string& interface, Message& error) = 0;
   // Every datagram to UDP port 5000 the tap holds now (others are read and dropped).
   virtual std::vector<TappedDatagram> DrainTap(int fd) = 0;
   virtual void CloseTap(int fd) = 0;

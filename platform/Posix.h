@@ -80,8 +80,8 @@ int inet_aton(const char* text, in_addr* out);
 namespace tovik {
 
 // File names are UTF-8 inside the program. These hand them to the system's file calls, which on
-// Windows take UTF-16 (the narrow calls would read the bytes in the ANSI code page and miss a
-// folder such as C:\Users\张三).
+// Windows take UTF-16 (the narrow calls would read the bytes in the ANSI code page and miss the
+// folders of a user whose name is written in Chinese).
 std::filesystem::path FilePath(const std::string& utf8);
 int OpenFile(const std::string& utf8, int flags, int mode = 0);
 int StatFile(const std::string& utf8, struct stat* st);

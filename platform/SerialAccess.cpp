@@ -36,23 +36,22 @@ std::string Mode(mode_t mode) {
   return text;
 }
 
-std::string PermissionProblem(const std::string& device) {
+Message PermissionProblem(const std::string& device) {
   struct stat info {};
-  if (::stat(device.c_str(), &info) != 0) return "permission denied";
+  if (::stat(device.c_str(), &info) != 0) return Message("serial.problem.permission");
   const std::string group = GroupName(info.st_gid);
-  const std::string owner = UserName(info.st_uid) + ":" + group + ", mode " + Mode(info.st_mode);
+  const std::string user = UserName(info.st_uid);
+  const std::string mode = Mode(info.st_mode);
   const std::string me = UserName(::getuid());
   if ((info.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP)) {
-    return "permission denied (it belongs to " + owner + "). Serial ports are for the members of " +
-           "the group " + group + ": run 'sudo usermod -aG " + group + " " + me +
-           "' and log in again";
+    return Message("serial.problem.join_group",
+                   {{"user", user}, {"group", group}, {"mode", mode}, {"me", me}});
   }
-  return "permission denied (it belongs to " + owner + ", so only " + UserName(info.st_uid) +
-         " may open it). Serial ports are usually given to the group dialout (mode 660); then " +
-         "run 'sudo usermod -aG dialout " + me + "' and log in again";
+  return Message("serial.problem.owner_only",
+                 {{"user", user}, {"group", group}, {"mode", mode}, {"me", me}});
 }
 
-std::string LockHolder(const std::string& device) {
+Message LockHolder(const std::string& device) {
   const std::string name = device.substr(device.rfind('/') + 1);
   for (const char* folder : SerialLockFolders()) {
     std::ifstream lock(std::string(folder) + "/LCK.." + name);
@@ -61,15 +60,17 @@ std::string LockHolder(const std::string& device) {
     if (!(lock >> pid) || pid <= 0) continue;
     lock >> program;
     if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM) {
-      return "process " + std::to_string(pid) + (program.empty() ? "" : " (" + program + ")");
+      if (program.empty()) return Message("serial.problem.process", {{"pid", std::to_string(pid)}});
+      return Message("serial.problem.process_named",
+                     {{"pid", std::to_string(pid)}, {"program", program}});
     }
   }
   return {};
 }
 
-std::string Busy(const std::string& holder) {
-  return "busy: " + (holder.empty() ? std::string("another program") : holder) +
-         " holds it; end that program or choose another port";
+Message Busy(const Message& holder) {
+  return Message("serial.problem.busy",
+                 {{"holder", holder.Empty() ? Message("serial.problem.another_program") : holder}});
 }
 
 }  // namespace
@@ -85,7 +86,7 @@ std::span<const char* const> SerialLockFolders() {
   return kFolders;
 }
 
-std::string SerialOpenProblem(const std::string& device) {
+Message SerialOpenProblem(const std::string& device) {
   const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     const int error = errno;
@@ -93,24 +94,24 @@ std::string SerialOpenProblem(const std::string& device) {
       case ENOENT:
       case ENODEV:
       case ENXIO:
-        return "no such device (is it plugged in?)";
+        return Message("serial.problem.no_device");
       case EACCES:
       case EPERM:
         return PermissionProblem(device);
       case EBUSY:
         return Busy(LockHolder(device));
       default:
-        return std::strerror(error);
+        return Message::Literal(std::strerror(error));
     }
   }
-  std::string problem;
+  Message problem;
   int exclusive = 0;
   if (!::isatty(fd)) {
-    problem = "not a serial port";
+    problem = Message("serial.problem.not_serial");
   } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
              (::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive)) {
     problem = Busy(LockHolder(device));
-  } else if (auto holder = LockHolder(device); !holder.empty()) {
+  } else if (auto holder = LockHolder(device); !holder.Empty()) {
     problem = Busy(holder);
   }
   ::close(fd);

@@ -7,11 +7,13 @@
 #include <span>
 #include <string>
 
+#include "platform/Texts.h"
+
 namespace tovik {
 
 // Empty when nothing is found in the way (the device opens and nobody holds it). Looks only after
 // an open has failed: opening a serial port switches its modem lines, so it is not done on a hunch.
-std::string SerialOpenProblem(const std::string& device);
+Message SerialOpenProblem(const std::string& device);
 
 // Whether the system has a serial device of that name (a path on Linux, "COM3" or "\\.\COM3" on
 // Windows), without opening it.

@@ -1,6 +1,7 @@
 #include "platform/TermiosSerialDevice.h"
 
 #include "platform/SerialAccess.h"
+#include "platform/Texts.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -24,6 +25,11 @@ namespace {
 
 std::runtime_error Failure(const std::string& device, const std::string& why) {
   return std::runtime_error(device + ": " + why);
+}
+
+// A failure the operator reads, in the language chosen for this process.
+std::runtime_error Failure(const std::string& device, const Message& why) {
+  return Failure(device, Text(why));
 }
 
 std::string ErrnoText(int error) {
@@ -61,7 +67,8 @@ std::string TakeLockFile(const std::string& device) {
       long pid = 0;
       std::ifstream(path) >> pid;
       if (Alive(pid)) {
-        throw Failure(device, "locked by process " + std::to_string(pid) + " (" + path + ")");
+        throw Failure(device, Message("serial.failure.locked",
+                                      {{"pid", std::to_string(pid)}, {"path", path}}));
       }
       ::unlink(path.c_str());  // left by a program that ended without removing it
     }
@@ -152,7 +159,8 @@ tcflag_t DataBitsFlag(int dataBits) {
 void SetLineOptions(termios& tio, const SerialSettings& settings, const std::string& device) {
   const speed_t speed = Speed(settings.baudRate);
   if (speed == B0) {
-    throw Failure(device, "unsupported baud rate " + std::to_string(settings.baudRate));
+    throw Failure(device,
+                  Message("serial.failure.baud", {{"rate", std::to_string(settings.baudRate)}}));
   }
   ::cfmakeraw(&tio);
   tio.c_cflag |= CLOCAL | CREAD;
@@ -166,7 +174,7 @@ void SetLineOptions(termios& tio, const SerialSettings& settings, const std::str
       tio.c_cflag |= CSTOPB;
       break;
     case StopBits::OnePointFive:
-      throw Failure(device, "one and a half stop bits are not supported");
+      throw Failure(device, Message("serial.failure.stop_bits"));
   }
   switch (settings.parity) {
     case Parity::None:
@@ -229,8 +237,10 @@ void TermiosSerialDevice::Open(const SerialSettings& settings) {
   const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) throw Failure(device, ErrnoText(errno));
   try {
-    if (!::isatty(fd)) throw Failure(device, "not a serial port");
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) throw Failure(device, "held by another program");
+    if (!::isatty(fd)) throw Failure(device, Message("serial.problem.not_serial"));
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      throw Failure(device, Message("serial.failure.held"));
+    }
     lockPath_ = TakeLockFile(device);
     ::ioctl(fd, TIOCEXCL);
     fd_ = fd;

@@ -35,6 +35,28 @@ const char* FirstSet(const Environment& getenv, std::initializer_list<const char
   return nullptr;
 }
 
+// `pattern` with each {name} that `valueOf` knows replaced by its value; values are inserted as
+// they are, never read for placeholders themselves.
+template <typename ValueOf>
+std::string Substitute(std::string_view pattern, const ValueOf& valueOf) {
+  std::string out;
+  std::size_t at = 0;
+  while (at < pattern.size()) {
+    const auto open = pattern.find('{', at);
+    const auto close = open == std::string_view::npos ? open : pattern.find('}', open);
+    if (close == std::string_view::npos) break;
+    out.append(pattern, at, open - at);
+    if (const std::string* value = valueOf(pattern.substr(open + 1, close - open - 1))) {
+      out += *value;
+    } else {
+      out.append(pattern, open, close - open + 1);
+    }
+    at = close + 1;
+  }
+  out.append(pattern.substr(std::min(at, pattern.size())));
+  return out;
+}
+
 }  // namespace
 
 Language CurrentLanguage() {
@@ -65,26 +87,37 @@ std::string Text(std::string_view id, std::initializer_list<TextArg> args) {
 }
 
 std::string TextIn(Language language, std::string_view id, std::initializer_list<TextArg> args) {
-  const std::string_view pattern = TextIn(language, id);
-  std::string out;
-  std::size_t at = 0;
-  while (at < pattern.size()) {
-    const auto open = pattern.find('{', at);
-    const auto close = open == std::string_view::npos ? open : pattern.find('}', open);
-    if (close == std::string_view::npos) break;
-    out.append(pattern, at, open - at);
-    const std::string_view name = pattern.substr(open + 1, close - open - 1);
+  return Substitute(TextIn(language, id), [&](std::string_view name) -> const std::string* {
     const auto arg =
         std::find_if(args.begin(), args.end(), [&](const TextArg& a) { return a.name == name; });
-    if (arg != args.end()) {
-      out += arg->value;
-    } else {
-      out.append(pattern, open, close - open + 1);
-    }
-    at = close + 1;
-  }
-  out.append(pattern.substr(std::min(at, pattern.size())));
-  return out;
+    return arg != args.end() ? &arg->value : nullptr;
+  });
+}
+
+Message Message::Literal(std::string text) {
+  Message m;
+  m.literal = std::move(text);
+  return m;
+}
+
+Message Message::Count(std::size_t n, std::string one, std::string many) {
+  return Message(n == 1 ? std::move(one) : std::move(many), {{"n", std::to_string(n)}});
+}
+
+std::string TextIn(Language language, const Message& message) {
+  if (message.id.empty()) return message.literal;
+  std::vector<std::pair<std::string_view, std::string>> values;
+  values.reserve(message.args.size());
+  for (const auto& arg : message.args) values.emplace_back(arg.name, TextIn(language, arg.value));
+  return Substitute(TextIn(language, message.id), [&](std::string_view name) -> const std::string* {
+    const auto value =
+        std::find_if(values.begin(), values.end(), [&](const auto& v) { return v.first == name; });
+    return value != values.end() ? &value->second : nullptr;
+  });
+}
+
+std::string Text(const Message& message) {
+  return TextIn(gLanguage, message);
 }
 
 std::optional<Language> LanguageOfName(std::string_view name) {

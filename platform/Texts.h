@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tovik {
 
@@ -33,6 +34,40 @@ struct TextArg {
 // read for placeholders themselves).
 std::string Text(std::string_view id, std::initializer_list<TextArg> args);
 std::string TextIn(Language language, std::string_view id, std::initializer_list<TextArg> args);
+
+// A text not yet put into a language: its id and the values of its placeholders, where a value
+// may itself be such a text (a cause, a count with its noun). The core reports what it found as
+// these and each face puts them into the language it speaks, so one finding can be shown to the
+// operator in theirs and written to JSON in the one scripts read.
+struct MessageArg;
+struct Message {
+  std::string id;       // empty: `literal` is the whole text, in no language (a name, a number)
+  std::string literal;  // used only when `id` is empty
+  std::vector<MessageArg> args;
+
+  Message();
+  explicit Message(std::string id);
+  Message(std::string id, std::vector<MessageArg> args);
+  static Message Literal(std::string text);
+  // "{n} module" or "{n} modules" by the count: ids `one` and `many` with {n}.
+  static Message Count(std::size_t n, std::string one, std::string many);
+  bool Empty() const { return id.empty() && literal.empty(); }
+};
+struct MessageArg {
+  MessageArg(std::string n, std::string v)
+      : name(std::move(n)), value(Message::Literal(std::move(v))) {}
+  MessageArg(std::string n, const char* v) : MessageArg(std::move(n), std::string(v)) {}
+  MessageArg(std::string n, Message v) : name(std::move(n)), value(std::move(v)) {}
+  std::string name;
+  Message value;
+};
+inline Message::Message() = default;
+inline Message::Message(std::string i) : id(std::move(i)) {}
+inline Message::Message(std::string i, std::vector<MessageArg> a)
+    : id(std::move(i)), args(std::move(a)) {}
+
+std::string Text(const Message& message);
+std::string TextIn(Language language, const Message& message);
 
 // "zh", "zh_CN.UTF-8", "en_GB" ... : Chinese for zh*, English for en*, nothing for another
 // language (it has no translation here) or for C and POSIX.

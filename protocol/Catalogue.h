@@ -72,7 +72,7 @@ struct ParamRow {
   const char* setButton;                 // the window's set button; nullptr: none
   const char* option;                    // command-line option without "--"; nullptr: read only
   const char* optionArg;                 // the option's value in the help ("ADDRESS")
-  const char* optionHelp;                // the option's help (the command line wraps it)
+  const char* optionHelp;                // id of the option's help (the command line wraps it)
   const char* jsonKey;                   // field name in text, JSON, CSV and field lists
   const char* what;                      // what it is, in the command line's help ("work mode")
   const ValueCodec* codec;
@@ -92,7 +92,7 @@ inline constexpr std::array<const char*, 3> kParities = {"None", "Odd", "Even"};
 
 namespace catalogue {
 
-inline constexpr ChoiceCodec kWorkMode{kWorkModes, "work mode"};
+inline constexpr ChoiceCodec kWorkMode{kWorkModes, "cli.option.not_work_mode"};
 inline constexpr SwitchCodec kSwitch{kDhcpModes};
 inline constexpr TextCodec kAddress{TextCodec::Check::Address};
 inline constexpr TextCodec kPort{TextCodec::Check::Number, 0, 0, 65535};
@@ -124,55 +124,54 @@ inline constexpr ParamRow kRows[] = {
     {Param::Model, "MODEL", pcSendModel, ReplyForm::Digit, 7,
      "step.model.query", "step.model.query_ok", "step.model.query_failed",
      "step.model.set", "step.model.set_ok", "step.model.set_failed", "field.model",
-     kModel, "But_Model", "model", "MODE", "TCP_Server, TCP_Client, UDP or UDP_Server",
+     kModel, "But_Model", "model", "MODE", "help.option.model",
      "model", "work mode", &kWorkMode, true},
     {Param::Gateway, "GATEWAY", pcSendGateway, ReplyForm::Text, 9,
      "step.gateway.query", "step.gateway.query_ok", "step.gateway.query_failed",
      "step.gateway.set", "step.gateway.set_ok", "step.gateway.set_failed", "field.gateway",
-     kGateway, "But_GATEWAY", "gateway", "ADDRESS", "gateway IPv4 address",
+     kGateway, "But_GATEWAY", "gateway", "ADDRESS", "help.option.gateway",
      "gateway", "gateway", &kAddress, true},
     {Param::Mask, "MASK", pcSendMask, ReplyForm::Text, 6,
      "step.mask.query", "step.mask.query_ok", "step.mask.query_failed",
      "step.mask.set", "step.mask.set_ok", "step.mask.set_failed", "field.mask",
-     kMask, "But_MASK", "mask", "ADDRESS", "subnet mask",
+     kMask, "But_MASK", "mask", "ADDRESS", "help.option.mask",
      "mask", "mask", &kAddress, true},
     {Param::IP, "IP", pcSendIP, ReplyForm::Text, 4,
      "step.ip.query", "step.ip.query_ok", "step.ip.query_failed",
      "step.ip.set", "step.ip.set_ok", "step.ip.set_failed", "field.ip",
-     kIP, "But_IP", "module-ip", "ADDRESS", "the module's own IPv4 address (one module only)",
+     kIP, "But_IP", "module-ip", "ADDRESS", "help.option.module_ip",
      "module_ip", "module IP", &kAddress, true},
     {Param::DIP, "DIP", pcSendDIP, ReplyForm::Text, 5,
      "step.dip.query", "step.dip.query_ok", "step.dip.query_failed",
      "step.dip.set", "step.dip.set_ok", "step.dip.set_failed", "field.dip",
-     kDIP, "But_DIP", "dip", "ADDRESS", "destination IPv4 address",
+     kDIP, "But_DIP", "dip", "ADDRESS", "help.option.dip",
      "dip", "destination IP", &kAddress, true},
     {Param::Port, "PORT", pcSendPort, ReplyForm::Text, 6,
      "step.port.query", "step.port.query_ok", "step.port.query_failed",
      "step.port.set", "step.port.set_ok", "step.port.set_failed", "field.port",
-     kPortBox, "But_Port", "port", "N", "module port, 0-65535",
+     kPortBox, "But_Port", "port", "N", "help.option.port",
      "port", "module port", &kPort, true},
     {Param::DPort, "DPORT", pcSendDPort, ReplyForm::Text, 7,
      "step.dport.query", "step.dport.query_ok", "step.dport.query_failed",
      "step.dport.set", "step.dport.set_ok", "step.dport.set_failed", "field.dport",
-     kDPort, "But_DPort", "dport", "N", "destination port, 0-65535",
+     kDPort, "But_DPort", "dport", "N", "help.option.dport",
      "dport", "destination port", &kPort, true},
     {Param::DHCP, "DCHP", pcSendDCHP, ReplyForm::Digit, 6,
      "step.dhcp.query", "step.dhcp.query_ok", "step.dhcp.query_failed",
      "step.dhcp.set", "step.dhcp.set_ok", "step.dhcp.set_failed", "field.dhcp",
-     kDhcp, "But_SetDCHP", "dhcp", "on|off", "DHCP mode",
+     kDhcp, "But_SetDCHP", "dhcp", "on|off", "help.option.dhcp",
      "dhcp", "DHCP mode", &kSwitch, true},
     {Param::Name, "NAME", pcSendName, ReplyForm::Text, 6,
      "step.name.query", "step.name.query_ok", "step.name.query_failed",
      "step.name.set", "step.name.set_ok", "step.name.set_failed", "field.name",
      kNameBox, "But_SetName", "name", "TEXT",
-     "device name, at most 15 bytes in CP936 (a Chinese character takes 2)",
+     "help.option.name",
      "name", "device name", &kName, true},
     {Param::UART, "UART", pcSendUART, ReplyForm::Uart, 6,
      "step.uart.query", "step.uart.query_ok", "step.uart.query_failed",
      "step.uart.set", "step.uart.set_ok", "step.uart.set_failed", "field.uart",
      kUartBoxes, "But_SetUART", "uart", "B,D,S,P",
-     "UART: baud (110 ... 460800), data bits (8 or 9), stop bits (0.5, 1, 1.5 or 2), "
-     "parity (None, Odd or Even); e.g. 115200,8,1,None",
+     "help.option.uart",
      "uart", "UART settings", &kUart, true},
     {Param::MAC, "MAC", pcSendMAC, ReplyForm::Text, 5,
      "step.mac.query", "step.mac.query_ok", "step.mac.query_failed",

@@ -44,8 +44,7 @@ const char* FailureText(Failure failure) {
 }
 
 const char* ForeignAnswersText() {
-  return "another program is talking to this module: answers to commands this program did not "
-         "send";
+  return "log.foreign_answers";
 }
 
 }  // namespace tovik

@@ -13,7 +13,7 @@ const char* ResultText(Step step, bool ok);
 // The box the window shows for a chain that ended by itself (too many bad answers, no answer, no
 // socket); nullptr for the other failures, which only their result line tells.
 const char* FailureText(Failure failure);
-// Said once per module when it answers commands this program did not send.
+// Said once per module when it answers commands this program did not send (a text id).
 const char* ForeignAnswersText();
 
 }  // namespace tovik

@@ -50,27 +50,25 @@ std::optional<std::string> Digit(int index, std::span<const char* const> list) {
 }
 
 std::optional<std::string> ChoiceArgument(const ParamRow& row, const ParamValue& value,
-                                          std::string& why) {
+                                          Message& why) {
   if (auto digit = Digit(value.choice, row.codec->Choices())) return digit;
-  why = std::string(row.jsonKey) + ": the module holds a value outside the list; give one";
+  why = Message("value.outside_list", {{"field", row.jsonKey}});
   return std::nullopt;
 }
 
-std::optional<std::string> NameRefusal(const ValueCodec& codec, const std::string& name,
-                                       const std::string& text) {
+std::optional<Message> NameRefusal(const ValueCodec& codec, const std::string& name,
+                                   const std::string& text) {
   for (unsigned char c : text) {
     // A line break would end the command early and send the rest as a command of its own.
-    if (c < 0x20 || c == 0x7F) return name + ": control characters are not allowed";
+    if (c < 0x20 || c == 0x7F) return Message("cli.option.control_chars", {{"option", name}});
   }
   auto bytes = Utf8ToCp936(text);
-  if (!bytes) {
-    return name + ": '" + text + "' holds a character the module's character set " +
-           "(CP936) cannot store";
-  }
+  if (!bytes) return Message("cli.option.not_cp936", {{"option", name}, {"text", text}});
   if (!codec.Fits(bytes->size())) {
-    return name + ": '" + text + "' takes " + std::to_string(bytes->size()) +
-           " bytes in CP936; at most " + std::to_string(codec.MaxBytes()) +
-           " fit (a Chinese character takes 2)";
+    return Message("cli.option.name_bytes", {{"option", name},
+                                             {"text", text},
+                                             {"bytes", std::to_string(bytes->size())},
+                                             {"max", std::to_string(codec.MaxBytes())}});
   }
   return std::nullopt;
 }
@@ -88,7 +86,7 @@ std::string ListName(std::span<const char* const> list, int index) {
   return list[static_cast<std::size_t>(index)];
 }
 
-std::optional<std::string> Ipv4Refusal(const std::string& name, const std::string& text) {
+std::optional<Message> Ipv4Refusal(const std::string& name, const std::string& text) {
   auto parts = Split(text, '.');
   bool ok = parts.size() == 4;
   for (const auto& part : parts) {
@@ -98,21 +96,24 @@ std::optional<std::string> Ipv4Refusal(const std::string& name, const std::strin
          std::stoi(part) <= 255;
   }
   if (ok) return std::nullopt;
-  return name + ": '" + text + "' is not an IPv4 address (like 192.168.1.10)";
+  return Message("cli.option.not_ipv4", {{"option", name}, {"text", text}});
 }
 
-std::optional<std::string> NumberRefusal(const std::string& name, const std::string& text, int min,
-                                         int max) {
+std::optional<Message> NumberRefusal(const std::string& name, const std::string& text, int min,
+                                     int max) {
   if (AllDigits(text) && text.size() <= 9 && std::stoi(text) >= min && std::stoi(text) <= max) {
     return std::nullopt;
   }
-  return name + " takes a number from " + std::to_string(min) + " to " + std::to_string(max) +
-         ", not '" + text + "'";
+  return Message("cli.option.number_range", {{"option", name},
+                                             {"min", std::to_string(min)},
+                                             {"max", std::to_string(max)},
+                                             {"text", text}});
 }
 
-std::optional<std::string> BaudRefusal(const std::string& name, const std::string& text) {
+std::optional<Message> BaudRefusal(const std::string& name, const std::string& text) {
   if (IndexIn(kBaudRates, text, false) >= 0) return std::nullopt;
-  return name + ": '" + text + "' is not a baud rate of the list (" + Joined(kBaudRates) + ")";
+  return Message("cli.option.not_baud",
+                 {{"option", name}, {"text", text}, {"list", Joined(kBaudRates)}});
 }
 
 // ChoiceCodec
@@ -122,7 +123,7 @@ std::string ChoiceCodec::Text(const ParamValue& value) const {
 }
 
 std::optional<ParamValue> ChoiceCodec::Parse(const std::string& name, const std::string& text,
-                                             Given given, std::string& why) const {
+                                             Given given, Message& why) const {
   ParamValue value;
   // A plan may give the list's number, as CFG.ini and the JSON do.
   if (given == Given::Plan && !text.empty() && std::isdigit(static_cast<unsigned char>(text[0]))) {
@@ -136,14 +137,14 @@ std::optional<ParamValue> ChoiceCodec::Parse(const std::string& name, const std:
   }
   value.choice = IndexIn(list_, text, true);
   if (value.choice < 0) {
-    why = name + ": '" + text + "' is not a " + what_ + " (" + Joined(list_) + ")";
+    why = Message(refusalId_, {{"option", name}, {"text", text}, {"list", Joined(list_)}});
     return std::nullopt;
   }
   return value;
 }
 
 std::optional<std::string> ChoiceCodec::Argument(const ParamRow& row, const ParamValue& value,
-                                                 std::string& why) const {
+                                                 Message& why) const {
   return ChoiceArgument(row, value, why);
 }
 
@@ -154,7 +155,7 @@ std::string SwitchCodec::Text(const ParamValue& value) const {
 }
 
 std::optional<ParamValue> SwitchCodec::Parse(const std::string& name, const std::string& text,
-                                             Given given, std::string& why) const {
+                                             Given given, Message& why) const {
   const std::string word = LowerAscii(text);
   ParamValue value;
   if (word == "on" || (given == Given::Plan && word == "true")) {
@@ -162,22 +163,22 @@ std::optional<ParamValue> SwitchCodec::Parse(const std::string& name, const std:
   } else if (word == "off" || (given == Given::Plan && word == "false")) {
     value.choice = 0;
   } else {
-    why = name + " takes on or off, not '" + text + "'";
+    why = Message("cli.option.on_off", {{"option", name}, {"text", text}});
     return std::nullopt;
   }
   return value;
 }
 
 std::optional<std::string> SwitchCodec::Argument(const ParamRow& row, const ParamValue& value,
-                                                 std::string& why) const {
+                                                 Message& why) const {
   return ChoiceArgument(row, value, why);
 }
 
 // TextCodec
 
 std::optional<ParamValue> TextCodec::Parse(const std::string& name, const std::string& text, Given,
-                                           std::string& why) const {
-  std::optional<std::string> refusal;
+                                           Message& why) const {
+  std::optional<Message> refusal;
   ParamValue value;
   value.text = text;
   switch (check_) {
@@ -200,15 +201,15 @@ std::optional<ParamValue> TextCodec::Parse(const std::string& name, const std::s
 }
 
 std::optional<std::string> TextCodec::Argument(const ParamRow& row, const ParamValue& value,
-                                               std::string& why) const {
+                                               Message& why) const {
   const auto bytes = Utf8ToCp936(value.text);
   if (!bytes) {
-    why = std::string(row.jsonKey) + ": the value has characters CP936 cannot encode";
+    why = Message("value.not_cp936", {{"field", row.jsonKey}});
     return std::nullopt;
   }
   if (!Fits(bytes->size())) {
-    why = std::string(row.jsonKey) + ": a module keeps at most " + std::to_string(MaxBytes()) +
-          " bytes";
+    why = Message("value.too_many_bytes",
+                  {{"field", row.jsonKey}, {"max", std::to_string(MaxBytes())}});
     return std::nullopt;
   }
   return value.text;
@@ -224,10 +225,10 @@ std::string UartCodec::Text(const ParamValue& value) const {
 }
 
 std::optional<ParamValue> UartCodec::Parse(const std::string& name, const std::string& text, Given,
-                                           std::string& why) const {
+                                           Message& why) const {
   auto parts = Split(text, ',');
   if (parts.size() != 4) {
-    why = name + " takes BAUD,DATA,STOP,PARITY (like 115200,8,1,None), not '" + text + "'";
+    why = Message("cli.option.uart_form", {{"option", name}, {"text", text}});
     return std::nullopt;
   }
   if (auto refusal = BaudRefusal(name, parts[0])) {
@@ -237,30 +238,32 @@ std::optional<ParamValue> UartCodec::Parse(const std::string& name, const std::s
   ParamValue value;
   value.text = parts[0];
   if (parts[1] != "8" && parts[1] != "9") {
-    why = name + ": data bits are 8 or 9, not '" + parts[1] + "'";
+    why = Message("cli.option.data_bits", {{"option", name}, {"text", parts[1]}});
     return std::nullopt;
   }
   value.dataBits = parts[1][0] - '0';
   value.stopBits = IndexIn(kStopBits, parts[2], false);
   if (value.stopBits < 0) {
-    why = name + ": stop bits are " + Joined(kStopBits) + ", not '" + parts[2] + "'";
+    why = Message("cli.option.stop_bits",
+                  {{"option", name}, {"list", Joined(kStopBits)}, {"text", parts[2]}});
     return std::nullopt;
   }
   value.parity = IndexIn(kParities, parts[3], true);
   if (value.parity < 0) {
-    why = name + ": parity is " + Joined(kParities) + ", not '" + parts[3] + "'";
+    why = Message("cli.option.parity",
+                  {{"option", name}, {"list", Joined(kParities)}, {"text", parts[3]}});
     return std::nullopt;
   }
   return value;
 }
 
 std::optional<std::string> UartCodec::Argument(const ParamRow& row, const ParamValue& value,
-                                               std::string& why) const {
+                                               Message& why) const {
   auto stop = Digit(value.stopBits, kStopBits);
   auto parity = Digit(value.parity, kParities);
   if (value.text.empty() || value.dataBits < 0 || value.dataBits > 9 || !stop || !parity) {
-    why = std::string(row.jsonKey) + ": the module holds settings outside the lists; give --" +
-          (row.option ? row.option : row.jsonKey);
+    why = Message("value.uart_outside_lists",
+                  {{"field", row.jsonKey}, {"option", row.option ? row.option : row.jsonKey}});
     return std::nullopt;
   }
   return value.text + "," + std::to_string(value.dataBits) + "," + *stop + "," + *parity;

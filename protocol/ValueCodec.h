@@ -2,14 +2,17 @@
 // How one kind of parameter value travels between its forms: the text a user types (an option, a
 // plan's cell), the text shown (text output, CSV, comparisons), the set command's argument and the
 // JSON shape. Each catalogue row points at the codec of its value, so that no face decides by the
-// parameter what a value looks like. Checks return the refusal as text that begins with the name
-// the caller gives (an option, "fleet.csv line 3: gateway", "CFG.ini: GateWay").
+// parameter what a value looks like. Checks return the refusal as a text by id (each face words it)
+// that begins with the name the caller gives (an option, "fleet.csv line 3: gateway", "CFG.ini:
+// GateWay").
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+
+#include "platform/Texts.h"
 
 namespace tovik {
 
@@ -42,10 +45,10 @@ class ValueCodec {
   virtual std::string Text(const ParamValue& value) const = 0;
   // A user's text as a value; nullopt with the refusal in `why`.
   virtual std::optional<ParamValue> Parse(const std::string& name, const std::string& text,
-                                          Given given, std::string& why) const = 0;
+                                          Given given, Message& why) const = 0;
   // The set command's argument; nullopt with the reason in `why` when a module cannot take it.
   virtual std::optional<std::string> Argument(const ParamRow& row, const ParamValue& value,
-                                              std::string& why) const = 0;
+                                              Message& why) const = 0;
   // Puts what `given` gives over `into` (the UART settings part by part).
   virtual void Put(ParamValue& into, const ParamValue& given) const { into.text = given.text; }
   // The list a choice indexes, in the window's words; empty for other values.
@@ -66,20 +69,20 @@ class ValueCodec {
 // One of a list (the work mode): typed by its name in any case, in a plan also by its number.
 class ChoiceCodec final : public ValueCodec {
  public:
-  constexpr ChoiceCodec(std::span<const char* const> list, const char* what)
-      : list_(list), what_(what) {}
+  constexpr ChoiceCodec(std::span<const char* const> list, const char* refusalId)
+      : list_(list), refusalId_(refusalId) {}
   JsonForm Json() const override { return JsonForm::NamedChoice; }
   std::string Text(const ParamValue& value) const override;
   std::optional<ParamValue> Parse(const std::string& name, const std::string& text, Given given,
-                                  std::string& why) const override;
+                                  Message& why) const override;
   std::optional<std::string> Argument(const ParamRow& row, const ParamValue& value,
-                                      std::string& why) const override;
+                                      Message& why) const override;
   void Put(ParamValue& into, const ParamValue& given) const override { into.choice = given.choice; }
   std::span<const char* const> Choices() const override { return list_; }
 
  private:
   std::span<const char* const> list_;
-  const char* what_;  // "work mode", for the refusal
+  const char* refusalId_;  // the text of a value not in the list, by id
 };
 
 // Off or on (the DHCP mode): the list's first two choices, typed and shown as off and on, in JSON
@@ -90,9 +93,9 @@ class SwitchCodec final : public ValueCodec {
   JsonForm Json() const override { return JsonForm::Switch; }
   std::string Text(const ParamValue& value) const override;
   std::optional<ParamValue> Parse(const std::string& name, const std::string& text, Given given,
-                                  std::string& why) const override;
+                                  Message& why) const override;
   std::optional<std::string> Argument(const ParamRow& row, const ParamValue& value,
-                                      std::string& why) const override;
+                                      Message& why) const override;
   void Put(ParamValue& into, const ParamValue& given) const override { into.choice = given.choice; }
   std::span<const char* const> Choices() const override { return list_; }
 
@@ -113,9 +116,9 @@ class TextCodec final : public ValueCodec {
   }
   std::string Text(const ParamValue& value) const override { return value.text; }
   std::optional<ParamValue> Parse(const std::string& name, const std::string& text, Given given,
-                                  std::string& why) const override;
+                                  Message& why) const override;
   std::optional<std::string> Argument(const ParamRow& row, const ParamValue& value,
-                                      std::string& why) const override;
+                                      Message& why) const override;
 
  private:
   Check check_;
@@ -129,18 +132,18 @@ class UartCodec final : public ValueCodec {
   JsonForm Json() const override { return JsonForm::Uart; }
   std::string Text(const ParamValue& value) const override;
   std::optional<ParamValue> Parse(const std::string& name, const std::string& text, Given given,
-                                  std::string& why) const override;
+                                  Message& why) const override;
   std::optional<std::string> Argument(const ParamRow& row, const ParamValue& value,
-                                      std::string& why) const override;
+                                      Message& why) const override;
   void Put(ParamValue& into, const ParamValue& given) const override;
 };
 
 // The checks the codecs make, for whoever takes the same kind of value elsewhere (a target's
 // address, a timeout): nullopt when the text is good, else the refusal beginning with `name`.
-std::optional<std::string> Ipv4Refusal(const std::string& name, const std::string& text);
-std::optional<std::string> NumberRefusal(const std::string& name, const std::string& text, int min,
-                                         int max);
-std::optional<std::string> BaudRefusal(const std::string& name, const std::string& text);
+std::optional<Message> Ipv4Refusal(const std::string& name, const std::string& text);
+std::optional<Message> NumberRefusal(const std::string& name, const std::string& text, int min,
+                                     int max);
+std::optional<Message> BaudRefusal(const std::string& name, const std::string& text);
 
 // The name of a list's entry; empty outside the list.
 std::string ListName(std::span<const char* const> list, int index);

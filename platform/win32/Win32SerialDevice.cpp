@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/SerialAccess.h"
+#include "platform/Texts.h"
 #include "platform/win32/Wide.h"
 
 namespace tovik {
@@ -86,10 +87,11 @@ void SetLine(HANDLE handle, const SerialSettings& settings, const std::string& d
   dcb.fAbortOnError = FALSE;
   if (!SetCommState(handle, &dcb)) {
     if (settings.stopBits == StopBits::OnePointFive) {
-      throw Failure(device, "one and a half stop bits are not supported");
+      throw Failure(device, Text(Message("serial.failure.stop_bits")));
     }
-    throw Failure(device, "unsupported settings (" + std::to_string(settings.baudRate) +
-                              " baud): " + SystemText(GetLastError()));
+    throw Failure(device, Text(Message("serial.failure.baud",
+                                       {{"rate", std::to_string(settings.baudRate)}})) +
+                              " (" + SystemText(GetLastError()) + ")");
   }
   // Reads return at once with what has arrived; a write that the line cannot take (flow control
   // held back) gives up after a while instead of hanging the program.
@@ -120,7 +122,7 @@ void Win32SerialDevice::Open(const SerialSettings& settings) {
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) {
-      throw Failure(device, "held by another program");
+      throw Failure(device, Text(Message("serial.failure.held")));
     }
     throw Failure(device, SystemText(error));
   }
@@ -224,7 +226,7 @@ bool SerialDeviceExists(const std::string& device) {
 }
 
 // Windows itself keeps a COM port to one program, so an open that fails tells why.
-std::string SerialOpenProblem(const std::string& device) {
+Message SerialOpenProblem(const std::string& device) {
   HANDLE handle = OpenDevice(device);
   if (handle != INVALID_HANDLE_VALUE) {
     CloseHandle(handle);
@@ -234,12 +236,13 @@ std::string SerialOpenProblem(const std::string& device) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
-      return "no such device (is it plugged in?)";
+      return Message("serial.problem.no_device");
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
-      return "busy: another program holds it; end that program or choose another port";
+      return Message("serial.problem.busy",
+                     {{"holder", Message("serial.problem.another_program")}});
     default:
-      return SystemText(error);
+      return Message::Literal(SystemText(error));
   }
 }
 

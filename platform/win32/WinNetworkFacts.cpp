@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "platform/NetworkFacts.h"
+#include "platform/Texts.h"
 #include "platform/win32/Wide.h"
 
 namespace tovik {
@@ -65,8 +66,6 @@ PortHolder Holder(const char* protocol, DWORD localAddress, DWORD pid) {
   if (holder.program.empty()) holder.pid = -1;
   return holder;
 }
-
-constexpr const char* kNoTap = "Windows has no link-level capture without a capture driver";
 
 class WinNetworkFacts : public NetworkFacts {
  public:
@@ -129,20 +128,19 @@ class WinNetworkFacts : public NetworkFacts {
   }
 
   std::optional<Unchecked> FirewallUnchecked() override {
-    return Unchecked{"Windows Firewall is not read by the diagnosis",
-                     "make sure Windows Firewall lets UDP port 5000 in for tovik.exe and "
-                     "tovik-cli.exe (the installer offers such a rule), then search again"};
+    return Unchecked{Message("doctor.firewall.windows_unread"),
+                     Message("doctor.firewall.windows_advice")};
   }
   std::optional<Unchecked> TapUnchecked() override {
-    return Unchecked{kNoTap, "a capture tool such as Wireshark shows what reaches the adapter"};
+    return Unchecked{Message("doctor.link.windows_no_tap"), Message("doctor.link.windows_advice")};
   }
   std::optional<RpFilter> ReversePathFilter(const std::string&) override { return std::nullopt; }
 
   // Linux's administration tools (nft, iptables-save) are not there.
   ToolOutput RunTool(const std::vector<std::string>&) override { return {}; }
 
-  int OpenTap(const std::string&, std::string& error) override {
-    error = kNoTap;
+  int OpenTap(const std::string&, Message& error) override {
+    error = Message("doctor.link.windows_no_tap");
     return -1;
   }
   std::vector<TappedDatagram> DrainTap(int) override { return {}; }

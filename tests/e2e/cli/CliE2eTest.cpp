@@ -381,12 +381,24 @@ TEST_F(CliE2eTest, BadOptionValuesAreRefusedBeforeAnythingIsSent) {
   EXPECT_TRUE(sim->Lines("rx", "udp").empty()) << "a refused command line sent something";
 }
 
+// In each language, the catalogue's parts of write's help (its value options) included.
 TEST_F(CliE2eTest, HelpOfEachCommandListsTheExitStatuses) {
-  for (const char* command : {"search", "read", "write", "default"}) {
-    auto r = Cli({command, "--help"});
-    EXPECT_EQ(r.status, 0) << ShowRun(r);
-    EXPECT_TRUE(Has(r.out, std::string("Usage: tovik-cli ") + command)) << r.out;
-    EXPECT_TRUE(Has(r.out, "7  the serial device cannot be opened")) << r.out;
+  const struct {
+    const char* lang;
+    std::string usage, serialStatus, gatewayOption;
+  } languages[] = {
+      {"en", "Usage: tovik-cli ", "7  the serial device cannot be opened",
+       "--gateway ADDRESS   gateway IPv4 address"},
+      {"zh", "用法：tovik-cli ", "7  无法打开串口设备", "--gateway ADDRESS   网关 IPv4 地址"},
+  };
+  for (const auto& l : languages) {
+    for (const char* command : {"search", "read", "write", "default"}) {
+      auto r = Cli({command, "--help", "--lang", l.lang});
+      EXPECT_EQ(r.status, 0) << ShowRun(r);
+      EXPECT_TRUE(Has(r.out, l.usage + command)) << r.out;
+      EXPECT_TRUE(Has(r.out, l.serialStatus)) << r.out;
+      EXPECT_EQ(Has(r.out, l.gatewayOption), std::string(command) == "write") << r.out;
+    }
   }
 }
 
@@ -447,7 +459,7 @@ TEST_F(CliE2eTest, ModulesNotAnsweringFailAloneAndTheOthersGoOn) {
   EXPECT_EQ(r.status, 4) << ShowRun(r);
   EXPECT_TRUE(Has(r.err, "[1/4] 198.18.1.11 4E:17:C6:12:01:0B: 失败：连续3次应答错误")) << r.err;
   EXPECT_TRUE(Has(r.err, "[2/4] 198.18.1.12 4E:17:C6:12:01:0C: 完成")) << r.err;
-  EXPECT_TRUE(Has(r.err, "[3/4] 198.18.1.10: 失败：no module at 198.18.1.10 answered")) << r.err;
+  EXPECT_TRUE(Has(r.err, "[3/4] 198.18.1.10: 失败：198.18.1.10 没有模块应答")) << r.err;
   EXPECT_TRUE(Has(r.err, "[4/4] 198.18.1.13 4E:17:C6:12:01:0D: 完成")) << r.err;
   EXPECT_TRUE(Has(r.err, "4 个模块：2 个完成，2 个失败")) << r.err;
   EXPECT_EQ(r.out.rfind("[198.18.1.12 4E:17:C6:12:01:0C]\n", 0), 0u) << r.out;

@@ -100,6 +100,16 @@ TEST_F(DoctorE2eTest, NoModuleAtAll) {
   EXPECT_EQ(json.out.front(), '[') << json.out;
   EXPECT_TRUE(Has(json.out, "\"kind\": \"replies\",\n        \"ok\": false")) << json.out;
   EXPECT_TRUE(Has(json.out, "\"advice\": ")) << json.out;
+
+  // In Chinese the operator reads the findings in Chinese; the verdicts and kinds, and the JSON,
+  // stay as scripts read them.
+  auto zh = Doctor({"--lang", "zh"});
+  EXPECT_EQ(zh.status, 3) << ShowRun(zh);
+  EXPECT_TRUE(Found(zh, true, "port", "UDP 端口 5000 空闲")) << ShowRun(zh);
+  EXPECT_TRUE(Found(zh, false, "replies", "pc0 上没有模块应答")) << ShowRun(zh);
+  auto zhJson = Doctor({"--lang", "zh", "--json"});
+  EXPECT_TRUE(Has(zhJson.out, "\"evidence\": \"UDP port 5000 is free\"")) << zhJson.out;
+  EXPECT_FALSE(Has(zhJson.out, "端口")) << zhJson.out;
 }
 
 TEST_F(DoctorE2eTest, ModuleSideInterfaceDownShowsNoCarrier) {

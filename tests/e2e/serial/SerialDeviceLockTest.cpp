@@ -68,8 +68,8 @@ TEST(SerialDeviceLockTest, HeldWhileOpenFreedOnCloseStaleLockReplaced) {
     long pid = 0;
     std::ifstream(lock) >> pid;
     EXPECT_EQ(pid, static_cast<long>(getpid()));
-    EXPECT_NE(SerialOpenProblem(pty.Path()).find("busy"), std::string::npos)
-        << SerialOpenProblem(pty.Path());
+    const std::string problem = TextIn(Language::English, SerialOpenProblem(pty.Path()));
+    EXPECT_NE(problem.find("busy"), std::string::npos) << problem;
 
     TermiosSerialDevice second;
     EXPECT_THROW(second.Open(settings), std::runtime_error) << "one line, one holder";

@@ -305,7 +305,9 @@ TEST(BatchTest, AChainPastItsDeadlineFails) {
   auto batch = fleet.Write(2);
   for (const auto& r : batch->Results()) {
     EXPECT_EQ(r.outcome.status, ExitStatus::NotAnswering);
-    EXPECT_EQ(r.outcome.message, "no complete answer within 500 ms");
+    // Said in the operator's language (Chinese unless a face chooses), in English to scripts.
+    EXPECT_EQ(r.outcome.message, "500 ms 内没有完整的应答");
+    EXPECT_EQ(r.outcome.json, "no complete answer within 500 ms");
     EXPECT_EQ(r.state, WriteState::Untouched);
     EXPECT_EQ(fleet.ModuleOf(r).params.port, kOldPort);
   }

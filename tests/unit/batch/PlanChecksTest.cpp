@@ -13,6 +13,11 @@
 namespace tovik {
 namespace {
 
+// A check's finding as an English reader sees it; empty for none.
+std::string English(const std::optional<Message>& message) {
+  return message ? TextIn(Language::English, *message) : std::string();
+}
+
 TEST(PlanChecks, DuplicateJsonKeysAreFoundInTheirEntry) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {R"([{"mac": "A", "params": {"port": 1}}, {"mac": "B", "params": {"port": 1, "port": 2}}])",
@@ -26,7 +31,7 @@ TEST(PlanChecks, DuplicateJsonKeysAreFoundInTheirEntry) {
       {std::string(10000, '['), ""},
   };
   for (const auto& [json, expected] : cases) {
-    EXPECT_EQ(DuplicateJsonKey(json).value_or(""), expected) << json.substr(0, 80);
+    EXPECT_EQ(English(DuplicateJsonKey(json)), expected) << json.substr(0, 80);
   }
 }
 
@@ -56,21 +61,22 @@ TEST(PlanChecks, AmbiguitiesNameTheirRows) {
       {{row("4E:17:00:00:00:0A", "", "p line 2"), row("", "198.18.1.11", "p line 3")}, ""},
   };
   for (const auto& c : cases) {
-    const auto message = PlanAmbiguity(c.plan, found).value_or("");
+    const auto message = English(PlanAmbiguity(c.plan, found));
     if (c.expected.empty()) {
       EXPECT_EQ(message, "") << c.plan[0].where;
     } else {
       EXPECT_NE(message.find(c.expected), std::string::npos) << message;
     }
   }
-  EXPECT_EQ(RepeatedColumn({"mac", "name", "NAME"}).value_or(""),
-            "column 3 'NAME' repeats column 2");
+  EXPECT_EQ(English(RepeatedColumn({"mac", "name", "NAME"})), "column 3 'NAME' repeats column 2");
   EXPECT_FALSE(RepeatedColumn({"mac", "ip", "name", ""}));
-  EXPECT_EQ(QuoteCell(std::string(100, 'x')), "'" + std::string(80, 'x') + "...' (100 bytes)");
+  EXPECT_EQ(English(QuoteCell(std::string(100, 'x'))),
+            "'" + std::string(80, 'x') + "...' (100 bytes)");
   // A character is not cut in two: 27 three-byte characters are 81 bytes, 26 of them are quoted.
   std::string chinese;
   for (int i = 0; i < 27; ++i) chinese += "车";
-  EXPECT_EQ(QuoteCell(chinese), "'" + chinese.substr(0, 78) + "...' (81 bytes)");
+  EXPECT_EQ(TextIn(Language::Chinese, QuoteCell(chinese)),
+            "'" + chinese.substr(0, 78) + "...'（81 字节）");
 }
 
 TEST(Journal, LinesAreJsonWhateverAModuleSentAndTheFileIsRotatedBySize) {

@@ -102,7 +102,9 @@ TEST(FirewallReading, FindsWhatDropsUdpPort5000ComingIn) {
     SCOPED_TRACE(c.name);
     const auto reading = c.nft ? ReadNftRuleset(c.text, "pc0") : ReadIptablesSave(c.text, "pc0");
     std::vector<std::string> advice;
-    for (const auto& issue : reading.issues) advice.push_back(issue.advice);
+    for (const auto& issue : reading.issues) {
+      advice.push_back(TextIn(Language::English, issue.advice));
+    }
     EXPECT_EQ(advice, c.advice);
   }
 }
@@ -144,9 +146,9 @@ struct FakeNetworkFacts : NetworkFacts {
     auto it = tools.find(argv[0]);
     return it == tools.end() ? ToolOutput{} : it->second;
   }
-  int OpenTap(const std::string&, std::string& error) override {
+  int OpenTap(const std::string&, Message& error) override {
     if (!tapAllowed) {
-      error = "needs CAP_NET_RAW";
+      error = Message::Literal("needs CAP_NET_RAW");
       return -1;
     }
 #ifdef _WIN32
@@ -164,12 +166,29 @@ struct FakeNetworkFacts : NetworkFacts {
 
 const std::uint32_t kPc = Ip(198, 18, 0, 1);
 
+// Each id a finding names, its nested texts' too, has a text in the table.
+void ExpectKnownIds(const Message& message) {
+  if (!message.id.empty()) {
+    EXPECT_TRUE(HasText(message.id)) << message.id;
+  }
+  for (const auto& arg : message.args) ExpectKnownIds(arg.value);
+}
+
+// A finding as an English reader sees it.
+struct Shown {
+  std::string kind;
+  bool ok;
+  bool checked;
+  std::string evidence, advice;
+};
+
 struct Diagnosis : ::testing::Test {
   VirtualLoop loop;
   FakeNetwork net{loop};
   FakeHost host;
   FakeNetworkFacts facts;
-  std::vector<Finding> findings;
+  std::vector<Shown> findings;
+  std::vector<Finding> raw;
   std::vector<AnsweringModule> modules;
 
   void SetUp() override {
@@ -196,10 +215,17 @@ struct Diagnosis : ::testing::Test {
     bool done = false;
     diagnosis.Start([&] { done = true; });
     ASSERT_TRUE(loop.RunUntil([&] { return done; }, 60000));
-    findings = diagnosis.Findings();
+    raw = diagnosis.Findings();
+    findings.clear();
+    for (const auto& f : raw) {
+      ExpectKnownIds(f.evidence);
+      ExpectKnownIds(f.advice);
+      findings.push_back({f.kind, f.ok, f.checked, TextIn(Language::English, f.evidence),
+                          TextIn(Language::English, f.advice)});
+    }
     modules = diagnosis.Modules();
   }
-  const Finding* Find(const std::string& kind, const std::string& part) const {
+  const Shown* Find(const std::string& kind, const std::string& part) const {
     for (const auto& f : findings) {
       if (f.kind == kind && f.evidence.find(part) != std::string::npos) return &f;
     }
@@ -296,8 +322,10 @@ TEST_F(Diagnosis, CountsModulesAndSaysWhatItCouldNotCheck) {
 TEST_F(Diagnosis, PartsASystemNeverReadsAreNotCheckedWithTheirOwnAdvice) {
   AnswerSearch({{Ip(198, 18, 0, 10), "<4E:17:00:00:00:0A>,OK\r\n"}});
   facts.tools.clear();
-  facts.firewallUnchecked = Unchecked{"no firewall tool here", "look at the firewall yourself"};
-  facts.tapUnchecked = Unchecked{"no tap here", "use a capture tool"};
+  facts.firewallUnchecked = Unchecked{Message::Literal("no firewall tool here"),
+                                      Message::Literal("look at the firewall yourself")};
+  facts.tapUnchecked =
+      Unchecked{Message::Literal("no tap here"), Message::Literal("use a capture tool")};
   facts.tapAllowed = false;
   Run();
   EXPECT_EQ(modules.size(), 1u) << All();
@@ -320,6 +348,12 @@ TEST_F(Diagnosis, PortHeldFirewallUnreadableAndUnknownAdapter) {
   const auto* holder = Find("port", "UDP port 5000 (0.0.0.0:5000) is held by process 4242 (tovik)");
   ASSERT_NE(holder, nullptr) << All();
   EXPECT_FALSE(holder->ok);
+  // The same finding for a Chinese reader, its nested cause and advice included.
+  const Finding& held = raw[static_cast<std::size_t>(holder - findings.data())];
+  EXPECT_EQ(TextIn(Language::Chinese, held.evidence),
+            "UDP 端口 5000（0.0.0.0:5000）被进程 4242（tovik）占用");
+  EXPECT_EQ(TextIn(Language::Chinese, held.advice),
+            "结束该程序（kill 4242）或将其关闭，然后重新搜索");
   EXPECT_NE(Find("port", "failed: the address is in use by another program; nothing was sent"),
             nullptr)
       << All();

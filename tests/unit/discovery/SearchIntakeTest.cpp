@@ -94,7 +94,8 @@ TEST(AdapterNaming, ByNameDescriptionAddressOrLine) {
     const AdapterInfo* found = FindAdapter(adapters, c.name);
     EXPECT_EQ(found ? found->name : "none", c.expected ? c.expected : "none") << c.name;
   }
-  EXPECT_EQ(NoAdapterNamed("eth2"), "no adapter with an IPv4 address is named 'eth2'");
+  EXPECT_EQ(TextIn(Language::English, NoAdapterNamed("eth2")),
+            "no adapter with an IPv4 address is named 'eth2'");
 }
 
 }  // namespace

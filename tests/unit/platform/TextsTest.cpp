@@ -1,12 +1,17 @@
 // The table of texts: the language as gettext would choose it from the environment, the --lang
-// option, placeholders, and every id the catalogue names present in both languages.
+// option, placeholders, every id the catalogue names present in both languages, and no Chinese
+// text left in the program's code outside the translations.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/TextTable.h"
 #include "platform/Texts.h"
 #include "protocol/Catalogue.h"
 #include "protocol/ModuleSession.h"
@@ -76,6 +81,27 @@ TEST(TextsTest, PlaceholdersTakeTheirValuesAsTheyAre) {
   EXPECT_STREQ(Text("no.such.id"), "no.such.id");
 }
 
+// A message reported by the core is put into a language only when shown: its nested texts in the
+// same language, a count by its number, literal values never read for placeholders.
+TEST(TextsTest, MessagesNestInTheLanguageTheyAreShownIn) {
+  const Message found(
+      "doctor.other.found",
+      {{"chosen", "eth0"},
+       {"count", Message::Count(1, "doctor.count.module.one", "doctor.count.module.many")},
+       {"adapter", "eth1"},
+       {"address", Message("doctor.no_ipv4")},
+       {"list", "{list}"}});
+  EXPECT_EQ(TextIn(Language::English, found),
+            "no module answered on eth0, but 1 module answered on eth1 (no IPv4 address): {list}");
+  EXPECT_EQ(TextIn(Language::Chinese, found),
+            "eth0 上没有模块应答，但 eth1（没有 IPv4 地址）上有 1 个模块应答：{list}");
+  EXPECT_EQ(TextIn(Language::English,
+                   Message::Count(2, "doctor.count.module.one", "doctor.count.module.many")),
+            "2 modules");
+  EXPECT_EQ(TextIn(Language::Chinese, Message::Literal("{n}")), "{n}");
+  EXPECT_TRUE(Message().Empty());
+}
+
 TEST(TextsTest, EveryIdTheCoreNamesHasATextInBothLanguages) {
   std::vector<const char*> ids;
   for (const auto& row : Catalogue()) {
@@ -118,6 +144,68 @@ TEST(TextsTest, LangOptionIsTakenOutOfTheArguments) {
     EXPECT_NE(error, "") << bad;
   }
   SetLanguage(Language::Chinese);
+}
+
+// Whether UTF-8 `text` holds a Chinese character or a full-width punctuation mark.
+bool HasChinese(std::string_view text) {
+  for (std::size_t i = 0; i + 2 < text.size(); ++i) {
+    const auto b0 = static_cast<unsigned char>(text[i]);
+    const auto b1 = static_cast<unsigned char>(text[i + 1]);
+    if ((b0 & 0xF0) != 0xE0 || (b1 & 0xC0) != 0x80) continue;
+    const unsigned point = ((b0 & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) |
+                           (static_cast<unsigned char>(text[i + 2]) & 0x3Fu);
+    if ((point >= 0x2E80 && point <= 0x9FFF) || (point >= 0xF900 && point <= 0xFAFF) ||
+        (point >= 0xFF00 && point <= 0xFFEF)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::vector<int> ChineseLines(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<int> lines;
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (HasChinese(line)) lines.push_back(number);
+  }
+  return lines;
+}
+
+// With the code free of Chinese (below), an English table is what keeps the window's controls,
+// boxes and log and the command line's messages free of it; only a module's own texts may be.
+TEST(TextsTest, NoEnglishTextHoldsChinese) {
+  ASSERT_GT(kTextCount, 0u);
+  for (std::size_t i = 0; i < kTextCount; ++i) {
+    EXPECT_FALSE(HasChinese(kTextTable[i].en)) << kTextTable[i].id << ": " << kTextTable[i].en;
+  }
+}
+
+// Every text a person reads comes from po/; the simulator (a module's own texts) and the tests
+// (which check the texts shown) are the only code that may spell one out.
+TEST(TextsTest, NoCodeOutsideTheTranslationsHoldsChinese) {
+  namespace fs = std::filesystem;
+  const fs::path root = TOVIK_SOURCE_DIR;
+  std::ostringstream found;
+  std::size_t files = 0;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+       ++it) {
+    const fs::path& path = it->path();
+    const std::string name = path.filename().string();
+    if (it->is_directory()) {
+      const bool skipped = name == "po" || name == "sim" || name == "tests" || name[0] == '.' ||
+                           fs::exists(path / "CMakeCache.txt");
+      if (it.depth() == 0 && skipped) it.disable_recursion_pending();
+      continue;
+    }
+    const std::string ext = path.extension().string();
+    if (ext != ".cpp" && ext != ".h" && ext != ".inc") continue;
+    ++files;
+    for (int line : ChineseLines(path))
+      found << fs::relative(path, root).string() << ":" << line << "\n";
+  }
+  EXPECT_GT(files, 100u) << "the sources were not found under " << root;
+  EXPECT_EQ(found.str(), "");
 }
 
 }  // namespace

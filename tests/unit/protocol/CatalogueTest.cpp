@@ -103,11 +103,11 @@ TEST(Catalogue, TypedValuesAreShownAndSentInTheirRowsForms) {
   for (const auto& c : cases) {
     const ParamRow& row = RowOf(c.param);
     SCOPED_TRACE(std::string(row.jsonKey) + " " + c.typed);
-    std::string why;
+    Message why;
     const auto value = row.codec->Parse("--x", c.typed, c.given, why);
-    ASSERT_TRUE(value) << why;
+    ASSERT_TRUE(value) << TextIn(Language::English, why);
     EXPECT_EQ(row.codec->Text(*value), c.shown);
-    EXPECT_EQ(row.codec->Argument(row, *value, why), c.argument) << why;
+    EXPECT_EQ(row.codec->Argument(row, *value, why), c.argument) << TextIn(Language::English, why);
   }
 }
 
@@ -130,9 +130,9 @@ TEST(Catalogue, RefusalsNameWhatWasTypedWhere) {
   };
   for (const auto& c : cases) {
     const ParamRow& row = RowOf(c.param);
-    std::string why;
+    Message why;
     EXPECT_FALSE(row.codec->Parse("--x", c.typed, c.given, why)) << c.typed;
-    EXPECT_EQ(why, c.refusal);
+    EXPECT_EQ(TextIn(Language::English, why), c.refusal);
   }
 }
 

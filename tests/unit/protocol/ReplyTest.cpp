@@ -161,8 +161,7 @@ TEST_F(ProtocolFixture, AnswersFromElsewhereOrToAnotherProgramAreNotTaken) {
   loop.AdvanceBy(1000);
   EXPECT_EQ(form->Edt_IP->Text(), module->params.ip);
 
-  const std::string foreign =
-      "another program is talking to this module: answers to commands this program did not send";
+  const std::string foreign = "另有程序在与此模块通信：收到了本程序未发送的命令的应答";
   for (int round = 0; round < 2; ++round) {
     const std::size_t sent = SentCommands().size();
     form->Cmb_Model->SetItemIndex(0);
