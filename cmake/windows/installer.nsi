@@ -49,7 +49,8 @@ Var AddFirewallRule
 !insertmacro MUI_PAGE_DIRECTORY
 Page custom FirewallPage FirewallPageLeave
 !insertmacro MUI_PAGE_INSTFILES
-!define MUI_FINISHPAGE_RUN "$INSTDIR\tovik.exe"
+; No "run Tovik now" on the last page: the installer runs elevated, and so would the program,
+; which would then keep its CFG.ini in Program Files instead of the user's folder.
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
