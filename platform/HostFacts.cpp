@@ -1,5 +1,7 @@
 #include "platform/HostFacts.h"
 
+#include <cstdio>
+
 #ifdef _WIN32
 #include "platform/win32/WinHost.h"
 #else
@@ -19,6 +21,13 @@ HostFacts& Host() {
   static LinuxHostFacts real;
 #endif
   return installed ? *installed : real;
+}
+
+std::string IpToText(std::uint32_t ip) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%u.%u.%u.%u", ip & 255u, (ip >> 8) & 255u, (ip >> 16) & 255u,
+                ip >> 24);
+  return text;
 }
 
 void SetHost(HostFacts* facts) {

@@ -47,6 +47,9 @@ HostFacts& Host();
 // The adapters a search can go out on, in system order: those with an IPv4 address (an adapter
 // without one reports 0.0.0.0).
 std::vector<AdapterInfo> AdaptersWithAddress();
+// Dotted text of a network-order address, lowest-addressed byte first.
+std::string IpToText(std::uint32_t ip);
+
 // Installs `facts` (not owned) as the process's host facts; nullptr restores the real ones.
 void SetHost(HostFacts* facts);
 

@@ -35,14 +35,6 @@ std::uint32_t AddressOf(const ifaddrs* ifa) {
   return reinterpret_cast<const sockaddr_in*>(ifa->ifa_addr)->sin_addr.s_addr;
 }
 
-std::string DottedText(std::uint32_t address) {
-  char text[INET_ADDRSTRLEN] = {};
-  in_addr in{};
-  in.s_addr = address;
-  inet_ntop(AF_INET, &in, text, sizeof text);
-  return text;
-}
-
 // First line of a small sysfs file, empty when it cannot be read.
 std::string ReadFirstLine(const std::string& path) {
   std::ifstream in(path);
@@ -141,7 +133,7 @@ std::vector<AdapterInfo> LinuxHostFacts::Adapters() {
       it = adapters.end() - 1;
     }
     // Only the first IPv4 address stands for the adapter.
-    if (IsIPv4(ifa) && it->address == "0.0.0.0") it->address = DottedText(AddressOf(ifa));
+    if (IsIPv4(ifa) && it->address == "0.0.0.0") it->address = IpToText(AddressOf(ifa));
   }
   return adapters;
 }

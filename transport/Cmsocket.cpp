@@ -74,13 +74,6 @@ int ProtocolNumberOf(TcmSocketProtocol protocol) {
 
 }  // namespace
 
-std::string IpToText(std::uint32_t ip) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%u.%u.%u.%u", ip & 255u, (ip >> 8) & 255u, (ip >> 16) & 255u,
-                ip >> 24);
-  return text;
-}
-
 // ---- construction ---------------------------------------------------------------------------
 
 TcmSocket::TcmSocket(std::string name, EventLoop& loop) : TComponent(std::move(name)), loop_(loop) {

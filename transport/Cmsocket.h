@@ -17,6 +17,7 @@
 
 #include "platform/Controls.h"
 #include "platform/EventLoop.h"
+#include "platform/HostFacts.h"
 #include "transport/SocketApi.h"
 
 namespace tovik {
@@ -156,8 +157,5 @@ class TcmSocket : public TComponent {
   // Set while alive; pending probes check it so none runs after destruction.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
-
-// Dotted text of a network-order address, lowest-addressed byte first.
-std::string IpToText(std::uint32_t ip);
 
 }  // namespace tovik

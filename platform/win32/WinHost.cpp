@@ -57,14 +57,6 @@ bool HoldsAddress(const IP_ADAPTER_ADDRESSES* a, std::uint32_t address) {
   return false;
 }
 
-std::string DottedText(std::uint32_t address) {
-  char text[INET_ADDRSTRLEN] = {};
-  in_addr in{};
-  in.s_addr = address;
-  inet_ntop(AF_INET, &in, text, sizeof text);
-  return text;
-}
-
 template <class Row, class Table>
 bool TableListsPort5000(ULONG (*get)(PVOID, PDWORD, BOOL, ULONG, int, ULONG), int tableClass,
                         bool withRemote) {
@@ -154,7 +146,7 @@ std::vector<AdapterInfo> WinHostFacts::Adapters() {
     info.description = Narrow(a->Description ? a->Description : L"");
     if (info.description.empty()) info.description = info.name;
     const auto ip = FirstIpv4(a);
-    info.address = ip ? DottedText(*ip) : "0.0.0.0";
+    info.address = ip ? IpToText(*ip) : "0.0.0.0";
     adapters.push_back(std::move(info));
   }
   return adapters;

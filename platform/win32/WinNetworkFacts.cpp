@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/HostFacts.h"
 #include "platform/NetworkFacts.h"
 #include "platform/Texts.h"
 #include "platform/win32/Wide.h"
@@ -21,14 +22,6 @@
 namespace tovik {
 
 namespace {
-
-std::string Dotted(std::uint32_t address) {
-  char text[INET_ADDRSTRLEN] = {};
-  in_addr in{};
-  in.s_addr = address;
-  inet_ntop(AF_INET, &in, text, sizeof text);
-  return text;
-}
 
 std::string ProgramOf(DWORD pid) {
   HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
@@ -60,7 +53,7 @@ std::vector<unsigned char> ReadTable(bool tcp) {
 PortHolder Holder(const char* protocol, DWORD localAddress, DWORD pid) {
   PortHolder holder;
   holder.protocol = protocol;
-  holder.local = Dotted(localAddress) + ":5000";
+  holder.local = IpToText(localAddress) + ":5000";
   holder.pid = pid ? static_cast<int>(pid) : -1;
   holder.program = pid ? ProgramOf(pid) : std::string();
   if (holder.program.empty()) holder.pid = -1;

@@ -12,18 +12,11 @@
 #include <sstream>
 #include <thread>
 
+#include "support/TextFiles.h"
+
 namespace tovik::test {
 
-namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::string CliPath() {
   return std::string(TOVIK_BIN_DIR) + "/tovik-cli";

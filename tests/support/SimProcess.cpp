@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/TextFiles.h"
+
 #ifndef TOVIK_BIN_DIR
 #define TOVIK_BIN_DIR "."
 #endif
@@ -20,13 +22,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kPoll = std::chrono::milliseconds(5);
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void AppendUtf8(std::string& out, unsigned cp) {
   if (cp < 0x80) {

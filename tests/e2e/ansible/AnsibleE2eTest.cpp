@@ -15,6 +15,7 @@
 
 #include "support/Netns.h"
 #include "support/SimProcess.h"
+#include "support/TextFiles.h"
 
 namespace tovik::test {
 namespace {
@@ -35,17 +36,6 @@ struct Outcome {
   int status = -1;
   std::string output;
 };
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 std::string Show(const Outcome& r) {
   return "status " + std::to_string(r.status) + "\n--- output\n" + r.output;

@@ -14,6 +14,7 @@
 #include "support/CliProcess.h"
 #include "support/Netns.h"
 #include "support/SimProcess.h"
+#include "support/TextFiles.h"
 
 namespace tovik::test {
 namespace {
@@ -48,10 +49,6 @@ bool Found(const CliRun& run, bool ok, const std::string& kind, const std::strin
     }
   }
   return false;
-}
-
-bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
 }
 
 void MustRun(const std::string& ns, const std::vector<std::string>& argv) {

@@ -18,13 +18,10 @@
 #include "TovikVersion.h"
 #include "support/Netns.h"
 #include "support/SimProcess.h"
+#include "support/TextFiles.h"
 
 namespace tovik::test {
 namespace {
-
-bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 NetnsCommandResult OnHost(const std::vector<std::string>& argv) {
   return NetnsLab::Run("", argv);

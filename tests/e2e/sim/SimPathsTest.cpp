@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "support/SimProcess.h"
+#include "support/TextFiles.h"
 
 namespace tovik::test {
 namespace {
@@ -67,13 +68,6 @@ std::string KindOf(const std::string& path) {
     default:
       return "other";
   }
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 void WriteFile(const std::string& path, const std::string& text) {

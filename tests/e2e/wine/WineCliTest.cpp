@@ -17,6 +17,7 @@
 #include "support/CliProcess.h"
 #include "support/Netns.h"
 #include "support/SimProcess.h"
+#include "support/TextFiles.h"
 
 namespace tovik::test {
 namespace {
@@ -32,17 +33,6 @@ std::string WindowsCliPath() {
 bool WineInstalled() {
   return std::system("command -v wine >/dev/null 2>&1 && command -v wineserver >/dev/null 2>&1") ==
          0;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
 }
 
 // A Linux path as a Windows program names it: Wine's drive Z: is the root.
