@@ -2,7 +2,6 @@
 // The bench PC of the unit tests with the window built on it, for the targets that feed the
 // window's receive path. Built once per process; Reset() between inputs.
 
-#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,16 +20,6 @@ namespace tovik::fuzz {
 inline constexpr std::uint32_t kPcIp = Ip(198, 18, 0, 1);
 inline constexpr const char* kSelected = "4E:17:00:00:00:0A";
 inline constexpr const char* kOther = "4E:17:00:00:00:0B";
-
-// Every code PendingCommand can hold.
-inline constexpr std::array<std::uint16_t, 41> kAllCodes = {
-    pcSearch,      pcSendModel,   pcWaitModel,      pcWaitSetModel, pcSendDefault, pcWaitDefault,
-    pcSendGateway, pcWaitGateway, pcWaitSetGateway, pcSendMask,     pcWaitMask,    pcWaitSetMask,
-    pcSendIP,      pcWaitIP,      pcWaitSetIP,      pcSendDIP,      pcWaitDIP,     pcWaitSetDIP,
-    pcSendPort,    pcWaitPort,    pcWaitSetPort,    pcSendDPort,    pcWaitDPort,   pcWaitSetDPort,
-    pcSendUART,    pcWaitUART,    pcWaitSetUART,    pcSendMAC,      pcWaitMAC,     pcWaitSetMAC,
-    pcSendAT,      pcWaitAT,      pcSendVer,        pcWaitVer,      pcSendDCHP,    pcWaitDCHP,
-    pcWaitSetDCHP, pcSendName,    pcWaitName,       pcWaitSetName,  pcIdle};
 
 // The bench PC of the unit tests, with the window built on it.
 struct Bench {

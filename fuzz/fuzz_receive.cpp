@@ -12,13 +12,13 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/WindowBench.h"
+#include "protocol/Codes.h"
 
 namespace tovik {
 namespace {
 
 using fuzz::Bench;
 using fuzz::Input;
-using fuzz::kAllCodes;
 using fuzz::kOther;
 using fuzz::kSelected;
 using fuzz::Require;
@@ -81,7 +81,7 @@ void Select(Bench& b) {
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
   using namespace tovik;
   Input input(data, size);
-  const std::uint16_t state = kAllCodes[input.Byte() % kAllCodes.size()];
+  const std::uint16_t state = kAllPendingCodes[input.Byte() % kAllPendingCodes.size()];
   const unsigned char flags = input.Byte();
   const bool serialChannel = flags & 0x01;
 

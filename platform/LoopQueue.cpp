@@ -60,6 +60,16 @@ std::int64_t LoopQueue::NextDue() const {
   return best;
 }
 
+bool LoopQueue::RunDue(std::int64_t now, const std::function<void(const Callback&)>& run) {
+  const std::uint64_t mark = Mark();
+  bool ran = false;
+  while (auto timer = TakeDue(now, mark)) {
+    run(timer->cb);
+    ran = true;
+  }
+  return ran;
+}
+
 std::optional<LoopQueue::DueTimer> LoopQueue::TakeDue(std::int64_t until, std::uint64_t before) {
   auto best = timers_.end();
   for (auto it = timers_.begin(); it != timers_.end(); ++it) {

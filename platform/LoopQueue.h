@@ -37,6 +37,10 @@ class LoopQueue {
   std::optional<DueTimer> TakeDue(std::int64_t until,
                                   std::uint64_t before = std::numeric_limits<std::uint64_t>::max());
 
+  // Hands each timer due at `now`, earliest first, to `run`; timers they start are left for a
+  // later turn, so a timer that restarts itself cannot hold the loop. Returns whether any ran.
+  bool RunDue(std::int64_t now, const std::function<void(const Callback&)>& run);
+
   // Waits up to `waitMs` (0: not at all) for a watched descriptor to be readable, then hands the
   // callback of each ready one, still watched, to `run`. A descriptor closed without being
   // unwatched is dropped, or it would be announced forever. Returns whether any ran.

@@ -43,14 +43,7 @@ int PollLoop::MsToNextTimer() const {
 
 // Runs the timers due now, earliest first; timers they start run at a later turn.
 bool PollLoop::RunDueTimers() {
-  const std::int64_t now = NowMs();
-  const std::uint64_t mark = queue_.Mark();
-  bool ran = false;
-  while (auto timer = queue_.TakeDue(now, mark)) {
-    Dispatch(timer->cb);
-    ran = true;
-  }
-  return ran;
+  return queue_.RunDue(NowMs(), [this](const Callback& cb) { Dispatch(cb); });
 }
 
 bool PollLoop::RunOnce(int maxWaitMs) {

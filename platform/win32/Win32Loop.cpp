@@ -114,14 +114,7 @@ void Win32Loop::OnSocket(SOCKET socket) {
 }
 
 bool Win32Loop::RunDueTimers() {
-  const std::int64_t now = NowMs();
-  const std::uint64_t mark = queue_.Mark();
-  bool ran = false;
-  while (auto timer = queue_.TakeDue(now, mark)) {
-    Dispatch(timer->cb);
-    ran = true;
-  }
-  return ran;
+  return queue_.RunDue(NowMs(), [this](const Callback& cb) { Dispatch(cb); });
 }
 
 void Win32Loop::ArmTimer() {

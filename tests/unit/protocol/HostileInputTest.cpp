@@ -8,20 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "protocol/Codes.h"
 #include "support/FormFixture.h"
 
 namespace tovik {
 namespace {
-
-// Every code PendingCommand can hold.
-const std::vector<std::uint16_t> kAllCodes = {
-    pcSearch,      pcSendModel,   pcWaitModel,      pcWaitSetModel, pcSendDefault, pcWaitDefault,
-    pcSendGateway, pcWaitGateway, pcWaitSetGateway, pcSendMask,     pcWaitMask,    pcWaitSetMask,
-    pcSendIP,      pcWaitIP,      pcWaitSetIP,      pcSendDIP,      pcWaitDIP,     pcWaitSetDIP,
-    pcSendPort,    pcWaitPort,    pcWaitSetPort,    pcSendDPort,    pcWaitDPort,   pcWaitSetDPort,
-    pcSendUART,    pcWaitUART,    pcWaitSetUART,    pcSendMAC,      pcWaitMAC,     pcWaitSetMAC,
-    pcSendAT,      pcWaitAT,      pcSendVer,        pcWaitVer,      pcSendDCHP,    pcWaitDCHP,
-    pcWaitSetDCHP, pcSendName,    pcWaitName,       pcWaitSetName,  pcIdle};
 
 // Replies that look almost right: keywords without values, values without CR, commas missing,
 // digits out of range, NULs and CP936 lead bytes at the end.
@@ -86,7 +77,7 @@ struct HostileInputTest : FormFixture {
 TEST_F(HostileInputTest, DatagramsOfAnyShapeInEveryStateLeaveTheProgramWhole) {
   MyClass.SelectedModule = -1;
   for (int round = 0; round < 3; ++round) {
-    for (std::uint16_t code : kAllCodes) {
+    for (std::uint16_t code : kAllPendingCodes) {
       MyClass.PendingCommand = code;
       MyClass.SingleQuery = random() % 2;
       MyClass.WriteAll = random() % 2;
@@ -117,7 +108,7 @@ TEST_F(HostileInputTest, SerialTextsOfAnyShapeInEveryStateLeaveTheProgramWhole) 
     settings.baudRate = index < 0 ? 12345 : std::stoi(form->Cmb_Baud->Items()[index]);
     return true;
   };
-  for (std::uint16_t code : kAllCodes) {
+  for (std::uint16_t code : kAllPendingCodes) {
     for (const std::string& reply : kNearMisses) {
       MyClass.PendingCommand = code;
       form->InterpretReply(reply);
