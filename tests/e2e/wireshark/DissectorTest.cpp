@@ -287,5 +287,38 @@ TEST_F(DissectorTest, DecodesTheCommandLinesTrafficAsTheSimulatorLoggedIt) {
   }
 }
 
+// Frames no module should send are shown with expert information, never a Lua error.
+TEST_F(DissectorTest, MalformedFramesGetExpertInformation) {
+  struct Case {
+    std::string bytes;
+    std::string expert;
+  };
+  const std::vector<Case> cases = {
+      {"<4E:17:00:00:00:0A,OK\r\n", "No \">\" after the module address"},
+      {"<4E:17:00:00:00:0A>,<02:00:c6:12:00:01", "No \">\" after the PC address"},
+      {"<4E:17:00:00:0A>,+IP:1.2.3.4\r\n", "14 characters, not 17"},
+      {"<4E:17:00:00:00:0A>,+IP:198.18.1.10", "The answer is not ended by CR LF"},
+      {"<4E:17:00:00:00:0A>,<02:00:c6:12:00:01>,AT+IP=?", "The command is not ended by CR LF"},
+      {"<4E:17:00:00:00:0A>,+NAME:\xB3\xB5\xFF\x81 \r\n", "bytes that are not CP936"},
+      {"<4E:17:00:00:00:0A>,+MODEL:7\r\n", "Value outside its list"},
+      {"<4E:17:00:00:00:0A>,+UART:9600\r\n", "No comma after the baud rate"},
+      {"<", "Nothing after byte 20"},
+  };
+  NetnsUdp module(lab_->ModNs(), NetnsLab::kModIface);
+  const std::string pcap = Capture(
+      [&] {
+        for (const auto& c : cases) module.Broadcast(c.bytes);
+      },
+      [&] { return cases.size(); });
+  const auto rows = Decode(pcap);
+  ASSERT_EQ(rows.size(), cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_TRUE(Has(rows[i].Get("_ws.expert.message"), cases[i].expert))
+        << cases[i].bytes << ": " << rows[i].Get("_ws.expert.message");
+  }
+  // The undecodable bytes of the name are shown as the program shows them.
+  EXPECT_EQ(rows[5].Get("tovik.value"), "车\xEF\xBF\xBD\xEF\xBF\xBD ");
+}
+
 }  // namespace
 }  // namespace tovik::test
