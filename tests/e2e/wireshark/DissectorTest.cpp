@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
-#include <functional>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -245,19 +245,22 @@ TEST_F(DissectorTest, DecodesTheCommandLinesTrafficAsTheSimulatorLoggedIt) {
     std::function<void(const std::vector<Decoded>&)> check;
   };
   const std::vector<Case> cases = {
-      {"search", {"search"},
+      {"search",
+       {"search"},
        [](const auto& rows) {
          const auto requests = Where(rows, "tovik.kind", "0");
          ASSERT_EQ(requests.size(), 1u);
          EXPECT_NE(requests[0]->Get("tovik.response_in"), "");
        }},
-      {"read", {"read", "--mac", kModuleMac},
+      {"read",
+       {"read", "--mac", kModuleMac},
        [](const auto& rows) {
          EXPECT_EQ(Where(rows, "tovik.status", "+NAME").size(), 1u);
          EXPECT_EQ(Where(rows, "tovik.value", "车间一号").size(), 1u);
          EXPECT_EQ(Where(rows, "tovik.status", "+VER").size(), 1u);
        }},
-      {"write", {"write", "--mac", kModuleMac, "--gateway", "198.18.0.254", "--name", "二号"},
+      {"write",
+       {"write", "--mac", kModuleMac, "--gateway", "198.18.0.254", "--name", "二号"},
        [](const auto& rows) {
          // Each set after the first follows the module's OK by the write's pause of 300 ms.
          const auto sets = Where(rows, "tovik.op", "set");
@@ -265,7 +268,8 @@ TEST_F(DissectorTest, DecodesTheCommandLinesTrafficAsTheSimulatorLoggedIt) {
          EXPECT_EQ(sets[1]->Get("tovik.value"), "二号");
          EXPECT_GE(std::atof(sets[1]->Get("tovik.since_answer").c_str()), 0.3);
        }},
-      {"default", {"default", "--mac", kModuleMac},
+      {"default",
+       {"default", "--mac", kModuleMac},
        [](const auto& rows) {
          const auto defaults = Where(rows, "tovik.op", "factory default");
          ASSERT_EQ(defaults.size(), 1u);
