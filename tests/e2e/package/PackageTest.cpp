@@ -409,7 +409,8 @@ TEST_F(PackageTest, UpgradesFromTheOnePackageOfEarlierVersions) {
   };
   const auto before = dpkg({"--install", old + ".deb"});
   ASSERT_EQ(before.status, 0) << before.output;
-  const auto upgrade = dpkg({"--install", cliDeb, deb});
+  // As apt hands an upgrade to dpkg: a package its new ones break is deconfigured, then upgraded.
+  const auto upgrade = dpkg({"--auto-deconfigure", "--install", cliDeb, deb});
   ASSERT_EQ(upgrade.status, 0) << upgrade.output;
 
   EXPECT_EQ(dpkg({"--search", "/usr/bin/tovik-cli"}).output, "tovik-cli: /usr/bin/tovik-cli\n");
