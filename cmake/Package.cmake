@@ -23,9 +23,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 if(CMAKE_CROSSCOMPILING)
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${TOVIK_DEB_ARCH})
-  # The target's libraries are those of the cross packages (libc6-<arch>-cross and so on); their
-  # shlibs files name the target's own packages, which dpkg-shlibdeps then writes as dependencies.
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${TOVIK_SYSROOT}/lib)
+  # dpkg-shlibdeps would name the build machine's cross packages (libgcc-s1-arm64-cross) and
+  # arch-qualified names (libc6:arm64) from their shlibs files: the board's runtime is named here,
+  # at the versions the cross toolchain builds against (Debian 12's glibc 2.36 and GCC 12).
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+  set(TOVIK_BOARD_RUNTIME "libc6 (>= 2.36), libgcc-s1 (>= 3.0), libstdc++6 (>= 12)")
 endif()
 
 # CPack puts the summary in front as the synopsis line.
@@ -51,6 +53,10 @@ tovik_package(cli tovik-cli net "command line to find and configure serial-to-Et
 set(CPACK_DEBIAN_CLI_PACKAGE_BREAKS "tovik (<< 1.19-1~)")
 set(CPACK_DEBIAN_CLI_PACKAGE_REPLACES "tovik (<< 1.19-1~)")
 set(CPACK_DEBIAN_CLI_PACKAGE_SUGGESTS "tovik-sim")
+if(TOVIK_BOARD_RUNTIME)
+  set(CPACK_DEBIAN_CLI_PACKAGE_DEPENDS "${TOVIK_BOARD_RUNTIME}")
+  set(CPACK_DEBIAN_SIM_PACKAGE_DEPENDS "${TOVIK_BOARD_RUNTIME}")
+endif()
 
 # --- tovik -----------------------------------------------------------------------------------------
 if(TOVIK_WITH_WINDOW)
