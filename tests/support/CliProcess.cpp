@@ -16,10 +16,17 @@
 
 namespace tovik::test {
 
-namespace {}  // namespace
-
 std::string CliPath() {
-  return std::string(TOVIK_BIN_DIR) + "/tovik-cli";
+  const char* given = std::getenv("TOVIK_CLI");
+  return given && *given ? given : std::string(TOVIK_BIN_DIR) + "/tovik-cli";
+}
+
+std::vector<std::string> CliRunner() {
+  std::vector<std::string> words;
+  const char* runner = std::getenv("TOVIK_CLI_RUNNER");
+  std::istringstream in(runner ? runner : "");
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
 }
 
 TempDir::TempDir() {
@@ -37,6 +44,8 @@ CliProcess::CliProcess(const std::string& ns, const std::vector<std::string>& ar
     : outPath_(dir_.File("out")), errPath_(dir_.File("err")) {
   std::vector<std::string> argv = {"ip", "netns", "exec", ns};
   argv.insert(argv.end(), runner.begin(), runner.end());
+  const auto programRunner = CliRunner();
+  argv.insert(argv.end(), programRunner.begin(), programRunner.end());
   argv.push_back(CliPath());
   argv.insert(argv.end(), args.begin(), args.end());
   pid_ = fork();

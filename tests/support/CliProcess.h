@@ -15,7 +15,11 @@ struct CliRun {
   std::string out, err;
 };
 
-std::string CliPath();  // build/bin/tovik-cli
+// The program under test: build/bin/tovik-cli, or the one $TOVIK_CLI names (a build for another
+// machine, say); and what runs it: nothing, or the words of $TOVIK_CLI_RUNNER split at blanks
+// ("qemu-aarch64-static -L /usr/aarch64-linux-gnu" for an arm64 build).
+std::string CliPath();
+std::vector<std::string> CliRunner();
 
 // A temporary folder that goes with the object.
 class TempDir {
@@ -30,8 +34,8 @@ class TempDir {
   std::string path_;
 };
 
-// Starts tovik-cli inside namespace `ns`; `runner` goes before the program (setpriv, to run it as
-// another user). A process not finished is killed with the object.
+// Starts tovik-cli inside namespace `ns`; `runner` goes before the program and its own runner
+// (setpriv, to run it as another user). A process not finished is killed with the object.
 class CliProcess {
  public:
   CliProcess(const std::string& ns, const std::vector<std::string>& args,

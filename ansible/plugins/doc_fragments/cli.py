@@ -34,7 +34,8 @@ options:
       - Without it, C(tovik-cli) is looked for in C(PATH) and the usual sbin folders.
     type: path
 requirements:
-  - C(tovik-cli) of the same Tovik version on the managed host (the Debian package C(tovik)).
+  - C(tovik-cli) of the same Tovik version on the managed host (the Debian package C(tovik-cli),
+    for amd64, arm64 or armhf; it needs no desktop).
   - The right to bind UDP port 5000 on the managed host, and no other program holding it
     on the adapter used (the Tovik window, another tovik-cli run).
 notes:

@@ -27,9 +27,11 @@ COMMON_ARGUMENT_SPEC = dict(
 
 INSTALL_ADVICE = (
     'tovik-cli was not found on this host (looked in PATH and the sbin folders). Install Tovik '
-    'here: build the Debian package with scripts/package on a build machine and install it with '
-    '"sudo apt install ./tovik_<version>_amd64.deb", or run "cmake --install build --prefix '
-    '/usr/local" from a build; or give the program\'s path with the option executable.')
+    'here: build the Debian packages with scripts/package on a build machine (scripts/build-arm '
+    'first for an ARM host) and install the one for this host\'s architecture (dpkg '
+    '--print-architecture) with "sudo apt install ./tovik-cli_<version>_<arch>.deb", which '
+    'needs no desktop; or run "cmake --install build --component cli --prefix /usr/local" from a '
+    'build; or give the program\'s path with the option executable.')
 
 # What each exit status means, for a run that ended without a word on standard error.
 EXIT_MEANINGS = {

@@ -1,8 +1,10 @@
-// The Debian packages as a user gets them: scripts/package builds tovik and tovik-sim from the
-// build folder (reusing what is built), their contents and metadata are checked with Debian's own
-// tools, tovik-cli's completion is tried in bash, zsh and fish for every command the program lists,
-// and they are unpacked into a scratch root from which the unprivileged user nobody runs the
-// programs, a search among them in a namespace lab.
+// The Debian packages as a user gets them: scripts/package builds tovik-cli, tovik and tovik-sim
+// from the build folder (reusing what is built), and tovik-cli and tovik-sim from each ARM build
+// there is; their contents and metadata are checked with Debian's own tools, tovik-cli's
+// completion is tried in bash, zsh and fish for every command the program lists, and they are
+// unpacked into a scratch root from which the unprivileged user nobody runs the programs, a search
+// among them in a namespace lab. An upgrade from the single package of earlier versions is
+// installed with dpkg into a root of its own.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -56,17 +59,85 @@ class ScratchRoot {
   std::string path_;
 };
 
-std::string LastLine(const std::string& text) {
-  std::string trimmed = text.substr(0, text.find_last_not_of('\n') + 1);
-  return trimmed.substr(trimmed.rfind('\n') + 1);
-}
-
-std::string AllButLastLine(const std::string& text) {
-  std::string trimmed = text.substr(0, text.find_last_not_of('\n') + 1);
-  return trimmed.substr(0, trimmed.rfind('\n'));
-}
-
 using Words = std::set<std::string>;
+
+// What scripts/package made, by package and architecture ("tovik-cli_amd64").
+struct Packages {
+  std::string folder;
+  std::map<std::string, std::string> debs;
+  std::string output;
+
+  std::string Deb(const std::string& name, const std::string& arch) const {
+    const auto found = debs.find(name + "_" + arch);
+    return found == debs.end() ? "" : found->second;
+  }
+};
+
+Packages MakePackages(const std::string& folder) {
+  Packages made{folder, {}, {}};
+  const std::string buildDir = std::filesystem::path(TOVIK_BIN_DIR).parent_path().string();
+  const auto built =
+      OnHost({"env", "TOVIK_BUILD_DIR=" + buildDir, TOVIK_SOURCE_DIR "/scripts/package", folder});
+  made.output = built.output;
+  EXPECT_EQ(built.status, 0) << built.output;
+  std::istringstream lines(built.output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(folder + "/", 0) != 0 || !line.ends_with(".deb")) continue;
+    const std::string file = std::filesystem::path(line).filename().string();
+    const std::string name = file.substr(0, file.find('_'));
+    const std::string arch = file.substr(file.rfind('_') + 1, file.size() - file.rfind('_') - 5);
+    made.debs[name + "_" + arch] = line;
+  }
+  return made;
+}
+
+std::string Field(const std::string& deb, const std::string& field) {
+  const std::string value = OnHost({"dpkg-deb", "--field", deb, field}).output;
+  return value.substr(0, value.find_last_not_of('\n') + 1);
+}
+
+// The names of the packages in a Depends field ("libc6 (>= 2.34), libstdc++6" gives both).
+Words DependedOn(const std::string& depends) {
+  Words names;
+  std::istringstream items(depends);
+  for (std::string item; std::getline(items, item, ',');) {
+    std::istringstream words(item);
+    std::string name;
+    if (words >> name) names.insert(name);
+  }
+  return names;
+}
+
+// A segment host installs the command line alone: it may need the C and C++ runtime and nothing
+// else (no Qt, no desktop).
+void ExpectOnlyTheRuntime(const std::string& deb) {
+  const std::string depends = Field(deb, "Depends");
+  const Words names = DependedOn(depends);
+  EXPECT_TRUE(names.count("libc6") && names.count("libstdc++6")) << deb << ": " << depends;
+  for (const auto& name : names) {
+    EXPECT_TRUE(name == "libc6" || name == "libgcc-s1" || name == "libstdc++6")
+        << deb << " depends on " << name << ": " << depends;
+  }
+}
+
+// The packages are made once for all the tests of this file.
+class PackageTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    scratch_ = new ScratchRoot;
+    packages_ = new Packages(MakePackages(scratch_->Path() + "/out"));
+  }
+  static void TearDownTestSuite() {
+    delete packages_;
+    delete scratch_;
+  }
+  static const Packages& Made() { return *packages_; }
+  static const std::string& Scratch() { return scratch_->Path(); }
+
+ private:
+  static inline ScratchRoot* scratch_ = nullptr;
+  static inline Packages* packages_ = nullptr;
+};
 
 // The words of a text (blank- or line-separated); a fish candidate's description after a tab is
 // dropped.
@@ -141,58 +212,76 @@ Words ListedCommands(const std::string& cli) {
   return commands;
 }
 
-TEST(PackageTest, BuildsValidInstallsAndRunsAsAPlainUser) {
-  ScratchRoot scratch;
-  const std::string buildDir = std::filesystem::path(TOVIK_BIN_DIR).parent_path().string();
-  const auto built = OnHost({"env", "TOVIK_BUILD_DIR=" + buildDir,
-                             TOVIK_SOURCE_DIR "/scripts/package", scratch.Path() + "/out"});
-  ASSERT_EQ(built.status, 0) << built.output;
-  const std::string deb = LastLine(AllButLastLine(built.output));
-  const std::string simDeb = LastLine(built.output);
-  ASSERT_TRUE(Has(deb, "/tovik_" TOVIK_VERSION "_")) << built.output;
-  ASSERT_TRUE(Has(simDeb, "/tovik-sim_" TOVIK_VERSION "_")) << built.output;
+TEST_F(PackageTest, BuildsValidInstallsAndRunsAsAPlainUser) {
+  const std::string cliDeb = Made().Deb("tovik-cli", "amd64");
+  const std::string deb = Made().Deb("tovik", "amd64");
+  const std::string simDeb = Made().Deb("tovik-sim", "amd64");
+  ASSERT_FALSE(cliDeb.empty() || deb.empty() || simDeb.empty()) << Made().output;
+  // The program's version, then the packaging's revision.
+  const std::string version = Field(cliDeb, "Version");
+  EXPECT_EQ(version.rfind(TOVIK_VERSION "-", 0), 0u) << version;
+  for (const auto& each : {cliDeb, deb, simDeb}) {
+    EXPECT_EQ(Field(each, "Version"), version) << each;
+    EXPECT_TRUE(Has(each, "_" + version + "_amd64.deb")) << each;
+  }
 
   {
     SCOPED_TRACE("contents");
-    const auto list = OnHost({"dpkg-deb", "--contents", deb});
-    ASSERT_EQ(list.status, 0) << list.output;
+    const auto cliList = OnHost({"dpkg-deb", "--contents", cliDeb});
+    ASSERT_EQ(cliList.status, 0) << cliList.output;
     for (const char* file :
-         {"./usr/bin/tovik", "./usr/bin/tovik-cli", "./usr/share/man/man1/tovik.1.gz",
-          "./usr/share/man/man1/tovik-cli.1.gz", "./usr/share/applications/org.tovik.tovik.desktop",
-          "./usr/share/metainfo/org.tovik.tovik.metainfo.xml",
-          "./usr/share/icons/hicolor/scalable/apps/org.tovik.tovik.svg",
-          "./usr/share/icons/hicolor/16x16/apps/org.tovik.tovik.png",
-          "./usr/share/icons/hicolor/256x256/apps/org.tovik.tovik.png",
+         {"./usr/bin/tovik-cli", "./usr/share/man/man1/tovik-cli.1.gz",
           "./usr/share/bash-completion/completions/tovik-cli",
           "./usr/share/zsh/vendor-completions/_tovik-cli",
           "./usr/share/fish/vendor_completions.d/tovik-cli.fish",
-          "./usr/share/doc/tovik/copyright"}) {
+          "./usr/share/doc/tovik-cli/copyright", "./usr/share/doc/tovik-cli/changelog.Debian.gz"}) {
+      EXPECT_TRUE(Has(cliList.output, std::string(file) + "\n")) << file << "\n" << cliList.output;
+    }
+    EXPECT_FALSE(Has(cliList.output, "/usr/bin/tovik\n")) << cliList.output;
+    const auto list = OnHost({"dpkg-deb", "--contents", deb});
+    ASSERT_EQ(list.status, 0) << list.output;
+    for (const char* file : {"./usr/bin/tovik", "./usr/share/man/man1/tovik.1.gz",
+                             "./usr/share/applications/org.tovik.tovik.desktop",
+                             "./usr/share/metainfo/org.tovik.tovik.metainfo.xml",
+                             "./usr/share/icons/hicolor/scalable/apps/org.tovik.tovik.svg",
+                             "./usr/share/icons/hicolor/16x16/apps/org.tovik.tovik.png",
+                             "./usr/share/icons/hicolor/256x256/apps/org.tovik.tovik.png",
+                             "./usr/share/doc/tovik/copyright"}) {
       EXPECT_TRUE(Has(list.output, std::string(file) + "\n")) << file << "\n" << list.output;
     }
     // The Wireshark dissector, in Wireshark's global folder of Lua plugins.
     EXPECT_TRUE(Has(list.output, "/wireshark/plugins/tovik.lua\n")) << list.output;
     EXPECT_TRUE(Has(OnHost({"dpkg-deb", "--field", deb, "Suggests"}).output, "wireshark"));
+    // No file is in two packages: tovik-cli's are in its own package only.
+    EXPECT_FALSE(Has(list.output, "tovik-cli")) << list.output;
     // The simulator adds addresses to interfaces: installing the utility does not install it.
     EXPECT_FALSE(Has(list.output, "tovik-sim")) << list.output;
+    EXPECT_FALSE(Has(cliList.output, "tovik-sim")) << cliList.output;
     const auto simList = OnHost({"dpkg-deb", "--contents", simDeb});
     for (const char* file : {"./usr/bin/tovik-sim", "./usr/share/man/man1/tovik-sim.1.gz",
                              "./usr/share/doc/tovik-sim/copyright"}) {
       EXPECT_TRUE(Has(simList.output, std::string(file) + "\n")) << file << "\n" << simList.output;
     }
-    const auto depends = OnHost({"dpkg-deb", "--field", deb, "Depends"});
-    // Found from the programs by dpkg-shlibdeps, not written by hand.
-    for (const char* library : {"libc6", "libqt6core6", "libqt6widgets6"}) {
-      EXPECT_TRUE(Has(depends.output, library)) << library << "\n" << depends.output;
+    // The window's package depends on the command line of the same version, and on Qt, which
+    // dpkg-shlibdeps found from the program, not written by hand.
+    const std::string depends = Field(deb, "Depends");
+    EXPECT_TRUE(Has(depends, "tovik-cli (= " + version + ")")) << depends;
+    for (const char* library : {"libc6", "libqt6core6", "libqt6widgets6", "qt6-qpa-plugins"}) {
+      EXPECT_TRUE(Has(depends, library)) << library << "\n" << depends;
     }
     // The serial device is the program's own, on termios.
-    EXPECT_FALSE(Has(depends.output, "libqt6serialport6")) << depends.output;
-    EXPECT_EQ(OnHost({"dpkg-deb", "--field", simDeb, "Package"}).output, "tovik-sim\n");
-    EXPECT_TRUE(Has(OnHost({"dpkg-deb", "--field", simDeb, "Depends"}).output, "libc6"));
+    EXPECT_FALSE(Has(depends, "libqt6serialport6")) << depends;
+    ExpectOnlyTheRuntime(cliDeb);
+    EXPECT_EQ(Field(cliDeb, "Breaks"), "tovik (<< 1.19-1~)");
+    EXPECT_EQ(Field(cliDeb, "Replaces"), "tovik (<< 1.19-1~)");
+    EXPECT_EQ(Field(simDeb, "Package"), "tovik-sim");
+    EXPECT_TRUE(Has(Field(simDeb, "Depends"), "libc6"));
   }
 
-  const std::string root = scratch.Path() + "/root";
-  ASSERT_EQ(OnHost({"dpkg-deb", "--extract", deb, root}).status, 0);
-  ASSERT_EQ(OnHost({"dpkg-deb", "--extract", simDeb, root}).status, 0);
+  const std::string root = Scratch() + "/root";
+  for (const auto& each : {cliDeb, deb, simDeb}) {
+    ASSERT_EQ(OnHost({"dpkg-deb", "--extract", each, root}).status, 0) << each;
+  }
   {
     SCOPED_TRACE("metadata, licence and lintian");
     const auto desktop =
@@ -207,20 +296,21 @@ TEST(PackageTest, BuildsValidInstallsAndRunsAsAPlainUser) {
     EXPECT_TRUE(
         Has(OnHost({"cat", root + "/usr/share/metainfo/org.tovik.tovik.metainfo.xml"}).output,
             "<project_license>Apache-2.0</project_license>"));
-    for (const char* package : {"tovik", "tovik-sim"}) {
+    for (const char* package : {"tovik-cli", "tovik", "tovik-sim"}) {
       const std::string copyright = root + "/usr/share/doc/" + package + "/copyright";
       const auto license = OnHost({"grep", "-c", "^License: Apache-2.0$", copyright});
       EXPECT_EQ(license.output, "2\n") << copyright << ": the files' licence and its text";
     }
-    for (const auto& package : {deb, simDeb}) {
-      const auto lintian = OnHost({"lintian", "--fail-on", "error,warning", package});
-      EXPECT_EQ(lintian.status, 0) << lintian.output;
-      EXPECT_FALSE(Has(lintian.output, "E: ") || Has(lintian.output, "W: ")) << lintian.output;
-    }
+    // Every package made, those for ARM boards among them, in one run of lintian.
+    std::vector<std::string> lintian = {"lintian", "--fail-on", "error,warning"};
+    for (const auto& [name, path] : Made().debs) lintian.push_back(path);
+    const auto checked = OnHost(lintian);
+    EXPECT_EQ(checked.status, 0) << checked.output;
+    EXPECT_FALSE(Has(checked.output, "E: ") || Has(checked.output, "W: ")) << checked.output;
   }
   {
     SCOPED_TRACE("completion");
-    const Completion complete(root, scratch.Path());
+    const Completion complete(root, Scratch());
     const std::string cli = root + "/usr/bin/tovik-cli";
     const Words commands = ListedCommands(cli);
     ASSERT_TRUE(commands.count("doctor") && commands.count("write")) << Shown(commands);
@@ -284,6 +374,102 @@ TEST(PackageTest, BuildsValidInstallsAndRunsAsAPlainUser) {
     EXPECT_EQ(search.status, 0) << search.output;
     EXPECT_TRUE(Has(search.output, "198.18.1.10 4E:17:C6:12:01:0A\n")) << search.output;
   }
+}
+
+// Up to 1.19 tovik-cli was in the package tovik: an upgrade to the two packages hands its files
+// over to tovik-cli, as dpkg does it on a PC that has the window.
+TEST_F(PackageTest, UpgradesFromTheOnePackageOfEarlierVersions) {
+  const std::string cliDeb = Made().Deb("tovik-cli", "amd64");
+  const std::string deb = Made().Deb("tovik", "amd64");
+  ASSERT_FALSE(cliDeb.empty() || deb.empty()) << Made().output;
+  // The package tovik 1.19, cut down to the files that move and one that stays.
+  const std::string old = Scratch() + "/tovik-1.19";
+  for (const char* folder :
+       {"/DEBIAN", "/usr/bin", "/usr/share/man/man1", "/usr/share/bash-completion/completions"}) {
+    std::filesystem::create_directories(old + folder);
+  }
+  std::ofstream(old + "/DEBIAN/control")
+      << "Package: tovik\nVersion: 1.19\nArchitecture: amd64\n"
+         "Maintainer: Tovik developers <tovik@example.org>\nDescription: the window and "
+         "tovik-cli\n";
+  for (const char* file :
+       {"/usr/bin/tovik", "/usr/bin/tovik-cli", "/usr/share/man/man1/tovik-cli.1.gz",
+        "/usr/share/bash-completion/completions/tovik-cli"}) {
+    std::ofstream(old + file) << "1.19\n";
+  }
+  const auto built = OnHost({"dpkg-deb", "--root-owner-group", "--build", old, old + ".deb"});
+  ASSERT_EQ(built.status, 0) << built.output;
+
+  // dpkg's own database in a root of its own; the libraries the packages need are not in it.
+  const std::string root = Scratch() + "/dpkg-root";
+  std::filesystem::create_directories(root + "/var/lib/dpkg/info");
+  std::filesystem::create_directories(root + "/var/lib/dpkg/updates");
+  std::ofstream(root + "/var/lib/dpkg/status");
+  auto dpkg = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"dpkg", "--root=" + root, "--log=/dev/null",
+                               "--force-script-chrootless", "--force-depends"});
+    return OnHost(args);
+  };
+  const auto before = dpkg({"--install", old + ".deb"});
+  ASSERT_EQ(before.status, 0) << before.output;
+  // As apt hands an upgrade to dpkg: a package its new ones break is deconfigured, then upgraded.
+  const auto upgrade = dpkg({"--auto-deconfigure", "--install", cliDeb, deb});
+  ASSERT_EQ(upgrade.status, 0) << upgrade.output;
+
+  EXPECT_EQ(dpkg({"--search", "/usr/bin/tovik-cli"}).output, "tovik-cli: /usr/bin/tovik-cli\n");
+  EXPECT_EQ(dpkg({"--search", "/usr/bin/tovik"}).output, "tovik: /usr/bin/tovik\n");
+  const auto versions =
+      OnHost({"dpkg-query", "--admindir=" + root + "/var/lib/dpkg", "--show",
+              "--showformat=${Package} ${Version} ${db:Status-Abbrev}\n", "tovik", "tovik-cli"});
+  const std::string version = Field(deb, "Version");
+  EXPECT_EQ(versions.output, "tovik " + version + " ii \ntovik-cli " + version + " ii \n");
+  // The program installed is the new one, not the old package's file.
+  std::ifstream program(root + "/usr/bin/tovik-cli", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(program), {})
+                .rfind("\x7f"
+                       "ELF",
+                       0),
+            0u);
+}
+
+// Each ARM build's packages: the board's architecture, the command line with nothing but the C
+// and C++ runtime, and the packed programs run (under qemu-user, with the cross libraries).
+TEST_F(PackageTest, ArmPackagesHoldTheBoardsProgramsWithoutQt) {
+  struct Board {
+    const char* arch;
+    const char* qemu;
+    const char* libraries;
+  };
+  int boards = 0;
+  for (const Board& board : {Board{"arm64", "qemu-aarch64-static", "/usr/aarch64-linux-gnu"},
+                             Board{"armhf", "qemu-arm-static", "/usr/arm-linux-gnueabihf"}}) {
+    const std::string cliDeb = Made().Deb("tovik-cli", board.arch);
+    if (cliDeb.empty()) continue;
+    ++boards;
+    SCOPED_TRACE(board.arch);
+    const std::string simDeb = Made().Deb("tovik-sim", board.arch);
+    ASSERT_FALSE(simDeb.empty()) << Made().output;
+    EXPECT_TRUE(Made().Deb("tovik", board.arch).empty()) << "no window for a board";
+    for (const auto& deb : {cliDeb, simDeb}) {
+      EXPECT_EQ(Field(deb, "Architecture"), board.arch) << deb;
+      EXPECT_EQ(Field(deb, "Version"), Field(Made().Deb("tovik-cli", "amd64"), "Version")) << deb;
+    }
+    ExpectOnlyTheRuntime(cliDeb);
+    // The board's own packages (libc6, not the build machine's cross package libc6-arm64-cross).
+    EXPECT_FALSE(Has(Field(simDeb, "Depends"), "cross")) << Field(simDeb, "Depends");
+    EXPECT_FALSE(Has(Field(cliDeb, "Depends"), ":")) << Field(cliDeb, "Depends");
+
+    const std::string root = Scratch() + "/" + board.arch;
+    for (const auto& deb : {cliDeb, simDeb}) {
+      ASSERT_EQ(OnHost({"dpkg-deb", "--extract", deb, root}).status, 0) << deb;
+    }
+    for (const char* program : {"tovik-cli", "tovik-sim"}) {
+      const auto version =
+          OnHost({board.qemu, "-L", board.libraries, root + "/usr/bin/" + program, "--version"});
+      EXPECT_EQ(version.output, std::string(program) + " " TOVIK_VERSION "\n") << program;
+    }
+  }
+  if (boards == 0) GTEST_SKIP() << "no ARM build to package (scripts/build-arm)";
 }
 
 }  // namespace
