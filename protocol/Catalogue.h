@@ -37,10 +37,10 @@ enum class Param : std::uint8_t {
 
 // How a query's answer carries the value.
 enum class ReplyForm : std::uint8_t {
-  Digit,  // one digit at `valueAt`: a list choice
-  Text,   // bytes from `valueAt` to CR, at most 19
+  Digit,  // one digit: a list choice
+  Text,   // the bytes to the line's end, at most 19
   Uart,   // baud text, data bits, stop bits and parity digits
-  Line,   // bytes from `valueAt` to CR without limit (the version)
+  Line,   // the bytes to the line's end without limit (the version)
 };
 
 // Which part of a value a control shows: the whole value, or one of the UART settings.
@@ -60,7 +60,8 @@ struct ParamRow {
   const char* keyword;     // "MODEL": the query is "AT+MODEL=?", the set "AT+MODEL=<value>"
   std::uint16_t sendCode;  // PendingCommand of the query's send; +1 its wait, +3 the set's wait
   ReplyForm form;
-  std::size_t valueAt;       // byte position of the value in the answer
+  std::size_t valueAt;       // where the value stands in an answer that begins with it (the
+                             // reader finds the answer by its keyword, wherever it stands)
   const char* queryLog;      // sent query
   const char* querySuccess;  // answer taken (a result line: the window sets it in by ten blanks)
   const char* queryFailure;  // the query given up
