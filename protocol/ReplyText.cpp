@@ -23,13 +23,12 @@ bool IsAlnum(char c) {
 
 }  // namespace
 
-ReplyText::ReplyText(std::string_view raw) {
-  const std::string_view text = raw.substr(0, raw.find('\0'));
+ReplyText::ReplyText(std::string_view raw) : text_(raw.substr(0, raw.find('\0'))) {
   std::size_t start = 0;
-  while (start <= text.size()) {
-    auto end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) end = text.size();
-    if (end > start) lines_.push_back(text.substr(start, end - start));
+  while (start <= text_.size()) {
+    auto end = text_.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = text_.size();
+    if (end > start) lines_.push_back(text_.substr(start, end - start));
     start = end + 1;
   }
 }
@@ -59,7 +58,11 @@ std::optional<std::string_view> ReplyText::ValueOf(std::string_view keyword) con
     const auto at = line.find(answer);
     // The separator must be there; the value may be empty.
     if (at == std::string_view::npos || at + answer.size() >= line.size()) continue;
-    return line.substr(at + answer.size() + 1);
+    const auto start =
+        static_cast<std::size_t>(line.data() - text_.data()) + at + answer.size() + 1;
+    const auto end = text_.find('\r', start);
+    return text_.substr(start,
+                        end == std::string_view::npos ? std::string_view::npos : end - start);
   }
   return std::nullopt;
 }

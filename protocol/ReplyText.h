@@ -26,7 +26,8 @@ class ReplyText {
   // "OK" anywhere in a line that is no echo (also inside a longer word or after an error text).
   bool Acknowledges() const;
   // The value of the answer to the query of `keyword` ("IP" finds "+IP:..."): the bytes after the
-  // separator up to CR, LF or the end; nullopt when no line holds "+IP" followed by a separator.
+  // separator up to CR or the end (a value may hold a line feed); nullopt when no line holds "+IP"
+  // followed by a separator.
   std::optional<std::string_view> ValueOf(std::string_view keyword) const;
   bool Answers(std::string_view keyword) const { return ValueOf(keyword).has_value(); }
   // Nothing but echoes of commands and blank lines: the answer itself has yet to come.
@@ -48,7 +49,9 @@ class ReplyText {
 
  private:
   static bool IsEcho(std::string_view line);
-  std::vector<std::string_view> lines_;  // split at CR and LF, empty lines left out
+  std::string_view text_;
+  // Views into text_, split at CR and LF, empty ones left out.
+  std::vector<std::string_view> lines_;
 };
 
 }  // namespace tovik

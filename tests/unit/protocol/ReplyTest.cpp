@@ -56,6 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
         Reply{"CutKeepsWholeCp936Characters", pcWaitName,
               "+NAME=" + std::string(18, 'a') + "\xB2\xE2\r\n",
               [](TFrmMain& f) { return f.Edt_Name->Text(); }, std::string(18, 'a')},
+        Reply{"LineFeedStaysInAValue", pcWaitName, "+NAME=ab\ncd\r\n",
+              [](TFrmMain& f) { return f.Edt_Name->Text(); }, "ab\ncd"},
         Reply{"ChineseName", pcWaitName, "+NAME=\xB2\xE2\xCA\xD4\r\n",
               [](TFrmMain& f) { return f.Edt_Name->Text(); }, "测试"},
         Reply{"NulEndsTheReply", pcWaitPort,
