@@ -1,3 +1,5 @@
+// The diagnosis's reports: each step of a round turned into findings with evidence and advice.
+
 #include <algorithm>
 
 #include "doctor/Datagrams.h"
@@ -5,8 +7,6 @@
 #include "doctor/Round.h"
 #include "doctor/Words.h"
 #include "platform/Escape.h"
-
-// The diagnosis's reports: each step of a round turned into findings with evidence and advice.
 
 namespace tovik {
 
