@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/Escape.h"
+#include "platform/Escape.h"
 #include "platform/Texts.h"
 
 namespace tovik {

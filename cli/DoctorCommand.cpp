@@ -3,7 +3,8 @@
 #include <cstdio>
 
 #include "cli/Json.h"
-#include "discovery/Diagnostics.h"
+#include "doctor/Diagnosis.h"
+#include "platform/Escape.h"
 #include "platform/HostFacts.h"
 #include "platform/NetworkFacts.h"
 #include "platform/SystemLoop.h"
@@ -102,7 +103,10 @@ int RunExplainedSearch(const std::string& adapter, int waitMs, bool json) {
       std::fprintf(stderr, "%s\n", JsonText(FindingJson(f), false).c_str());
     }
   } else {
-    for (const auto& m : d.modules) std::printf("%s %s\n", m.ip.c_str(), m.address.c_str());
+    // As `search` lists them.
+    for (const auto& m : d.modules) {
+      std::printf("%s %s\n", m.ip.c_str(), EscapeControls(m.address).c_str());
+    }
     PrintFindingsText(d.findings, stderr);
   }
   return StatusOf(d);

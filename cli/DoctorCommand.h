@@ -1,6 +1,6 @@
 #pragma once
 // tovik-cli doctor, and the explanation `search --explain` adds: the diagnosis of the search road
-// (discovery/Diagnostics) on the real sockets, host and loop, printed as text or JSON.
+// (doctor/) on the real sockets, host and loop, printed as text or JSON.
 
 #include <string>
 #include <vector>

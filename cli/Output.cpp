@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "batch/Escape.h"
+#include "platform/Escape.h"
 #include "platform/Texts.h"
 
 namespace tovik::cli {

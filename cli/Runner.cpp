@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "batch/Escape.h"
+#include "platform/Escape.h"
 #include "platform/SystemSerialDevice.h"
 #include "platform/Texts.h"
 

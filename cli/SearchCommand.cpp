@@ -1,9 +1,9 @@
 #include <cstdio>
 
-#include "batch/Escape.h"
 #include "cli/Commands.h"
 #include "cli/DoctorCommand.h"
 #include "cli/Json.h"
+#include "platform/Escape.h"
 #include "platform/Texts.h"
 
 namespace tovik::cli {

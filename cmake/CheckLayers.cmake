@@ -1,15 +1,17 @@
 # Refuses an include that runs against the direction of the layers: the core (platform, transport,
-# protocol, discovery, batch) never includes a face (app, cli), each core layer includes only
+# protocol, discovery, doctor, batch) never includes a face (app, cli), each core layer includes only
 # itself and the layers below it, and the two faces never include each other. A path that climbs out
 # of its folder ("../app/Umain.h") would slip past those rules, so no source includes one. Run by the
 # build before the core is compiled.
 #   platform  <- transport <- discovery <- batch
 #   platform  <- protocol  <- discovery
+#   discovery <- doctor (batch and doctor know nothing of each other)
 #   core <- app (the window),  core <- cli (the command line)
 set(allowed_platform "platform")
 set(allowed_transport "platform|transport")
 set(allowed_protocol "platform|protocol")
 set(allowed_discovery "platform|transport|protocol|discovery")
+set(allowed_doctor "platform|transport|protocol|discovery|doctor")
 set(allowed_batch "platform|transport|protocol|discovery|batch")
 set(refused_app "cli")
 set(refused_cli "app")
@@ -20,7 +22,7 @@ function(note_violation file line)
   set(violations "${violations}\n  ${rel}: ${line}" PARENT_SCOPE)
 endfunction()
 
-foreach(folder platform transport protocol discovery batch app cli tests fuzz sim)
+foreach(folder platform transport protocol discovery doctor batch app cli tests fuzz sim)
   file(GLOB_RECURSE files "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
   foreach(file ${files})
     file(STRINGS "${file}" climbing REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<][^\">]*\\.\\./")

@@ -1,23 +1,11 @@
 #include "discovery/Search.h"
 
+#include "protocol/Envelope.h"
+
 namespace tovik {
 
-namespace {
-
-constexpr const char* kSearchAddress = "00:00:00:00:00:00";
-
-// A search request, another PC's on the segment (the PC's own is dropped by the channel): the
-// all-zero module address, then a PC's address in the second field. A module never sends one;
-// listed, it would be a module that is none.
-bool IsSearchRequest(const std::string& bytes) {
-  return bytes.size() > 20 && bytes[0] == '<' && bytes.compare(1, 17, kSearchAddress) == 0 &&
-         bytes.compare(18, 3, ">,<") == 0;
-}
-
-}  // namespace
-
 std::string SearchRequest(const std::string& localMac) {
-  return std::string("<") + kSearchAddress + ">,<" + localMac + ">,AT\r\n";
+  return "<" + std::string(kSearchAddress) + ">,<" + localMac + ">,AT\r\n";
 }
 
 SearchIntake::SearchIntake(TMYCLASS& table, SearchListing listing, Warn warn)
@@ -41,7 +29,8 @@ std::optional<std::string> SearchIntake::Take(const Datagram& datagram) {
   const std::string address = datagram.ModuleAddress();
   if (list_) return TakeIntoList(datagram, address);
   if (listing_ == SearchListing::EveryDatagram) {
-    if (IsSearchRequest(datagram.bytes)) return std::nullopt;
+    const auto envelope = ReadEnvelope(datagram.bytes);
+    if (envelope && IsSearchRequest(*envelope)) return std::nullopt;
     if (table_->CheckSeenReply(address)) return std::nullopt;
     table_->RecordSeenReply(address);
   } else if (Listed(datagram.ip, address)) {
@@ -65,10 +54,8 @@ std::optional<std::string> SearchIntake::TakeIntoList(const Datagram& datagram,
 }
 
 bool SearchIntake::IsModuleAnswer(const Datagram& datagram) {
-  if (!datagram.WellFormed()) return false;
-  const std::string& bytes = datagram.bytes;
-  const auto reply = bytes.find(">,") + 2;
-  return bytes.compare(reply, 2, "OK") == 0;
+  const auto envelope = ReadEnvelope(datagram.bytes);
+  return envelope && AnswersSearch(*envelope);
 }
 
 bool SearchIntake::Listed(std::uint32_t ip, const std::string& address) const {

@@ -1,5 +1,7 @@
 #include "discovery/SerialChannel.h"
 
+#include "protocol/ReplyText.h"
+
 namespace tovik {
 
 SerialChannel::SerialChannel(EventLoop& loop, TComPort& port)
@@ -26,17 +28,24 @@ void SerialChannel::TakeWaiting() {
 // Whatever the module sent since the command, several lines included, is judged as one answer
 // once it ends with CR LF; a part is looked at again until it does or the command's time is over
 // (a slow line's answer would otherwise be cut in two, and its tail taken for the next command's).
+// A module that echoes its commands ends the echo with CR LF too: an echo alone waits for the
+// answer the same way, and is judged (a bad answer) only when none comes.
 void SerialChannel::Collect() {
   collect_.SetEnabled(false);
   collect_.SetInterval(kCollectIntervalMs);
   if (!session_) return;
   session_->NoteAnswer();
-  switch (answer_.Collect(port_)) {
+  auto state = answer_.Collect(port_);
+  const bool waited = partWaitedMs_ >= kPartWaitMs;
+  if (state == SerialAnswer::State::Complete && !waited && ReplyText(answer_.Held()).OnlyEchoes()) {
+    state = SerialAnswer::State::Part;
+  }
+  switch (state) {
     case SerialAnswer::State::Complete:
       session_->Receive(answer_.Take());
       break;
     case SerialAnswer::State::Part:
-      if (partWaitedMs_ < kPartWaitMs) {
+      if (!waited) {
         partWaitedMs_ += kPartPollMs;
         collect_.SetInterval(kPartPollMs);
         collect_.SetEnabled(true);

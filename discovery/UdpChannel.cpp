@@ -4,13 +4,13 @@
 #include <optional>
 
 #include "platform/Posix.h"
+#include "protocol/Envelope.h"
 #include "protocol/Mylib.h"
 
 namespace tovik {
 
 namespace {
 
-constexpr std::size_t kEnvelopeLength = 20;
 constexpr std::uint16_t kPort = 5000;
 
 // A dotted IPv4 text in network order; nullopt for anything else.
@@ -23,22 +23,20 @@ std::optional<std::uint32_t> IpOf(const std::string& text) {
 }  // namespace
 
 bool Datagram::WellFormed() const {
-  if (bytes.size() < 3 || bytes[0] != '<') return false;
-  const auto close = bytes.find('>');
-  return close != std::string::npos && close > 1 && close + 1 < bytes.size() &&
-         bytes[close + 1] == ',';
+  return ReadEnvelope(bytes).has_value();
 }
 
 std::string Datagram::ModuleAddress() const {
+  if (const auto envelope = ReadEnvelope(bytes)) return std::string(envelope->address);
   std::string address;
   for (std::size_t i = 1; i < bytes.size() && bytes[i] != '>'; ++i) address.push_back(bytes[i]);
   return address;
 }
 
 std::string Datagram::ReplyText() const {
-  if (bytes.size() <= kEnvelopeLength) return {};
-  const std::string text = bytes.substr(kEnvelopeLength);
-  return text.substr(0, text.find('\0'));
+  const auto envelope = ReadEnvelope(bytes);
+  if (!envelope) return {};
+  return std::string(envelope->reply.substr(0, envelope->reply.find('\0')));
 }
 
 UdpChannel::UdpChannel(EventLoop& loop)

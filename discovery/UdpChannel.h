@@ -32,12 +32,12 @@ struct Datagram {
   std::uint32_t ip = 0;  // network order
   std::uint16_t port = 0;
   std::string bytes;
-  // "<" + module address + ">," + reply: the form every module answer has.
+  // "<" + module address + ">," + reply: the form every module answer has (protocol/Envelope).
   bool WellFormed() const;
-  // The module address: from byte 1 up to the first ">", or to the end when there is none (byte 0
-  // is not examined).
+  // The module address: the envelope's; without one, from byte 1 up to the first ">", or to the
+  // end when there is none (byte 0 is not examined).
   std::string ModuleAddress() const;
-  // Everything after the 20-byte envelope, up to a NUL.
+  // Everything after the envelope, up to a NUL; empty without an envelope.
   std::string ReplyText() const;
 };
 

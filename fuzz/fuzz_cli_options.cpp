@@ -9,11 +9,11 @@
 #include <fstream>
 #include <vector>
 
-#include "batch/Escape.h"
 #include "batch/Params.h"
 #include "cli/Options.h"
 #include "cli/ParamOptions.h"
 #include "fuzz/FuzzSupport.h"
+#include "platform/Escape.h"
 
 namespace {
 

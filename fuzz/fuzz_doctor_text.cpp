@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <string>
 
-#include "discovery/Diagnostics.h"
+#include "doctor/Diagnosis.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/NetworkFacts.h"
 

@@ -30,6 +30,14 @@ std::string IpToText(std::uint32_t ip) {
   return text;
 }
 
+std::string MacText(const std::optional<std::array<std::uint8_t, 6>>& mac) {
+  if (!mac) return {};
+  char text[18];
+  std::snprintf(text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x", (*mac)[0], (*mac)[1], (*mac)[2],
+                (*mac)[3], (*mac)[4], (*mac)[5]);
+  return text;
+}
+
 void SetHost(HostFacts* facts) {
   installed = facts;
 }

@@ -49,6 +49,9 @@ HostFacts& Host();
 std::vector<AdapterInfo> AdaptersWithAddress();
 // Dotted text of a network-order address, lowest-addressed byte first.
 std::string IpToText(std::uint32_t ip);
+// The PC's MAC text of a hardware address: six lowercase two-digit groups joined by ":"; empty
+// when there is none.
+std::string MacText(const std::optional<std::array<std::uint8_t, 6>>& mac);
 
 // Installs `facts` (not owned) as the process's host facts; nullptr restores the real ones.
 void SetHost(HostFacts* facts);

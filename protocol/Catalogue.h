@@ -38,10 +38,10 @@ enum class Param : std::uint8_t {
 
 // How a query's answer carries the value.
 enum class ReplyForm : std::uint8_t {
-  Digit,  // one digit at `valueAt`: a list choice
-  Text,   // bytes from `valueAt` to CR, at most 19
+  Digit,  // one digit: a list choice
+  Text,   // the bytes to the line's end, at most 19
   Uart,   // baud text, data bits, stop bits and parity digits
-  Line,   // bytes from `valueAt` to CR without limit (the version)
+  Line,   // the bytes to the line's end without limit (the version)
 };
 
 // Which part of a value a control shows: the whole value, or one of the UART settings.
@@ -64,7 +64,8 @@ struct ParamRow {
   const char* keyword;     // "MODEL": the query is "AT+MODEL=?", the set "AT+MODEL=<value>"
   std::uint16_t sendCode;  // PendingCommand of the query's send; +1 its wait, +3 the set's wait
   ReplyForm form;
-  std::size_t valueAt;                   // byte position of the value in the answer
+  std::size_t valueAt;       // where the value stands in an answer that begins with it (the
+                             // reader finds the answer by its keyword, wherever it stands)
   bool settable;                         // a set command exists (and its log texts)
   std::span<const ControlRow> controls;  // the window's controls, in CFG.ini's order
   const char* setButton;                 // the window's set button; nullptr: none

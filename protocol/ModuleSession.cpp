@@ -50,42 +50,48 @@ bool IsWaitCode(std::uint16_t code) {
   return row && code != row->sendCode;
 }
 
-// Whether the reply carries the answer of a query ("+" and a parameter's keyword) other than the
-// one named `except` (none: any). No keyword is a part of another's "+" form ("+IP" is not in
-// "+DIP").
+// Whether the reply carries the answer of a query ("+", a parameter's keyword and its separator)
+// other than the one named `except` (none: any). No keyword is a part of another's "+" form ("+IP"
+// is not in "+DIP").
 bool NamesKeyword(const ReplyText& reply, const char* except) {
   for (const auto& row : Catalogue()) {
     if (except && std::string_view(row.keyword) == except) continue;
-    if (reply.Contains(std::string("+") + row.keyword)) return true;
+    if (reply.Answers(row.keyword)) return true;
   }
   return false;
 }
 
 // A set's OK: no query answer in it.
 bool BareOk(const ReplyText& reply) {
-  return reply.Contains("OK") && !NamesKeyword(reply, nullptr);
+  return reply.Acknowledges() && !NamesKeyword(reply, nullptr);
 }
 
 }  // namespace
 
-ParamValue ValueOf(const ParamRow& row, const ReplyText& reply) {
+std::optional<ParamValue> ValueOf(const ParamRow& row, const ReplyText& reply) {
+  const auto raw = reply.ValueOf(row.keyword);
+  if (!raw) return std::nullopt;
   ParamValue value;
   switch (row.form) {
-    case ReplyForm::Digit:
-      value.choice = reply.DigitAt(row.valueAt);
+    case ReplyForm::Digit: {
+      const auto digit = ReplyText::Digit(*raw);
+      if (!digit) return std::nullopt;
+      value.choice = *digit;
       break;
+    }
     case ReplyForm::Text:
-      value.text = Cp936ToUtf8(reply.ValueFrom(row.valueAt));
+      value.text = Cp936ToUtf8(ReplyText::Cut(*raw));
       break;
     case ReplyForm::Line:
-      value.text = Cp936ToUtf8(reply.LineFrom(row.valueAt));
+      value.text = Cp936ToUtf8(std::string(*raw));
       break;
     case ReplyForm::Uart: {
-      const auto uart = reply.UartValues();
-      value.text = Cp936ToUtf8(uart.baud);
-      value.dataBits = uart.dataBits;
-      value.stopBits = uart.stopBits;
-      value.parity = uart.parity;
+      const auto uart = ReplyText::UartOf(*raw);
+      if (!uart) return std::nullopt;
+      value.text = Cp936ToUtf8(uart->baud);
+      value.dataBits = uart->dataBits;
+      value.stopBits = uart->stopBits;
+      value.parity = uart->parity;
       break;
     }
   }
@@ -290,8 +296,8 @@ void ModuleSession::ConfirmLostSet(const ParamRow& row) {
 }
 
 void ModuleSession::InterpretConfirmation(const ParamRow& row, const ReplyText& reply) {
-  const std::string keyword = std::string("+") + row.keyword;
-  if (!reply.Contains(keyword)) {
+  const auto value = ValueOf(row, reply);
+  if (!value) {
     if (!RetryOrGiveUp({Step::Kind::Query, row.id}, row.sendCode, Failure::TooManyErrors)) {
       confirming_ = false;
     }
@@ -300,7 +306,7 @@ void ModuleSession::InterpretConfirmation(const ParamRow& row, const ReplyText& 
   confirming_ = false;
   *state_.ReplyErrorCount = 0;
   const SentSet set = *lastSet_;
-  if (Holds(row, ValueOf(row, reply), set.argument)) {
+  if (Holds(row, *value, set.argument)) {
     *state_.PendingCommand = set.wait;
     InterpretSet(row, true);
     return;
@@ -326,8 +332,8 @@ bool ModuleSession::Foreign(std::uint16_t code, const ReplyText& reply) const {
   if (!row) return false;
   if (code == SetWaitCode(*row)) return NamesKeyword(reply, nullptr);
   if (code != QueryWaitCode(*row)) return false;
-  if (reply.Contains(std::string("+") + row->keyword)) return false;
-  return NamesKeyword(reply, row->keyword) || reply.Contains("OK");
+  if (reply.Answers(row->keyword)) return false;
+  return NamesKeyword(reply, row->keyword) || reply.Acknowledges();
 }
 
 void ModuleSession::TakeForeign() {
@@ -366,10 +372,10 @@ void ModuleSession::Receive(const std::string& text) {
   }
   if (IsWaitCode(code)) answered_ = true;
   if (code == LinkTest().waitCode) {
-    InterpretQuery({Step::Kind::LinkTest}, RowOf(Param::Model).sendCode, LinkTest().sendCode, "OK",
+    InterpretQuery({Step::Kind::LinkTest}, RowOf(Param::Model).sendCode, LinkTest().sendCode,
                    reply);
   } else if (code == tovik::FactoryDefault().waitCode) {
-    InterpretDefault(reply.Contains("OK"));
+    InterpretDefault(reply.Acknowledges());
   } else if (const ParamRow* row = RowOfCode(code)) {
     if (code == QueryWaitCode(*row) && confirming_ && lastSet_ &&
         lastSet_->step == Step{Step::Kind::Set, row->id}) {
@@ -378,11 +384,10 @@ void ModuleSession::Receive(const std::string& text) {
       InterpretVersion(reply);
     } else if (code == QueryWaitCode(*row)) {
       const auto next = static_cast<std::size_t>(row->id) + 1;
-      const std::string keyword = std::string("+") + row->keyword;
       InterpretQuery({Step::Kind::Query, row->id}, Catalogue()[next].sendCode, row->sendCode,
-                     keyword.c_str(), reply);
+                     reply);
     } else if (code == SetWaitCode(*row)) {
-      InterpretSet(*row, reply.Contains("OK"));
+      InterpretSet(*row, reply.Acknowledges());
     }
   }
 }
@@ -404,15 +409,18 @@ bool ModuleSession::RetryOrGiveUp(Step step, std::uint16_t resend, Failure failu
 }
 
 void ModuleSession::InterpretQuery(Step step, std::uint16_t next, std::uint16_t resend,
-                                   const char* keyword, const ReplyText& reply) {
+                                   const ReplyText& reply) {
   // On the serial channel the tick does not re-arm itself; the answer lets the chain go on.
   if (channel_.Serial()) tick_.SetEnabled(true);
-  if (!reply.Contains(keyword)) {
+  // The link test wants an OK; a query its answer, read whole: one that does not read is a bad
+  // answer like a missing one.
+  std::optional<ParamValue> value;
+  if (step.kind == Step::Kind::Query) value = ValueOf(RowOf(step.param), reply);
+  if (step.kind == Step::Kind::Query ? !value : !reply.Acknowledges()) {
     RetryOrGiveUp(step, resend, Failure::TooManyErrors);
     return;
   }
-  if (step.kind == Step::Kind::Query)
-    events_.ValueRead(step.param, ValueOf(RowOf(step.param), reply));
+  if (value) events_.ValueRead(step.param, *value);
   *state_.ReplyErrorCount = 0;
   bool single = false;
   if (step.kind == Step::Kind::LinkTest || !*state_.SingleQuery) {
@@ -429,13 +437,14 @@ void ModuleSession::InterpretQuery(Step step, std::uint16_t next, std::uint16_t 
 void ModuleSession::InterpretVersion(const ReplyText& reply) {
   const Step step{Step::Kind::Query, Param::Version};
   if (channel_.Serial()) tick_.SetEnabled(true);
-  if (!reply.Contains("+VER")) {
+  const auto value = ValueOf(RowOf(Param::Version), reply);
+  if (!value) {
     tick_.SetEnabled(false);
     events_.StepDone(step, false);
     events_.ChainDone(Failure::Refused);
     return;
   }
-  events_.ValueRead(Param::Version, ValueOf(RowOf(Param::Version), reply));
+  events_.ValueRead(Param::Version, *value);
   events_.StepDone(step, true);
   *state_.SingleQuery = false;
   tick_.SetEnabled(false);

@@ -194,8 +194,7 @@ class ModuleSession {
   bool Pausing() const { return pausing_ > 0; }
 
  private:
-  void InterpretQuery(Step step, std::uint16_t next, std::uint16_t resend, const char* keyword,
-                      const ReplyText& reply);
+  void InterpretQuery(Step step, std::uint16_t next, std::uint16_t resend, const ReplyText& reply);
   void InterpretVersion(const ReplyText& reply);
   void InterpretDefault(bool ok);
   void InterpretSet(const ParamRow& row, bool ok);
@@ -239,7 +238,9 @@ class ModuleSession {
 // Whether a query answer's value is the one a set sent as its argument (UTF-8, as Set takes it).
 bool Holds(const ParamRow& row, const ParamValue& value, const std::string& argument);
 
-// The value a query answer carries, as the row's reply form reads it.
-ParamValue ValueOf(const ParamRow& row, const ReplyText& reply);
+// The value a query answer carries, as the row's reply form reads it; nullopt when the reply holds
+// no answer of the row's keyword or its value does not read (a digit that is none, a UART value
+// without its digits): a bad answer, never a value.
+std::optional<ParamValue> ValueOf(const ParamRow& row, const ReplyText& reply);
 
 }  // namespace tovik

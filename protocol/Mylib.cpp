@@ -76,12 +76,7 @@ std::uint32_t TMYCLASS::TextToIP(const std::string& text) {
 }
 
 std::string TMYCLASS::ResolveMac(const std::string& addressText) {
-  auto mac = Host().MacOfAddress(TextToIP(addressText));
-  if (!mac) return {};
-  char text[18];
-  std::snprintf(text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x", (*mac)[0], (*mac)[1], (*mac)[2],
-                (*mac)[3], (*mac)[4], (*mac)[5]);
-  return text;
+  return MacText(Host().MacOfAddress(TextToIP(addressText)));
 }
 
 }  // namespace tovik

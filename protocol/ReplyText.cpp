@@ -1,7 +1,5 @@
 #include "protocol/ReplyText.h"
 
-#include <algorithm>
-
 namespace tovik {
 
 namespace {
@@ -19,52 +17,83 @@ std::size_t CutAtCharacter(std::string_view bytes, std::size_t limit) {
   return i;
 }
 
+bool IsAlnum(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
 }  // namespace
 
-ReplyText::ReplyText(std::string_view raw) : text_(raw.substr(0, raw.find('\0'))) {}
-
-bool ReplyText::Contains(std::string_view word) const {
-  return text_.find(word) != std::string_view::npos;
+ReplyText::ReplyText(std::string_view raw) : text_(raw.substr(0, raw.find('\0'))) {
+  std::size_t start = 0;
+  while (start <= text_.size()) {
+    auto end = text_.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = text_.size();
+    if (end > start) lines_.push_back(text_.substr(start, end - start));
+    start = end + 1;
+  }
 }
 
-std::size_t ReplyText::LineEnd(std::size_t start) const {
-  if (start >= text_.size()) return text_.size();
-  const auto cr = text_.find('\r', start);
-  return cr == std::string_view::npos ? text_.size() : cr;
+// A module that echoes what it is sent repeats the command: "AT", or "AT+" and a keyword. The
+// first "+" of a line tells: in an answer it opens the line (after any stray bytes), in an echo
+// "AT" stands right before it.
+bool ReplyText::IsEcho(std::string_view line) {
+  const auto plus = line.find('+');
+  if (plus != std::string_view::npos) return plus >= 2 && line.substr(plus - 2, 2) == "AT";
+  std::size_t first = 0;
+  while (first < line.size() && !IsAlnum(line[first])) ++first;
+  return line.substr(first) == "AT";
 }
 
-std::string ReplyText::LineFrom(std::size_t start) const {
-  if (start >= text_.size()) return {};
-  return std::string(text_.substr(start, LineEnd(start) - start));
+bool ReplyText::Acknowledges() const {
+  for (const auto line : lines_) {
+    if (!IsEcho(line) && line.find("OK") != std::string_view::npos) return true;
+  }
+  return false;
 }
 
-std::string ReplyText::ValueFrom(std::size_t start, std::size_t limit) const {
-  const std::string line = LineFrom(start);
-  return line.substr(0, CutAtCharacter(line, limit));
+std::optional<std::string_view> ReplyText::ValueOf(std::string_view keyword) const {
+  const std::string answer = "+" + std::string(keyword);
+  for (const auto line : lines_) {
+    if (IsEcho(line)) continue;
+    const auto at = line.find(answer);
+    // The separator must be there; the value may be empty.
+    if (at == std::string_view::npos || at + answer.size() >= line.size()) continue;
+    const auto start =
+        static_cast<std::size_t>(line.data() - text_.data()) + at + answer.size() + 1;
+    const auto end = text_.find('\r', start);
+    return text_.substr(start,
+                        end == std::string_view::npos ? std::string_view::npos : end - start);
+  }
+  return std::nullopt;
 }
 
-int ReplyText::DigitAt(std::size_t pos) const {
-  if (pos >= text_.size()) return -1;
-  return static_cast<int>(static_cast<unsigned char>(text_[pos])) - '0';
+bool ReplyText::OnlyEchoes() const {
+  for (const auto line : lines_) {
+    if (!IsEcho(line)) return false;
+  }
+  return true;
 }
 
-ReplyText::Uart ReplyText::UartValues() const {
-  constexpr std::size_t kBaudStart = 6;
-  Uart uart;
-  if (kBaudStart >= text_.size()) return uart;
-  const auto lineEnd = LineEnd(kBaudStart);
-  auto comma = text_.find(',', kBaudStart);
-  const bool commaOnLine = comma != std::string_view::npos && comma < lineEnd;
-  const std::size_t baudEnd = commaOnLine ? comma : lineEnd;
-  uart.baud = std::string(text_.substr(kBaudStart, std::min(baudEnd - kBaudStart, kBaudLimit)));
-  if (!commaOnLine) return uart;  // no comma: the digits that should follow it are not there
-  // k is the full length of the baud text, so the digits are read where the module put them even
-  // when the text shown is cut.
-  const std::size_t k = baudEnd - kBaudStart;
-  uart.dataBits = DigitAt(7 + k);
-  uart.stopBits = DigitAt(9 + k);
-  uart.parity = DigitAt(11 + k);
-  return uart;
+std::string ReplyText::Cut(std::string_view value, std::size_t limit) {
+  return std::string(value.substr(0, CutAtCharacter(value, limit)));
+}
+
+std::optional<int> ReplyText::Digit(std::string_view value) {
+  if (value.empty() || value[0] < '0' || value[0] > '9') return std::nullopt;
+  return value[0] - '0';
+}
+
+// The digits stand one after the comma and then every second byte: the bytes between them are
+// separators and are not examined.
+std::optional<ReplyText::Uart> ReplyText::UartOf(std::string_view value) {
+  const auto comma = value.find(',');
+  if (comma == 0 || comma == std::string_view::npos) return std::nullopt;
+  auto digitAt = [&](std::size_t pos) {
+    return pos < value.size() ? Digit(value.substr(pos)) : std::nullopt;
+  };
+  const auto data = digitAt(comma + 1), stop = digitAt(comma + 3), parity = digitAt(comma + 5);
+  if (!data || !stop || !parity) return std::nullopt;
+  return Uart{std::string(value.substr(0, std::min(comma, kBaudLimit))), *data, *stop, *parity};
 }
 
 }  // namespace tovik

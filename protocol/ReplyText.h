@@ -1,12 +1,16 @@
 #pragma once
 // Reading a module's reply: the raw CP936 bytes a module sent (after the datagram envelope, or what
-// one serial collection read). Positions count bytes from the first byte of the reply, whatever
-// comes before the keyword. Nothing here reads past the end of the reply, and values are cut at the
-// size of the fields the program keeps them in.
+// one serial collection read). A query's answer is the line "+" KEYWORD, one separator byte (never
+// examined) and the value up to the line's end; it is found by its keyword wherever it stands, so
+// whatever comes before it (an echo of the command, blank lines, a stray byte) moves nothing. A
+// line that echoes a command ("AT", "AT+NAME=?") is never taken for an answer. The one reader of
+// replies for every path; nothing here reads past the end of the reply.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tovik {
 
@@ -19,32 +23,35 @@ class ReplyText {
   // The reply is a C text: a NUL byte ends it.
   explicit ReplyText(std::string_view raw);
 
-  // Plain, case-sensitive search anywhere in the reply.
-  bool Contains(std::string_view word) const;
+  // "OK" anywhere in a line that is no echo (also inside a longer word or after an error text).
+  bool Acknowledges() const;
+  // The value of the answer to the query of `keyword` ("IP" finds "+IP:..."): the bytes after the
+  // separator up to CR or the end (a value may hold a line feed); nullopt when no line holds "+IP"
+  // followed by a separator.
+  std::optional<std::string_view> ValueOf(std::string_view keyword) const;
+  bool Answers(std::string_view keyword) const { return ValueOf(keyword).has_value(); }
+  // Nothing but echoes of commands and blank lines: the answer itself has yet to come.
+  bool OnlyEchoes() const;
 
-  // The bytes from `start` up to the first CR (or the end), cut to `limit` bytes without splitting
-  // a double-byte character; empty when `start` lies beyond the end.
-  std::string ValueFrom(std::size_t start, std::size_t limit = kTextLimit) const;
-  // Like ValueFrom without a limit (the version text).
-  std::string LineFrom(std::size_t start) const;
-
-  // The digit at `pos` as a number ("0" gives 0; any other byte its distance from "0", which lies
-  // outside every list), or -1 when the reply ends before `pos`.
-  int DigitAt(std::size_t pos) const;
-
-  // The UART reply: the baud text from 6 up to the first comma, and the three digits after it. A
-  // line without that comma has no digits: they are -1.
+  // A value cut to `limit` bytes without splitting a double-byte character.
+  static std::string Cut(std::string_view value, std::size_t limit = kTextLimit);
+  // A one-digit value ("0" to "9"; what follows it is not examined); nullopt for anything else.
+  static std::optional<int> Digit(std::string_view value);
+  // The UART value "BAUD,D,S,P": the baud text (cut to kBaudLimit) and the three digits; nullopt
+  // when the baud text is empty or a digit is missing.
   struct Uart {
-    std::string baud;  // cut to kBaudLimit
+    std::string baud;
     int dataBits = -1;
     int stopBits = -1;
     int parity = -1;
   };
-  Uart UartValues() const;
+  static std::optional<Uart> UartOf(std::string_view value);
 
  private:
-  std::size_t LineEnd(std::size_t start) const;
+  static bool IsEcho(std::string_view line);
   std::string_view text_;
+  // Views into text_, split at CR and LF, empty ones left out.
+  std::vector<std::string_view> lines_;
 };
 
 }  // namespace tovik

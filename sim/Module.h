@@ -24,6 +24,7 @@ struct Faults {
   int splitGapMs = -1;     // serial: answer in two writes this far apart; -1 off
   int byteGapMs = -1;      // serial: answer one byte per write, this far apart; -1 off
   int junk = 0;            // junk datagrams (serial: junk bytes) before each answer
+  bool echo = false;       // serial: every command line is sent back as it arrives
   std::optional<std::string> wrongAddress;  // envelope names this address instead of the module's
   std::set<std::string> refused;            // keywords whose set is acknowledged but not stored
   std::set<std::string> lostAcks;           // keywords whose set is stored but its OK never sent

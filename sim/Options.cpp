@@ -38,6 +38,7 @@ Faults (per module, as above):
   --split MS              serial: write every answer in two pieces, MS milliseconds apart
   --byte-gap MS           serial: write every answer one byte at a time, MS milliseconds apart
   --junk N                send N junk datagrams (serial: N junk chunks) before every answer
+  --echo                  serial: send every command line back as it arrives, before its answer
   --wrong-address TEXT    answer with TEXT in the envelope instead of the module's address
   --refuse KEY            acknowledge a set of KEY with OK but do not store it (repeatable)
   --lose-ack KEY          store a set of KEY but never send its OK, as if lost (repeatable)
@@ -254,6 +255,8 @@ class Parser {
     } else if (name == "--delay") {
       int n = ToInt(name, value(), 0, 600000);
       apply([&](ModuleSpec& m) { m.faults.delayMs = n; });
+    } else if (name == "--echo") {
+      apply([](ModuleSpec& m) { m.faults.echo = true; });
     } else if (name == "--dup") {
       apply([](ModuleSpec& m) { m.faults.duplicate = true; });
     } else if (name == "--split") {

@@ -472,6 +472,8 @@ void Simulator::HandleSerialLine(std::string_view line) {
     log_.Write("drop", "serial", "reason=" + JsonString("line does not end with CR LF"));
     return;
   }
+  // A module that echoes repeats the line whole, CR LF included, before it does anything else.
+  if (serialModule_->Spec().faults.echo) WriteSerial(line, "echo");
   line.remove_suffix(2);
   if (serialModule_->Spec().faults.silent) {
     log_.Write("note", "serial", "silent");

@@ -98,6 +98,8 @@ class SerialAnswer {
   State Collect(TComPort& port);
   // The complete answer; the collector then holds nothing.
   std::string Take();
+  // What is held so far.
+  const std::string& Held() const { return held_; }
   // Before a frame goes out: what arrived is no answer to it.
   void Discard(TComPort& port);
   // The command's time ran out with a part held: the part is dropped, and the rest of its line

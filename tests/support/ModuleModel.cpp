@@ -108,7 +108,9 @@ void ModuleModel::AttachSerial(FakeSerialDevice& device) {
     std::string line(bytes);
     if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0)
       line.resize(line.size() - 2);
-    Handle(line, [this, &device](const std::string& reply) {
+    if (serialEcho) device.incoming += std::string(bytes);
+    Handle(line, [this, &device](const std::string& answer) {
+      const std::string reply = serialLead + answer;
       if (serialByteMs <= 0) {
         loop_.After(replyDelayMs, [&device, reply] { device.incoming += reply; });
         return;

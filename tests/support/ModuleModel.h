@@ -61,6 +61,10 @@ class ModuleModel {
   // Serial: when above 0, an answer comes one byte every this many ms (a slow line, an adapter
   // that holds bytes back), its first byte `replyDelayMs` after the command.
   int serialByteMs = 0;
+  // Serial: a module that echoes every command line at once, as it arrives (its answer follows
+  // after `replyDelayMs`), and bytes it sends before each answer (a CR LF, a stray byte).
+  bool serialEcho = false;
+  std::string serialLead;
   std::vector<std::string> commands;  // every command line it received (no envelope, no CR LF)
   std::vector<std::int64_t> commandTimes;
 

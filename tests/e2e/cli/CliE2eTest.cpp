@@ -318,6 +318,73 @@ TEST_F(CliE2eTest, SerialChannelOverAPseudoTerminal) {
   EXPECT_EQ(params.at("UART"), "9600,8,1,0");
 }
 
+// A serial module that echoes each command, or sends stray bytes before each answer: read gives
+// its own values, and a write finds the fields it holds.
+TEST_F(CliE2eTest, SerialModuleThatEchoesOrSendsStrayBytesFirst) {
+  for (const char* fault : {"--echo", "--junk"}) {
+    std::vector<std::string> args = {"--serial", "--set",    "GATEWAY=10.9.8.7",
+                                     "--name",   "车间一号", fault};
+    if (std::string(fault) == "--junk") args.push_back("1");
+    SimProcess sim("", args);
+    const std::string pty = sim.SerialPath();
+    ASSERT_FALSE(pty.empty());
+
+    auto read = Cli({"read", "--serial", pty, "--baud", "115200"});
+    ASSERT_EQ(read.status, 0) << fault << ShowRun(read);
+    EXPECT_TRUE(Has(read.out, "\ngateway = 10.9.8.7\n")) << fault << read.out;
+    EXPECT_TRUE(Has(read.out, "\nname = 车间一号\n")) << fault << read.out;
+    EXPECT_TRUE(Has(read.out, "\nmodel = TCP_Server\n")) << fault << read.out;
+
+    auto write = Cli({"write", "--serial", pty, "--gateway", "10.9.8.7", "--port", "4002"});
+    ASSERT_EQ(write.status, 0) << fault << ShowRun(write);
+    EXPECT_EQ(write.out, "serial " + pty + ": written: port\n") << fault << ShowRun(write);
+    EXPECT_EQ(sim.Dump().at(0).params.at("PORT"), "4002") << fault;
+  }
+}
+
+// A module address of 19 characters: read gives the module's own values, not values shifted by the
+// two bytes its address is longer than a MAC text, and a write finds the name the module holds.
+TEST_F(CliE2eTest, ALongModuleAddressGivesTheModulesOwnValues) {
+  auto sim = Sim({"--module", "198.18.1.10=MODULE-ADDRESS-0019", "--set", "GATEWAY=10.1.2.254",
+                  "--name", "车间一号"});
+  auto read = Cli({"read", "--ip", "198.18.1.10"});
+  ASSERT_EQ(read.status, 0) << ShowRun(read);
+  for (const char* line : {"\ngateway = 10.1.2.254\n", "\nmask = 255.255.255.0\n",
+                           "\nname = 车间一号\n", "\nmac = MODULE-ADDRESS-0019\n"}) {
+    EXPECT_TRUE(Has(read.out, line)) << line << ShowRun(read);
+  }
+  auto write = Cli({"write", "--ip", "198.18.1.10", "--name", "车间一号", "--port", "4002"});
+  ASSERT_EQ(write.status, 0) << ShowRun(write);
+  EXPECT_EQ(write.out, "198.18.1.10 MODULE-ADDRESS-0019: written: port\n") << ShowRun(write);
+}
+
+// search --explain lists exactly the modules search lists, escaped as search escapes them: module
+// addresses of any length, one with an escape sequence in it. Another PC's search request and an
+// answer to no search are no module for either.
+TEST_F(CliE2eTest, SearchExplainListsWhatSearchLists) {
+  const std::vector<std::string> datagrams = {
+      "<MODULE-ADDRESS-0019>,OK\r\n", "<M1>,OK\r\n", "<AB\x1b[2JCD>,OK\r\n",
+      "<00:00:00:00:00:00>,<02:00:00:00:00:01>,AT\r\n", "<4E:17:00:00:00:0C>,+IP:1.2.3.4\r\n"};
+  std::string moduleIp;
+  auto listed = [&](const std::vector<std::string>& args) {
+    NetnsUdp module(lab_->ModNs(), NetnsLab::kModIface, 5000);
+    moduleIp = module.OwnIp();
+    CliProcess search(lab_->PcNs(), args);
+    EXPECT_TRUE(module.Receive(5000ms)) << "no search came";
+    for (const auto& d : datagrams) module.Broadcast(d);
+    return search.Finish();
+  };
+  const auto plain = listed({"search", "--wait", "1500"});
+  const auto explained = listed({"search", "--explain", "--wait", "1500"});
+  ASSERT_EQ(plain.status, 0) << ShowRun(plain);
+  EXPECT_EQ(plain.out,
+            moduleIp + " MODULE-ADDRESS-0019\n" + moduleIp + " M1\n" + moduleIp + " AB\\x1b[2JCD\n")
+      << ShowRun(plain);
+  EXPECT_EQ(explained.status, 0) << ShowRun(explained);
+  EXPECT_EQ(explained.out, plain.out) << ShowRun(explained);
+  EXPECT_FALSE(Has(explained.err, "\x1b")) << ShowRun(explained);
+}
+
 TEST_F(CliE2eTest, BadOptionValuesAreRefusedBeforeAnythingIsSent) {
   auto sim = Sim({"--module", "198.18.1.10"});
   TempDir dir;

@@ -218,6 +218,19 @@ Timings AloneTimings() {
   return t;
 }
 
+// A module address is whatever stands between the brackets: a module whose address is longer or
+// shorter than a MAC text gets its own values, not values shifted by the difference.
+TEST(ModuleAddress, OfAnyLengthGivesTheModulesOwnValues) {
+  for (const std::string address : {"MODULE-ADDRESS-0019", "M1"}) {
+    Bench bench;
+    bench.moduleA.address = address;
+    auto& s = bench.Open(address, kIpA);
+    s.session.ReadAll();
+    bench.loop.AdvanceBy(20000);
+    ExpectReadOwnModule(s, bench.moduleA);
+  }
+}
+
 class TwoSessionsOneChannel : public ::testing::TestWithParam<bool /*flood*/> {};
 
 TEST_P(TwoSessionsOneChannel, EachReadsItsOwnModuleAtItsOwnPace) {

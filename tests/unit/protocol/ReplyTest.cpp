@@ -1,9 +1,11 @@
-// Reading replies: fixed positions counted in bytes from the reply's start, values cut at their
-// field sizes, digits outside a box's list, and the flood of junk that keeps boxes opening.
+// Reading replies: an answer found by its keyword wherever it stands and its value read after the
+// separator, echoes never taken for answers, values cut at their field sizes, digits outside a
+// box's list, replies that do not read, and the flood of junk that keeps boxes opening.
 
 #include <gtest/gtest.h>
 
 #include "ProtocolFixture.h"
+#include "protocol/Envelope.h"
 
 namespace tovik {
 namespace {
@@ -43,8 +45,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Reply{"IpThenOk", pcWaitIP, "+IP:192.168.1.199\r\nOK\r\n",
               [](TFrmMain& f) { return f.Edt_IP->Text(); }, "192.168.1.199"},
-        Reply{"KeywordLaterValueStillAtFixedPosition", pcWaitIP, "xx+IP:1.2.3.4\r\n",
-              [](TFrmMain& f) { return f.Edt_IP->Text(); }, "P:1.2.3.4"},
+        Reply{"KeywordAfterOtherBytes", pcWaitIP, "xx+IP:1.2.3.4\r\n",
+              [](TFrmMain& f) { return f.Edt_IP->Text(); }, "1.2.3.4"},
+        Reply{"AfterAnEchoAndABlankLine", pcWaitGateway, "AT+GATEWAY=?\r\n\r\n+GATEWAY:1.2.3.4\r\n",
+              [](TFrmMain& f) { return f.Edt_GATEWAY->Text(); }, "1.2.3.4"},
         Reply{"NoCrReadsToTheEnd", pcWaitMask, "+MASK=255.0.0.0",
               [](TFrmMain& f) { return f.Edt_MASK->Text(); }, "255.0.0.0"},
         Reply{"TextCutAtNineteenBytes", pcWaitGateway, "+GATEWAY=" + std::string(30, '7') + "\r\n",
@@ -52,6 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
         Reply{"CutKeepsWholeCp936Characters", pcWaitName,
               "+NAME=" + std::string(18, 'a') + "\xB2\xE2\r\n",
               [](TFrmMain& f) { return f.Edt_Name->Text(); }, std::string(18, 'a')},
+        Reply{"LineFeedStaysInAValue", pcWaitName, "+NAME=ab\ncd\r\n",
+              [](TFrmMain& f) { return f.Edt_Name->Text(); }, "ab\ncd"},
         Reply{"ChineseName", pcWaitName, "+NAME=\xB2\xE2\xCA\xD4\r\n",
               [](TFrmMain& f) { return f.Edt_Name->Text(); }, "测试"},
         Reply{"NulEndsTheReply", pcWaitPort,
@@ -61,19 +67,79 @@ INSTANTIATE_TEST_SUITE_P(
               [](TFrmMain& f) { return f.Edt_Port->Text(); }, "80"},
         Reply{"WorkModeUdp", pcWaitModel, "+MODEL=2\r\n", ModelText, "UDP/2"},
         Reply{"WorkModeDigitOutsideList", pcWaitModel, "+MODEL=7\r\n", ModelText, "/-1"},
-        Reply{"WorkModeCrWhereTheDigitShouldBe", pcWaitModel, "+MODEL=\r\n", ModelText, "/-1"},
-        Reply{"WorkModeReplyEndsBeforeTheDigit", pcWaitModel, "+MODEL", ModelText, "/-1"},
         Reply{"DhcpOn", pcWaitDCHP, "+DCHP=1\r\n", [](TFrmMain& f) { return f.DCHP_Model->Text(); },
               "打开"},
         Reply{"Uart", pcWaitUART, "+UART=115200,8,1,0\r\n", UartText, "115200|8|1|None"},
         Reply{"UartDigitsOutsideLists", pcWaitUART, "+UART=9600,7,5,9\r\n", UartText, "9600|7||"},
         Reply{"UartBaudCutAtSixDigitsStillFound", pcWaitUART, "+UART=12345678,9,3,1\r\n", UartText,
               "123456|9|2|Odd"},
-        Reply{"UartWithoutComma", pcWaitUART, "+UART=ERROR\r\nOK", UartText, "ERROR|||"},
-        Reply{"UartEndsEarly", pcWaitUART, "+UART=9600,8", UartText, "9600|8||"},
         Reply{"Version", pcWaitVer, "+VER=V2.07-build-2024-long-text\r\n",
               [](TFrmMain& f) { return f.LaVersion->Text(); }, "V2.07-build-2024-long-text"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A reply that holds its keyword but does not read is a bad answer: the query is asked again and
+// its field keeps what it showed.
+struct BadReply {
+  const char* name;
+  std::uint16_t code;
+  std::string text;
+  std::uint16_t resend;
+};
+
+void PrintTo(const BadReply& r, std::ostream* os) {
+  *os << r.name;
+}
+
+struct BadReplies : ProtocolFixture, ::testing::WithParamInterface<BadReply> {};
+
+TEST_P(BadReplies, AreAskedAgainAndFillNothing) {
+  ChooseModule();
+  const std::string before =
+      ModelText(*form) + "|" + UartText(*form) + "|" + form->Edt_GATEWAY->Text();
+  MyClass.PendingCommand = GetParam().code;
+  form->InterpretReply(GetParam().text);
+  EXPECT_EQ(ModelText(*form) + "|" + UartText(*form) + "|" + form->Edt_GATEWAY->Text(), before);
+  EXPECT_EQ(form->ReplyErrorCount, 1);
+  EXPECT_EQ(MyClass.PendingCommand, GetParam().resend);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadReplies,
+    ::testing::Values(
+        BadReply{"WorkModeCrWhereTheDigitShouldBe", pcWaitModel, "+MODEL=\r\n", pcSendModel},
+        BadReply{"WorkModeReplyEndsBeforeTheDigit", pcWaitModel, "+MODEL", pcSendModel},
+        BadReply{"UartWithoutComma", pcWaitUART, "+UART=ERROR\r\nOK", pcSendUART},
+        BadReply{"UartEndsEarly", pcWaitUART, "+UART=9600,8", pcSendUART},
+        BadReply{"EchoAlone", pcWaitGateway, "AT+GATEWAY=?\r\n", pcSendGateway},
+        BadReply{"EchoThenError", pcWaitGateway, "AT+GATEWAY=?\r\nERROR\r\n", pcSendGateway}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The envelope: the module address is whatever stands between "<" and the first ">", of any
+// length; without ">," after it there is no envelope at all.
+TEST(Envelope, ReadsTheAddressBetweenTheBracketsAndTheReplyAfterIt) {
+  struct Case {
+    std::string datagram;
+    std::optional<std::pair<std::string, std::string>> read;
+  };
+  const std::vector<Case> cases = {
+      {"<4E:17:00:00:00:0A>,OK\r\n", {{"4E:17:00:00:00:0A", "OK\r\n"}}},
+      {"<MODULE-ADDRESS-0019>,+IP:1.2.3.4\r\n", {{"MODULE-ADDRESS-0019", "+IP:1.2.3.4\r\n"}}},
+      {"<M>,", {{"M", ""}}},
+      {"<A\x1b[2J>,OK", {{"A\x1b[2J", "OK"}}},
+      {"<a>b>,OK", std::nullopt},
+      {"<>,OK", std::nullopt},
+      {"<abc>", std::nullopt},
+      {"<abc", std::nullopt},
+      {"x<abc>,OK", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto envelope = ReadEnvelope(c.datagram);
+    ASSERT_EQ(envelope.has_value(), c.read.has_value()) << c.datagram;
+    if (!envelope) continue;
+    EXPECT_EQ(envelope->address, c.read->first) << c.datagram;
+    EXPECT_EQ(envelope->reply, c.read->second) << c.datagram;
+  }
+}
 
 TEST_F(ProtocolFixture, OkAnywhereAcknowledgesASet) {
   ChooseModule();
@@ -85,6 +151,14 @@ TEST_F(ProtocolFixture, OkAnywhereAcknowledgesASet) {
   }
   form->But_Port->Click();
   form->InterpretReply("ok");
+  EXPECT_EQ(Log().end()[-2], "          设置模块端口失败");
+  // Not in an echo of the command, though: that is the module repeating what it was sent.
+  form->Edt_Port->SetText("4000");
+  form->But_Port->Click();
+  form->InterpretReply("AT+PORT=4000\r\nERROR NO BOOK\r\n");
+  EXPECT_EQ(Log().end()[-2], "          设置模块端口成功");
+  form->But_Port->Click();
+  form->InterpretReply("AT+PORT=4000 BOOK\r\nERROR\r\n");
   EXPECT_EQ(Log().end()[-2], "          设置模块端口失败");
 }
 

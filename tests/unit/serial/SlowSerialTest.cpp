@@ -98,6 +98,61 @@ TEST(SlowSerialChannel, ReadAllTakesEachAnswerWhole) {
   EXPECT_EQ(bench.module.commands, kReadAllCommands);
 }
 
+// A module that says more than its answer: it echoes each command, or sends a CR LF or a stray byte
+// before it. Every value is still the module's own, and every command is asked once. An echo that
+// comes alone, its answer later, waits for the answer.
+struct ChattyCase {
+  const char* name;
+  bool echo;
+  std::string lead;
+  int replyDelayMs;
+  int byteMs;
+};
+
+class ChattySerialModule : public ::testing::TestWithParam<ChattyCase> {};
+
+TEST_P(ChattySerialModule, ReadAllGivesItsOwnValues) {
+  const auto& c = GetParam();
+  SerialBench bench;
+  bench.module.serialEcho = c.echo;
+  bench.module.serialLead = c.lead;
+  bench.module.replyDelayMs = c.replyDelayMs;
+  bench.module.serialByteMs = c.byteMs;
+  bench.session->ReadAll();
+  bench.loop.AdvanceBy(60000);
+
+  EXPECT_EQ(bench.report.chains, std::vector<Failure>{Failure::None});
+  EXPECT_EQ(bench.report.failedSteps, 0);
+  EXPECT_EQ(bench.report.values, ValuesOf(bench.module.params));
+  EXPECT_EQ(bench.module.commands, kReadAllCommands);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChattySerialModule,
+                         ::testing::Values(ChattyCase{"EchoesCommands", true, "", 5, 0},
+                                           ChattyCase{"CrLfFirst", false, "\r\n", 5, 0},
+                                           ChattyCase{"StrayByteFirst", false, "\x7f", 5, 0},
+                                           ChattyCase{"EchoAndCrLf", true, "\r\n", 5, 0},
+                                           ChattyCase{"EchoAloneAtFirstLook", true, "", 400, 0},
+                                           ChattyCase{"EchoThenSlowAnswer", true, "", 5, 20}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A set over a line that echoes: the echo of "AT+NAME=BOOK" holds "OK", but only the module's own
+// answer acknowledges the set.
+TEST(ChattySerialModule, AnEchoedSetIsJudgedByTheAnswerAlone) {
+  SerialBench bench;
+  bench.module.serialEcho = true;
+  bench.module.Script(ModuleModel::Answer::Bad);
+  ASSERT_EQ(bench.session->Set(Param::Name, "BOOK"), SetRefusal::None);
+  bench.loop.AdvanceBy(5000);
+  EXPECT_EQ(bench.report.chains, std::vector<Failure>{Failure::Refused});
+
+  bench.report.chains.clear();
+  ASSERT_EQ(bench.session->Set(Param::Name, "BOOK"), SetRefusal::None);
+  bench.loop.AdvanceBy(5000);
+  EXPECT_EQ(bench.report.chains, std::vector<Failure>{Failure::None});
+  EXPECT_EQ(bench.module.params.name, "BOOK");
+}
+
 // Pieces of what a port gives, looked at one after another; the last look's outcome and what it
 // took. A give-up (the command's time ran out) or a frame going out comes between looks.
 struct PiecesCase {

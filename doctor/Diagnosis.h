@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "doctor/Firewall.h"
 #include "platform/EventLoop.h"
 #include "platform/HostFacts.h"
 #include "platform/NetworkFacts.h"
@@ -37,7 +38,7 @@ struct Finding {
 // A module that answered the search.
 struct AnsweringModule {
   std::string ip;        // where its reply came from
-  std::string address;   // its module address, as listed (UTF-8)
+  std::string address;   // its module address, as the search lists it (UTF-8, not escaped)
   bool inSubnet = true;  // inside the adapter's subnet
 };
 
@@ -47,25 +48,6 @@ struct DiagnosisOptions {
   // When nothing answers on the default adapter, search on every other adapter as well.
   bool tryOtherAdapters = true;
 };
-
-// Rules of the host's firewall that stop UDP port 5000 coming in.
-struct FirewallIssue {
-  Message rule;    // where and what, e.g. "table inet t chain input: udp dport 5000 drop"
-  Message advice;  // the command that removes or works around it
-};
-struct FirewallReading {
-  std::string source;  // "nft" or "iptables"
-  int chains = 0;      // chains looked at
-  std::vector<FirewallIssue> issues;
-};
-// Reads the text of `nft -a list ruleset` / `iptables-save`; `adapter` is the interface the
-// search uses (rules for other input interfaces do not count).
-FirewallReading ReadNftRuleset(const std::string& text, const std::string& adapter);
-FirewallReading ReadIptablesSave(const std::string& text, const std::string& adapter);
-
-// The form of a datagram that arrived on port 5000.
-enum class DatagramForm { ModuleReply, SearchRequest, Foreign };
-DatagramForm FormOf(const std::string& bytes);
 
 class SearchDiagnosis {
  public:

@@ -1,7 +1,8 @@
 // The diagnosis of the search road: the firewall readings and the forms of datagrams as tables,
 // and whole diagnoses on the virtual clock with the in-memory network and faked network facts.
 
-#include "discovery/Diagnostics.h"
+#include "doctor/Datagrams.h"
+#include "doctor/Diagnosis.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -110,11 +111,14 @@ TEST(FirewallReading, FindsWhatDropsUdpPort5000ComingIn) {
 }
 
 TEST(DatagramForms, TellModuleRepliesSearchesAndForeignBytes) {
-  EXPECT_EQ(FormOf("<4E:17:00:00:00:0A>,OK\r\n"), DatagramForm::ModuleReply);
+  // A module address is whatever stands between the brackets, as the search reads it.
+  for (const char* reply :
+       {"<4E:17:00:00:00:0A>,OK\r\n", "<short>,OK", "<MODULE-ADDRESS-0019>,OK"}) {
+    EXPECT_EQ(FormOf(reply), DatagramForm::ModuleReply) << reply;
+  }
   EXPECT_EQ(FormOf("<00:00:00:00:00:00>,<02:00:c6:12:00:01>,AT\r\n"), DatagramForm::SearchRequest);
-  for (const std::string& foreign :
-       std::vector<std::string>{"", "hello", "<4E:17:00:00:00:0A>OK\r\n", "<short>,OK",
-                                std::string("\0\xff<4E:17", 8)}) {
+  for (const std::string& foreign : std::vector<std::string>{
+           "", "hello", "<4E:17:00:00:00:0A>OK\r\n", "<>,OK", std::string("\0\xff<4E:17", 8)}) {
     EXPECT_EQ(FormOf(foreign), DatagramForm::Foreign) << foreign;
   }
 }
@@ -252,7 +256,7 @@ TEST_F(Diagnosis, ListsEveryDatagramAndTheModulesOutsideTheSubnet) {
   const auto* send = Find("send", "own copy came back on the socket from 198.18.0.1");
   ASSERT_NE(send, nullptr) << All();
   EXPECT_TRUE(send->ok);
-  const auto* foreign = Find("datagram", "from 198.18.0.77:5000, 6 bytes \"junk\\x00\\xFF\"");
+  const auto* foreign = Find("datagram", "from 198.18.0.77:5000, 6 bytes \"junk\\x00\\xff\"");
   ASSERT_NE(foreign, nullptr) << All();
   EXPECT_FALSE(foreign->ok);
   const auto* subnet = Find("subnet",
@@ -265,6 +269,23 @@ TEST_F(Diagnosis, ListsEveryDatagramAndTheModulesOutsideTheSubnet) {
   EXPECT_NE(Find("rp_filter", "rp_filter of pc0 is 1 (all 0, pc0 1)"), nullptr) << All();
   EXPECT_TRUE(findings.back().ok) << All();
   EXPECT_EQ(findings.back().kind, "replies");
+}
+
+// The modules are those the search lists, whatever the length of their address; an address that
+// holds an escape sequence is escaped wherever a finding names it.
+TEST_F(Diagnosis, ListsTheModulesTheSearchListsEscapedAsItEscapesThem) {
+  AnswerSearch({{Ip(198, 18, 0, 10), "<MODULE-ADDRESS-0019>,OK\r\n"},
+                {Ip(198, 18, 0, 11), "<M1>,OK\r\n"},
+                {Ip(10, 1, 2, 3), "<AB\x1b[2JCD>,OK\r\n"},
+                {Ip(198, 18, 0, 12), "<00:00:00:00:00:00>,<02:00:00:00:00:09>,AT\r\n"},
+                {Ip(198, 18, 0, 13), "<4E:17:00:00:00:0D>,+IP:198.18.0.13\r\n"}});
+  Run();
+  std::vector<std::string> listed;
+  for (const auto& m : modules) listed.push_back(m.address);
+  EXPECT_EQ(listed, (std::vector<std::string>{"MODULE-ADDRESS-0019", "M1", "AB\x1b[2JCD"}))
+      << All();
+  EXPECT_EQ(All().find('\x1b'), std::string::npos) << All();
+  EXPECT_NE(Find("subnet", "module AB\\x1b[2JCD answers from 10.1.2.3"), nullptr) << All();
 }
 
 TEST_F(Diagnosis, DatagramsSeenOnTheLinkButNotByTheSocketAreDropped) {

@@ -1,4 +1,4 @@
-#include "batch/Escape.h"
+#include "platform/Escape.h"
 
 namespace tovik {
 
