@@ -2,9 +2,9 @@
 -- reads them.
 --
 -- A PC sends  "<" module address ">,<" PC address ">," command CR LF  to 255.255.255.255:5000; the
--- all-zero module address is the search request. A module answers  "<" its address ">," answer,
--- and the program reads the answer from byte 20 on, whatever the envelope holds: that is how the
--- answers are decoded here too. Texts are CP936 bytes (the device name may be Chinese).
+-- all-zero module address is the search request. A module answers  "<" its address ">," answer;
+-- the address is whatever stands between the brackets, and the answer is found by its keyword, as
+-- the program reads it. Texts are CP936 bytes (the device name may be Chinese).
 --
 -- Load it with  tshark -X lua_script:tovik.lua  or copy it into Wireshark's plugin folder.
 -- Fields: tovik.*; an answer is paired with the last command to the same module address (or with
@@ -13,7 +13,6 @@
 local tovik = Proto("tovik", "Tovik module protocol")
 
 local PORT = 5000
-local ENVELOPE = 20   -- "<" + 17 characters + ">,": where the program starts reading an answer
 local ADDRESS = 17    -- a MAC address text
 local VALUE_LIMIT = 19 -- bytes the program keeps of a text value
 local SEARCH_ADDRESS = "00:00:00:00:00:00"
@@ -296,42 +295,54 @@ end
 
 -- Answers from a module -----------------------------------------------------------------------
 
--- The answer as the program reads it: from byte 20 up to the first NUL. Returns its status (the
--- marker it holds: "+KEYWORD", "OK", "ERROR" or nil) and the column text.
-local function dissect_answer(tvb, tree, s)
-  if #s <= ENVELOPE then
+-- The answer as the program reads it: what follows the envelope ("<" address ">,"), up to the
+-- first NUL. The answer to a query is the line that holds "+KEYWORD" and one separator, wherever
+-- it stands; lines that echo a command ("AT...") and blank lines before it are skipped. Returns its
+-- status (the marker it holds: "+KEYWORD", "OK", "ERROR" or nil) and the column text.
+local function dissect_answer(tvb, tree, s, at)
+  if #s <= at then
     tree:add(pf.answer, ""):add_proto_expert_info(ex.unknown,
-      "Nothing after byte 20: the program reads an empty answer")
+      "No answer after the envelope: the program reads an empty answer")
     return nil, "(empty)"
   end
-  local text = s:sub(ENVELOPE + 1)
+  local text = s:sub(at + 1)
   local nul = text:find("\0", 1, true)
   if nul then text = text:sub(1, nul - 1) end
-  local line = line_of(text)
-  local decoded = cp936(line)
-  local item = tree:add(pf.answer, tvb(ENVELOPE, #text), printable(decoded))
+  local item = tree:add(pf.answer, tvb(at, #text), printable(cp936(line_of(text))))
   if not text:find("\r\n", 1, true) then
     item:add_proto_expert_info(ex.no_crlf, "The answer is not ended by CR LF")
   end
-  local keyword = text:match("^%+(%u+)")
-  if keyword then
-    item:add(pf.status, "+" .. keyword)
-    item:add(pf.keyword, tvb(ENVELOPE + 1, #keyword), keyword)
-    -- The value starts one separator after the keyword and runs to the first CR.
-    local start = #keyword + 2
-    local value = line_of(text:sub(start + 1))
-    local shown = add_value(item, tvb, ENVELOPE + start, #value, keyword, true)
-    return "+" .. keyword, "+" .. keyword .. " " .. shown
-  elseif text:find("OK", 1, true) then
+  local acknowledged, refused = false, false
+  local pos = 1
+  while pos <= #text do
+    local stop = text:find("[\r\n]", pos) or (#text + 1)
+    local line = text:sub(pos, stop - 1)
+    if #line > 0 and line:sub(1, 2) ~= "AT" then
+      local from, keyword = line:match("()%+(%u+)")
+      if keyword and #line >= from + #keyword + 1 then
+        local offset = at + pos - 1 + from - 1 -- where "+" stands in the datagram
+        item:add(pf.status, "+" .. keyword)
+        item:add(pf.keyword, tvb(offset + 1, #keyword), keyword)
+        -- The value starts one separator after the keyword and runs to the line's CR.
+        local value = line_of(text:sub(pos + from + #keyword + 1, stop - 1))
+        local shown = add_value(item, tvb, offset + #keyword + 2, #value, keyword, true)
+        return "+" .. keyword, "+" .. keyword .. " " .. shown
+      end
+      acknowledged = acknowledged or line:find("OK", 1, true) ~= nil
+      refused = refused or line:find("ERROR", 1, true) ~= nil
+    end
+    pos = stop + 1
+  end
+  if acknowledged then
     item:add(pf.status, "OK")
     return "OK", "OK"
-  elseif text:find("ERROR", 1, true) then
+  elseif refused then
     item:add(pf.status, "ERROR")
     item:add_proto_expert_info(ex.error_answer)
     return "ERROR", "ERROR"
   end
   item:add_proto_expert_info(ex.unknown, "The answer holds no keyword, OK or ERROR")
-  return nil, printable(decoded)
+  return nil, printable(cp936(line_of(text)))
 end
 
 -- Pairing ---------------------------------------------------------------------------------------
@@ -389,7 +400,7 @@ local function add_pairing(tree, pinfo, is_answer, status, answer_text)
     tree:add(pf.request_in, info.request):set_generated()
     tree:add(pf.time, nstime_of(info.time)):set_generated()
     if info.repeated then tree:add_proto_expert_info(ex.repeated) end
-    -- The program looks for its marker anywhere in the answer (from byte 20).
+    -- The program looks for its marker anywhere in the answer.
     if info.marker and not info.repeated and not (answer_text and answer_text:find(info.marker, 1, true)) then
       tree:add_proto_expert_info(ex.bad_answer,
         "The answer does not hold \"" .. info.marker .. "\": the program takes it as a bad answer")
@@ -442,20 +453,25 @@ local function dissect(tvb, pinfo, root)
   end
 
   tree:add(pf.kind, KIND_ANSWER):set_generated()
-  -- The program takes the module address up to the first ">" or the end of the datagram.
+  -- The module address is whatever stands between "<" and the first ">".
   local address_item = add_address(tree, pf.module, tvb, module_start, module, after_module ~= nil,
     "module address")
   if #module ~= ADDRESS then
     address_item:add_proto_expert_info(ex.address_length, string.format(
-      "%d characters, not %d: the envelope is not 20 bytes, yet the program reads the answer from byte 20",
+      "%d characters, not %d: not a MAC address text (the program takes it as the module's address)",
       #module, ADDRESS))
   end
   if after_module and s:sub(after_module, after_module) ~= "," then
     address_item:add_proto_expert_info(ex.unknown, "No \",\" after the module address")
   end
-  local status, shown = dissect_answer(tvb, tree, s)
+  -- The answer follows ">," (or ">" alone); with no ">" there is none.
+  local at = #s
+  if after_module then
+    at = s:sub(after_module, after_module) == "," and after_module or after_module - 1
+  end
+  local status, shown = dissect_answer(tvb, tree, s, at)
   if not pinfo.visited then pair_answer(pinfo, module, status, s) end
-  local answer_text = #s > ENVELOPE and s:sub(ENVELOPE + 1) or ""
+  local answer_text = s:sub(at + 1)
   add_pairing(tree, pinfo, true, status, answer_text)
   pinfo.cols.info = printable(module, true) .. ": " .. shown
   tree:append_text(", answer from " .. printable(module, true) .. ": " .. shown)

@@ -306,7 +306,7 @@ TEST_F(DissectorTest, MalformedFramesGetExpertInformation) {
       {"<4E:17:00:00:00:0A>,+NAME:\xB3\xB5\xFF\x81 \r\n", "bytes that are not CP936"},
       {"<4E:17:00:00:00:0A>,+MODEL:7\r\n", "Value outside its list"},
       {"<4E:17:00:00:00:0A>,+UART:9600\r\n", "No comma after the baud rate"},
-      {"<", "Nothing after byte 20"},
+      {"<", "No answer after the envelope"},
   };
   NetnsUdp module(lab_->ModNs(), NetnsLab::kModIface);
   const std::string pcap = Capture(
