@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -131,6 +132,20 @@ TEST(WinHost, CfgIniStaysBesideAProgramInAWritableFolder) {
   EXPECT_TRUE(std::filesystem::is_empty(folder)) << "the probe leaves nothing behind";
   std::filesystem::remove_all(folder);
   EXPECT_NE(ConfigFolderFor("Z:\\no\\such\\folder\\").find("tovik\\"), std::string::npos);
+}
+
+// An installed copy (its uninstaller beside it) keeps CFG.ini in the user's AppData even where
+// it may write its own folder, as an elevated run may write Program Files.
+TEST(WinHost, AnInstalledCopyKeepsCfgIniInAppDataThoughItsFolderIsWritable) {
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("tovik-installed-" + std::to_string(GetCurrentProcessId()));
+  std::filesystem::create_directories(folder);
+  const std::string path = folder.string() + "\\";
+  std::ofstream(folder / kInstallerMarker).put('M');
+  const std::string chosen = ConfigFolderFor(path);
+  std::filesystem::remove_all(folder);
+  EXPECT_NE(chosen, path);
+  EXPECT_TRUE(chosen.ends_with("\\tovik\\")) << chosen;
 }
 
 // A Chinese user's folders (C:\Users\张三\AppData\...): CFG.ini is replaced in place and the
