@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/TextSystem.h"
 #include "platform/win32/Wide.h"
 
 namespace tovik {
@@ -232,6 +233,10 @@ SingleInstanceLock::~SingleInstanceLock() {
   if (!mutex_) return;
   if (acquired_) ReleaseMutex(mutex_);
   CloseHandle(mutex_);
+}
+
+TextSystem RunningTextSystem() {
+  return TextSystem::Windows;
 }
 
 }  // namespace tovik
