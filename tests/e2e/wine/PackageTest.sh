@@ -49,13 +49,14 @@ mapfile -t made < <(TOVIK_PACKAGE_NO_BUILD=1 TOVIK_WINDOWS_BUILD_DIR="$build" \
 
 listing=$(python3 -c 'import sys, zipfile; print("\n".join(sorted(zipfile.ZipFile(sys.argv[1]).namelist())))' "${made[0]}")
 expected=$(printf '%s\n' "$name/" "$name/LICENSE.txt" "$name/QUICKSTART.txt" "$name/README.md" \
-  "$name/tovik-cli.exe" "$name/tovik.exe" "$name/tovik.lua")
+  "$name/tovik-cli.exe" "$name/tovik-cli.html" "$name/tovik.exe" "$name/tovik.html" "$name/tovik.lua")
 [ "$listing" = "$expected" ] || fail "the zip holds"$'\n'"$listing"$'\n'"instead of"$'\n'"$expected"
 
 # Wine's own services write to the terminal; the installer's result is its exit status.
 wine "${made[1]}" /S /FIREWALL /PATH >"$work/install.log" 2>&1 </dev/null || fail "the installer failed"
 installed="$WINEPREFIX/drive_c/Program Files/Tovik"
-for file in tovik.exe tovik-cli.exe README.md LICENSE.txt QUICKSTART.txt tovik.lua uninstall.exe; do
+for file in tovik.exe tovik-cli.exe tovik.html tovik-cli.html README.md LICENSE.txt QUICKSTART.txt \
+  tovik.lua uninstall.exe; do
   [ -f "$installed/$file" ] || fail "the installer did not put $file into Program Files"
 done
 [ -f "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Tovik.lnk" ] ||
@@ -70,6 +71,24 @@ user_path() { wine reg query 'HKCU\Environment' /v Path 2>/dev/null | tr -d '\r'
 
 shown=$(wine "$installed/tovik-cli.exe" --version 2>/dev/null </dev/null | tr -d '\r')
 [[ "$shown" == *"$version"* ]] || fail "the installed tovik-cli.exe says '$shown'"
+# Its help speaks Windows: no Unix signal, shell or manual page, but the page that came with it.
+help=$(wine "$installed/tovik-cli.exe" --help 2>/dev/null </dev/null | tr -d '\r')
+for unix in SIGINT SIGTERM bash zsh fish 'tovik-cli(1)'; do
+  [[ "$help" != *"$unix"* ]] || fail "tovik-cli.exe --help names $unix"
+done
+read_help=$(wine "$installed/tovik-cli.exe" read --help 2>/dev/null </dev/null | tr -d '\r')
+[[ "$read_help" == *tovik-cli.html* ]] || fail "read --help does not point to tovik-cli.html"
+grep -q 'TOVIK-CLI' "$installed/tovik-cli.html" || fail "tovik-cli.html is no manual page"
+# Its resources: a version (VS_VERSION_INFO's strings are UTF-16), the icon and its manifest.
+python3 - "$installed/tovik-cli.exe" "$version" <<'PY' || fail "tovik-cli.exe lacks its resources"
+import sys
+data = open(sys.argv[1], "rb").read()
+wide = lambda s: s.encode("utf-16-le")
+for needed in (wide("FileVersion"), wide(sys.argv[2]), wide("tovik-cli.exe"), b"<activeCodePage",
+               b"<longPathAware", b"supportedOS"):
+    if needed not in data:
+        sys.exit(f"missing {needed!r}")
+PY
 
 # The installed window, run as the user: Ctrl+S puts CFG.ini into %APPDATA%\tovik, not beside it.
 # Its socket is bound in a lab namespace, never on the host's own interfaces.
