@@ -21,3 +21,11 @@ foreach(page tovik tovik-cli)
   list(APPEND TOVIK_MAN_HTML ${CMAKE_BINARY_DIR}/bin/${page}.html)
 endforeach()
 add_custom_target(tovik_man_html ALL DEPENDS ${TOVIK_MAN_HTML})
+
+# For scripts/bench only (not built by default): a bare Win32 window to compare tovik.exe's
+# start with, and the probe that times how long a program takes to show its window.
+add_executable(tovik-bare-window WIN32 EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/win32/BareWindow.cpp)
+target_link_options(tovik-bare-window PRIVATE -municode)
+add_executable(tovik-startup-probe EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/win32/StartupProbe.cpp)
+target_link_libraries(tovik-startup-probe PRIVATE psapi)
+target_link_options(tovik-startup-probe PRIVATE -municode)
