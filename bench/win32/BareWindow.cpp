@@ -32,8 +32,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"Bare window", WS_OVERLAPPEDWINDOW,
                                 200, 50, 640, 480, nullptr, bar, instance, nullptr);
   // "Search modules" in Chinese, as escapes.
-  HWND label = CreateWindowExW(0, L"STATIC", L"\u641c\u7d22\u6a21\u5757", WS_CHILD | WS_VISIBLE,
-                               10, 10, 200, 20, window, nullptr, instance, nullptr);
+  HWND label = CreateWindowExW(0, L"STATIC", L"\u641c\u7d22\u6a21\u5757", WS_CHILD | WS_VISIBLE, 10,
+                               10, 200, 20, window, nullptr, instance, nullptr);
   SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
   ShowWindow(window, show);
   UpdateWindow(window);

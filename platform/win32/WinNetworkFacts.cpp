@@ -69,8 +69,9 @@ std::string FirewallRuleCommands(const std::string& folder) {
     const std::string path = folder + program;
     if (GetFileAttributesW(Wide(path).c_str()) == INVALID_FILE_ATTRIBUTES) continue;
     if (!commands.empty()) commands += "\n";
-    commands += std::string("  netsh advfirewall firewall add rule name=\"Tovik: module search and "
-                            "replies (UDP 5000, ") +
+    commands += std::string(
+                    "  netsh advfirewall firewall add rule name=\"Tovik: module search and "
+                    "replies (UDP 5000, ") +
                 program + ")\" dir=in action=allow protocol=UDP localport=5000 program=\"" + path +
                 "\" profile=any enable=yes";
   }
@@ -144,9 +145,9 @@ class WinNetworkFacts : public NetworkFacts {
       return Unchecked{Message("doctor.firewall.windows_unread"),
                        Message("doctor.firewall.windows_advice")};
     }
-    return Unchecked{Message("doctor.firewall.windows_unread"),
-                     Message("doctor.firewall.windows_command",
-                             {{"commands", FirewallRuleCommands(folder)}})};
+    return Unchecked{
+        Message("doctor.firewall.windows_unread"),
+        Message("doctor.firewall.windows_command", {{"commands", FirewallRuleCommands(folder)}})};
   }
   std::optional<Unchecked> TapUnchecked() override {
     return Unchecked{Message("doctor.link.windows_no_tap"), Message("doctor.link.windows_advice")};

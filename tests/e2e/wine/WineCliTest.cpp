@@ -171,9 +171,10 @@ TEST_F(WineCliTest, DoctorSaysWhatWindowsKeepsFromIt) {
                   "Firewall is not read by the diagnosis"))
       << ShowRun(doctor);
   // A copy from the zip is told the exact rule for its own path (JSON escapes its backslashes).
-  EXPECT_TRUE(Has(doctor.out, "netsh advfirewall firewall add rule name=\\\"Tovik: module search "
-                              "and replies (UDP 5000, tovik-cli.exe)\\\" dir=in action=allow "
-                              "protocol=UDP localport=5000 program=\\\""))
+  EXPECT_TRUE(Has(doctor.out,
+                  "netsh advfirewall firewall add rule name=\\\"Tovik: module search "
+                  "and replies (UDP 5000, tovik-cli.exe)\\\" dir=in action=allow "
+                  "protocol=UDP localport=5000 program=\\\""))
       << ShowRun(doctor);
   EXPECT_TRUE(Has(doctor.out, "\\\\tovik-cli.exe\\\" profile=any enable=yes")) << ShowRun(doctor);
 }

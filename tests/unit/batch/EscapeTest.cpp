@@ -21,7 +21,9 @@ TEST(Escape, ControlsNeverPassAndOnlyValuesDoubleBackslashes) {
       {"车间 A", "车间 A", "车间 A"},
       {"a\nb\r\tc", "a\\nb\\r\\tc", "a\\nb\\r\\tc"},
       {"\x1b[2J\x7f", "\\x1b[2J\\x7f", "\\x1b[2J\\x7f"},
-      {"\xc2\x9b" "1m", "\\xc2\\x9b1m", "\\xc2\\x9b1m"},  // C1 control sequence introducer
+      {"\xc2\x9b"
+       "1m",
+       "\\xc2\\x9b1m", "\\xc2\\x9b1m"},  // C1 control sequence introducer
       {"\xff\xe4\xb8", "\\xff\\xe4\\xb8", "\\xff\\xe4\\xb8"},
       {"\\\\.\\COM5", "\\\\\\\\.\\\\COM5", "\\\\.\\COM5"},
       {"C:\\Users\\张三\\plan.csv", "C:\\\\Users\\\\张三\\\\plan.csv", "C:\\Users\\张三\\plan.csv"},

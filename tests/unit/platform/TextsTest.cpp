@@ -107,7 +107,8 @@ TEST(TextsTest, MessagesNestInTheLanguageTheyAreShownIn) {
 // The placeholders of a text, in order of first use.
 std::vector<std::string> Placeholders(std::string_view text) {
   std::vector<std::string> names;
-  for (auto open = text.find('{'); open != std::string_view::npos; open = text.find('{', open + 1)) {
+  for (auto open = text.find('{'); open != std::string_view::npos;
+       open = text.find('{', open + 1)) {
     const auto close = text.find('}', open);
     if (close == std::string_view::npos) break;
     names.emplace_back(text.substr(open + 1, close - open - 1));
@@ -118,7 +119,8 @@ std::vector<std::string> Placeholders(std::string_view text) {
 }
 
 // A Windows user reads the Windows variant of a text where there is one, every other text as it is;
-// a variant stands beside its text and takes the same values, so a caller never learns which it got.
+// a variant stands beside its text and takes the same values, so a caller never learns which it
+// got.
 TEST(TextsTest, WindowsWordsReplaceOnlyTheTextsThatHaveThem) {
   EXPECT_EQ(TextIdFor(TextSystem::Windows, "doctor.port.end_program"),
             "doctor.port.end_program.windows");
