@@ -32,6 +32,7 @@ done
 work=$(mktemp -d /tmp/tovik-wine-package-XXXXXX)
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
 lab=""
+WINE_DESKTOP_NS=""
 cleanup() {
   wine_desktop_stop
   wineserver -k >/dev/null 2>&1 </dev/null || true
