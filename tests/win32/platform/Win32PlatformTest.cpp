@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -14,6 +15,7 @@
 #include "batch/Journal.h"
 #include "platform/IniFile.h"
 #include "platform/Posix.h"
+#include "platform/Texts.h"
 #include "platform/win32/Win32Loop.h"
 #include "platform/win32/Win32SerialDevice.h"
 #include "platform/win32/WinHost.h"
@@ -146,6 +148,25 @@ TEST(WinHost, AnInstalledCopyKeepsCfgIniInAppDataThoughItsFolderIsWritable) {
   std::filesystem::remove_all(folder);
   EXPECT_NE(chosen, path);
   EXPECT_TRUE(chosen.ends_with("\\tovik\\")) << chosen;
+}
+
+// Windows sets no locale variables; one a Unix-like shell sets that names no language (C, POSIX,
+// C.UTF-8) leaves the choice to the user's Windows as an unset one does; one that names a language
+// is taken.
+TEST(WinLanguage, ALocaleNamingNoLanguageLeavesTheChoiceToWindows) {
+  const Language windows = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_CHINESE
+                               ? Language::Chinese
+                               : Language::English;
+  const Language other = windows == Language::Chinese ? Language::English : Language::Chinese;
+  const char* saved = std::getenv("LC_ALL");
+  const std::string kept = saved ? saved : "";
+  for (const char* none : {"C", "POSIX", "C.UTF-8"}) {
+    _putenv_s("LC_ALL", none);
+    EXPECT_EQ(LanguageFromEnvironment(), windows) << none;
+  }
+  _putenv_s("LC_ALL", other == Language::Chinese ? "zh_CN.UTF-8" : "en_US.UTF-8");
+  EXPECT_EQ(LanguageFromEnvironment(), other);
+  _putenv_s("LC_ALL", kept.c_str());
 }
 
 // A Chinese user's folders (C:\Users\张三\AppData\...): CFG.ini is replaced in place and the
