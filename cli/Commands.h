@@ -25,6 +25,8 @@ class Command {
   virtual const char* Summary() const = 0;
   virtual std::string Help() const = 0;
   virtual std::vector<OptionSpec> Specs() const = 0;
+  // Whether the overview lists it (a command that still runs when named).
+  virtual bool Listed() const { return true; }
   // A command may take one word that is no option, right after its name (`completion bash`).
   virtual bool TakesOperand() const { return false; }
   virtual void SetOperand(const std::string& /*operand*/) {}

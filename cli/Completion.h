@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "platform/TextSystem.h"
 
 namespace tovik::cli {
 
@@ -22,6 +23,8 @@ class CompletionCommand : public Command {
   const char* Summary() const override { return "cli.summary.completion"; }
   std::string Help() const override;
   std::vector<OptionSpec> Specs() const override { return {{"--help", false, false}}; }
+  // Windows' consoles have none of the shells it writes for: not offered there.
+  bool Listed() const override { return CurrentTextSystem() != TextSystem::Windows; }
   bool TakesOperand() const override { return true; }
   void SetOperand(const std::string& operand) override { shell_ = operand; }
   void Configure(const ParsedOptions& options) override;

@@ -20,7 +20,7 @@ void Progress(const std::string& text) {
 Workbench::Hooks TerminalHooks(bool verbose) {
   Workbench::Hooks hooks;
   hooks.note = [](const std::string& text) {
-    std::fprintf(stderr, "tovik-cli: %s\n", EscapeControls(text).c_str());
+    std::fprintf(stderr, "tovik-cli: %s\n", EscapeControlsKeepingBackslashes(text).c_str());
   };
   if (verbose) {
     hooks.trace = [](const std::string& who, const std::string& step) {
@@ -53,7 +53,7 @@ CliBench::CliBench(int timeoutMs, bool verbose)
 // The module as text output names it; its address is the module's own bytes, shown escaped.
 std::string Who(const ModuleResult& r, const std::string& serialDevice) {
   if (r.module.index < 0 && !serialDevice.empty()) {
-    return Text("cli.report.serial", {{"device", EscapeControls(serialDevice)}});
+    return Text("cli.report.serial", {{"device", EscapeControlsKeepingBackslashes(serialDevice)}});
   }
   if (r.module.ip.empty()) return EscapeControls(r.module.mac);
   if (r.module.mac.empty()) return r.module.ip;

@@ -37,6 +37,7 @@ namespace {
 std::string Overview() {
   std::string text = std::string(Text("cli.help.overview")) + "\n";
   for (const auto& command : AllCommands()) {
+    if (!command->Listed()) continue;
     char line[128];
     std::snprintf(line, sizeof line, "  %-10s %s\n", command->Name(), Text(command->Summary()));
     text += line;

@@ -5,3 +5,27 @@ endif()
 if(EXISTS ${CMAKE_SOURCE_DIR}/app/win32/CMakeLists.txt)
   add_subdirectory(app/win32)
 endif()
+# The manual pages as web pages for the Windows downloads (Windows has no man; --help points to
+# tovik-cli.html beside the program), made from the same pages with their version filled in.
+find_program(TOVIK_MANDOC mandoc REQUIRED)
+set(TOVIK_MAN_HTML)
+foreach(page tovik tovik-cli)
+  configure_file(${CMAKE_SOURCE_DIR}/docs/${page}.1 ${CMAKE_BINARY_DIR}/man/${page}.1 @ONLY)
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/bin/${page}.html
+    COMMAND sh -c "\"$0\" -Thtml -Ios=Tovik \"$1\" >\"$2\"" ${TOVIK_MANDOC}
+            ${CMAKE_BINARY_DIR}/man/${page}.1 ${CMAKE_BINARY_DIR}/bin/${page}.html
+    DEPENDS ${CMAKE_BINARY_DIR}/man/${page}.1
+    COMMENT "Writing the manual page ${page}.1 as ${page}.html"
+    VERBATIM)
+  list(APPEND TOVIK_MAN_HTML ${CMAKE_BINARY_DIR}/bin/${page}.html)
+endforeach()
+add_custom_target(tovik_man_html ALL DEPENDS ${TOVIK_MAN_HTML})
+
+# For scripts/bench only (not built by default): a bare Win32 window to compare tovik.exe's
+# start with, and the probe that times how long a program takes to show its window.
+add_executable(tovik-bare-window WIN32 EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/win32/BareWindow.cpp)
+target_link_options(tovik-bare-window PRIVATE -municode)
+add_executable(tovik-startup-probe EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/win32/StartupProbe.cpp)
+target_link_libraries(tovik-startup-probe PRIVATE psapi)
+target_link_options(tovik-startup-probe PRIVATE -municode)

@@ -40,16 +40,14 @@ bool IsC1(std::string_view sequence) {
          static_cast<unsigned char>(sequence[1]) < 0xA0;
 }
 
-}  // namespace
-
-std::string EscapeControls(std::string_view text) {
+std::string Escaped(std::string_view text, bool doubleBackslashes) {
   std::string out;
   out.reserve(text.size());
   while (!text.empty()) {
     const std::size_t length = SequenceLength(text);
     const unsigned char byte = static_cast<unsigned char>(text[0]);
     if (length == 1) {
-      if (byte == '\\') {
+      if (byte == '\\' && doubleBackslashes) {
         out += "\\\\";
       } else if (byte == '\n') {
         out += "\\n";
@@ -72,6 +70,16 @@ std::string EscapeControls(std::string_view text) {
     text.remove_prefix(length == 0 ? 1 : length);
   }
   return out;
+}
+
+}  // namespace
+
+std::string EscapeControls(std::string_view text) {
+  return Escaped(text, true);
+}
+
+std::string EscapeControlsKeepingBackslashes(std::string_view text) {
+  return Escaped(text, false);
 }
 
 }  // namespace tovik

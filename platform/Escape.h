@@ -13,4 +13,9 @@ namespace tovik {
 // that is not UTF-8 "\xHH". Every other character stays as it is, so Chinese text reads as usual.
 std::string EscapeControls(std::string_view text);
 
+// A text of the program's own that names a path or a device (a note, a serial port): escaped as
+// above, but a backslash stays one, so "C:\Users\plan.csv" or "\\.\COM5" reads as Windows writes
+// it. For text where the escapes must read back unambiguously (a module's values), EscapeControls.
+std::string EscapeControlsKeepingBackslashes(std::string_view text);
+
 }  // namespace tovik

@@ -22,6 +22,7 @@
 #include <sstream>
 
 #include "platform/IfAddrs.h"
+#include "platform/TextSystem.h"
 
 namespace tovik {
 
@@ -304,6 +305,10 @@ SingleInstanceLock::SingleInstanceLock(const std::string& mutexName) {
 
 SingleInstanceLock::~SingleInstanceLock() {
   if (fd_ >= 0) close(fd_);
+}
+
+TextSystem RunningTextSystem() {
+  return TextSystem::Posix;
 }
 
 }  // namespace tovik

@@ -8,6 +8,7 @@
 #include <windows.h>
 #endif
 
+#include "platform/TextSystem.h"
 #include "platform/TextTable.h"
 
 namespace tovik {
@@ -15,6 +16,12 @@ namespace tovik {
 namespace {
 
 Language gLanguage = Language::Chinese;
+// Asked for on first use, so a text looked up while other files are initialised is worded right.
+TextSystem& TextSystemSetting() {
+  static TextSystem system = RunningTextSystem();
+  return system;
+}
+constexpr std::string_view kWindowsVariant = ".windows";
 
 const TextEntry* Find(std::string_view id) {
   const TextEntry* end = kTextTable + kTextCount;
@@ -67,9 +74,27 @@ void SetLanguage(Language language) {
   gLanguage = language;
 }
 
+TextSystem CurrentTextSystem() {
+  return TextSystemSetting();
+}
+
+void SetTextSystem(TextSystem system) {
+  TextSystemSetting() = system;
+}
+
+std::string_view TextIdFor(TextSystem system, std::string_view id) {
+  if (system != TextSystem::Windows) return id;
+  static thread_local std::string variant;
+  variant.assign(id);
+  variant += kWindowsVariant;
+  return Find(variant) ? std::string_view(variant) : id;
+}
+
 const char* TextIn(Language language, std::string_view id) {
   static thread_local std::string unknown;
-  if (const TextEntry* e = Find(id)) return language == Language::Chinese ? e->zh : e->en;
+  if (const TextEntry* e = Find(TextIdFor(TextSystemSetting(), id))) {
+    return language == Language::Chinese ? e->zh : e->en;
+  }
   unknown.assign(id);
   return unknown.c_str();
 }
@@ -144,8 +169,10 @@ std::optional<Language> LanguageFromEnvironment(const Environment& getenv) {
 std::optional<Language> LanguageFromEnvironment() {
   const auto chosen = LanguageFromEnvironment([](const char* name) { return std::getenv(name); });
 #ifdef _WIN32
-  // Windows sets no locale variables: the language of the user's Windows speaks for them.
-  if (!chosen && !std::getenv("LC_ALL") && !std::getenv("LC_MESSAGES") && !std::getenv("LANG")) {
+  // Windows sets no locale variables: the language of the user's Windows speaks for them. A
+  // variable that names no language (C, POSIX, C.UTF-8, as a Unix-like shell on Windows may set)
+  // says nothing either.
+  if (!chosen) {
     return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_CHINESE ? Language::Chinese
                                                                      : Language::English;
   }

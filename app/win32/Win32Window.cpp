@@ -220,11 +220,42 @@ void Win32Window::CreateControl(TControl& control) {
   } else {
     return;
   }
+  // Made where it stands, as it shows, with its font and (where it sends no notification) its
+  // caption, so that binding it finds nothing left to do: under Wine each later change of a
+  // control is another round trip to the server, and the window has a hundred controls. A combo
+  // box is placed after its font, which sets its field height (see Place).
+  const Placement placement = PlacementOf(control, kind);
+  if (placement.visible) style |= WS_VISIBLE;
+  if (!control.Enabled()) style |= WS_DISABLED;
+  const bool captioned = kind == Kind::GroupBox || kind == Kind::Label || kind == Kind::Button;
+  const std::wstring caption = captioned ? Wide(control.Caption()) : std::wstring();
+  const RECT at = kind == Kind::Combo ? RECT{} : placement.at;
   const auto id = static_cast<INT_PTR>(kFirstControlId + bound_.size());
-  HWND handle = CreateWindowExW(exStyle, className, L"", style, 0, 0, 0, 0, window_,
+  HWND handle = CreateWindowExW(exStyle, className, caption.c_str(), style, at.left, at.top,
+                                at.right - at.left, at.bottom - at.top, window_,
                                 reinterpret_cast<HMENU>(id), GetModuleHandleW(nullptr), nullptr);
-  Bound bound{&control, kind, handle, {}};
+  SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(control)), FALSE);
+  Bound bound{&control, kind, handle, {}, at};
   bound_.push_back(std::move(bound));
+}
+
+Win32Window::Placement Win32Window::PlacementOf(const TControl& control, Kind kind) const {
+  // Positions are relative to the parent control; all controls are children of the window.
+  int left = 0, top = 0;
+  bool visible = control.Visible();
+  for (const TControl* c = &control; c; c = c->Parent()) {
+    left += c->GetBounds().left;
+    top += c->GetBounds().top;
+    if (c != &control && !c->Visible()) visible = false;
+  }
+  const Bounds& b = control.GetBounds();
+  int height = Scaled(b.height);
+  // A combo box's window reaches down over its list; its field's height is its item height.
+  const int field = height - Scaled(6);
+  if (kind == Kind::Combo) height += Scaled(kDropDownHeight);
+  return {{Scaled(left), Scaled(top), Scaled(left) + Scaled(b.width), Scaled(top) + height},
+          field,
+          visible};
 }
 
 void Win32Window::Bind(Bound& bound) {
@@ -270,26 +301,16 @@ void Win32Window::Bind(Bound& bound) {
 
 void Win32Window::Place(Bound& bound) {
   const TControl& control = *bound.model;
-  // Positions are relative to the parent control; all controls are children of the window.
-  int left = 0, top = 0;
-  bool visible = control.Visible();
-  for (const TControl* c = &control; c; c = c->Parent()) {
-    left += c->GetBounds().left;
-    top += c->GetBounds().top;
-    if (c != &control && !c->Visible()) visible = false;
-  }
+  const Placement placement = PlacementOf(control, bound.kind);
   // The font first: it sets a combo box's field height, which the designed height then replaces.
   HFONT font = FontOf(control);
   if (reinterpret_cast<HFONT>(SendMessageW(bound.handle, WM_GETFONT, 0, 0)) != font) {
-    SendMessageW(bound.handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    SendMessageW(bound.handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), shown_);
     bound.placed = {};
   }
-  const Bounds& b = control.GetBounds();
-  int height = Scaled(b.height);
-  // A combo box's window reaches down over its list; its field's height is its item height.
-  const int field = height - Scaled(6);
-  if (bound.kind == Kind::Combo) height += Scaled(kDropDownHeight);
-  const RECT at{Scaled(left), Scaled(top), Scaled(left) + Scaled(b.width), Scaled(top) + height};
+  const RECT& at = placement.at;
+  const int height = at.bottom - at.top;
+  const int field = placement.field;
   // Moved only when its place changed, so that typing into a box (each key a change of its
   // model) leaves the control alone.
   if (!EqualRect(&at, &bound.placed)) {
@@ -300,8 +321,14 @@ void Win32Window::Place(Bound& bound) {
                  SWP_NOZORDER | SWP_NOACTIVATE);
     bound.placed = at;
   }
-  EnableWindow(bound.handle, control.Enabled());
-  ShowWindow(bound.handle, visible ? SW_SHOWNA : SW_HIDE);
+  // Only what differs is changed (see CreateControl).
+  const LONG style = GetWindowLongW(bound.handle, GWL_STYLE);
+  if (((style & WS_DISABLED) == 0) != control.Enabled()) {
+    EnableWindow(bound.handle, control.Enabled());
+  }
+  if (((style & WS_VISIBLE) != 0) != placement.visible) {
+    ShowWindow(bound.handle, placement.visible ? SW_SHOWNA : SW_HIDE);
+  }
 }
 
 void Win32Window::SyncText(Bound& bound) {

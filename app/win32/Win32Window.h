@@ -57,6 +57,14 @@ class Win32Window {
   void CreateControls();
   void CreateControl(TControl& control);
   void Bind(Bound& bound);
+  // Where a control stands in the client area (scaled; a combo box with its list), its field
+  // height (a combo box's), and whether it shows (it and every parent visible).
+  struct Placement {
+    RECT at;
+    int field;
+    bool visible;
+  };
+  Placement PlacementOf(const TControl& control, Kind kind) const;
   void Place(Bound& bound);
   void SyncText(Bound& bound);
   void SyncCombo(Bound& bound);

@@ -1,12 +1,19 @@
 ; The Windows installer of Tovik, built by scripts/package-windows with Debian's makensis.
 ; Defines given on the command line: VERSION (x.y), STAGE (the folder holding tovik.exe,
-; tovik-cli.exe, README.md, LICENSE.txt, QUICKSTART.txt and tovik.lua), OUTFILE, ICON.
+; tovik-cli.exe, tovik.html, tovik-cli.html, README.md, LICENSE.txt, QUICKSTART.txt and
+; tovik.lua), OUTFILE, ICON.
 ;
 ; It installs for all users into Program Files, adds a Start-menu entry and an uninstaller, and,
 ; only when the user agrees on its own page (or gives /FIREWALL on a silent install), a Windows
 ; Firewall rule that lets UDP port 5000 in for the two programs: a search sends a broadcast and the
 ; modules answer from their own addresses, which the firewall drops by default, so without the rule
-; a search on a Windows PC finds nothing.
+; a search on a Windows PC finds nothing. Whether netsh made the rule is checked: the finish page
+; says so (with the command to run when it did not), and only a rule made is recorded, so the
+; uninstaller removes nothing it did not add. On the same page (or /PATH) the user may have the
+; program folder put on their PATH, so tovik-cli runs from any console.
+;
+; The uninstaller (uninstall.exe) beside the programs also tells them that they are an installed
+; copy: they keep CFG.ini in the user's AppData, never in Program Files.
 
 Unicode true
 Target amd64-unicode
@@ -18,6 +25,11 @@ RequestExecutionLevel admin
 !include "LogicLib.nsh"
 !include "FileFunc.nsh"
 !include "x64.nsh"
+!include "StrFunc.nsh"
+!include "WinMessages.nsh"
+
+${StrLoc}
+${UnStrRep}
 
 !define PRODUCT "Tovik"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Tovik"
@@ -42,6 +54,9 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Apache License 2.0"
 
 Var FirewallCheckbox
 Var AddFirewallRule
+Var PathCheckbox
+Var AddToPath
+Var FinishText
 
 !define MUI_ABORTWARNING
 !insertmacro MUI_PAGE_WELCOME
@@ -51,6 +66,9 @@ Page custom FirewallPage FirewallPageLeave
 !insertmacro MUI_PAGE_INSTFILES
 ; No "run Tovik now" on the last page: the installer runs elevated, and so would the program,
 ; which would then keep its CFG.ini in Program Files instead of the user's folder.
+; The progress page stays until Next, so its log (netsh's answers among it) can be read.
+!define MUI_FINISHPAGE_NOAUTOCLOSE
+!define MUI_FINISHPAGE_TEXT "$FinishText"
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
@@ -66,6 +84,18 @@ LangString FirewallText ${LANG_ENGLISH} "Tovik finds modules by a UDP broadcast 
 LangString FirewallText ${LANG_SIMPCHINESE} "Tovik 在 UDP 端口 5000 上以广播搜索模块，模块从自己的地址应答。除非有规则允许，Windows 防火墙会丢弃这些应答，搜索将找不到模块。$\r$\n$\r$\n该规则只适用于 tovik.exe 和 tovik-cli.exe，且只适用于 UDP 端口 5000。卸载 Tovik 时会删除它。"
 LangString FirewallAsk ${LANG_ENGLISH} "Add a Windows Firewall rule that lets UDP port 5000 in for Tovik"
 LangString FirewallAsk ${LANG_SIMPCHINESE} "添加 Windows 防火墙规则，允许 Tovik 接收 UDP 端口 5000"
+LangString PathAsk ${LANG_ENGLISH} "Add the program folder to my PATH, so that tovik-cli runs in any console"
+LangString PathAsk ${LANG_SIMPCHINESE} "把程序文件夹加入我的 PATH，以便在任何控制台中运行 tovik-cli"
+LangString FinishInstalled ${LANG_ENGLISH} "Tovik has been installed on your computer."
+LangString FinishInstalled ${LANG_SIMPCHINESE} "Tovik 已经成功安装到本机。"
+LangString FirewallMade ${LANG_ENGLISH} "The Windows Firewall rule for UDP port 5000 was made."
+LangString FirewallMade ${LANG_SIMPCHINESE} "已添加 UDP 端口 5000 的 Windows 防火墙规则。"
+LangString FirewallFailed ${LANG_ENGLISH} "The Windows Firewall rule for UDP port 5000 could NOT be made (netsh answered $0), so a search may find nothing. In a console opened with Run as administrator:"
+LangString FirewallFailed ${LANG_SIMPCHINESE} "未能添加 UDP 端口 5000 的 Windows 防火墙规则（netsh 返回 $0），搜索可能找不到模块。请在以管理员身份运行的控制台中执行："
+LangString FirewallNotAsked ${LANG_ENGLISH} "No Windows Firewall rule was added; QUICKSTART.txt shows the command that lets UDP port 5000 in."
+LangString FirewallNotAsked ${LANG_SIMPCHINESE} "未添加 Windows 防火墙规则；QUICKSTART.txt 中有允许 UDP 端口 5000 的命令。"
+LangString PathAdded ${LANG_ENGLISH} "The program folder is on your PATH in consoles opened from now on."
+LangString PathAdded ${LANG_SIMPCHINESE} "程序文件夹已加入你的 PATH，此后打开的控制台中有效。"
 LangString StartMenuWindow ${LANG_ENGLISH} "Tovik"
 LangString StartMenuWindow ${LANG_SIMPCHINESE} "Tovik"
 
@@ -84,6 +114,12 @@ Function .onInit
   ${IfNot} ${Errors}
     StrCpy $AddFirewallRule "1"
   ${EndIf}
+  StrCpy $AddToPath "0"
+  ClearErrors
+  ${GetOptions} $0 "/PATH" $1
+  ${IfNot} ${Errors}
+    StrCpy $AddToPath "1"
+  ${EndIf}
 FunctionEnd
 
 Function FirewallPage
@@ -100,6 +136,11 @@ Function FirewallPage
   ${If} $AddFirewallRule == "1"
     ${NSD_Check} $FirewallCheckbox
   ${EndIf}
+  ${NSD_CreateCheckbox} 0 82% 100% 12u "$(PathAsk)"
+  Pop $PathCheckbox
+  ${If} $AddToPath == "1"
+    ${NSD_Check} $PathCheckbox
+  ${EndIf}
   nsDialogs::Show
 FunctionEnd
 
@@ -110,17 +151,60 @@ Function FirewallPageLeave
   ${Else}
     StrCpy $AddFirewallRule "0"
   ${EndIf}
+  ${NSD_GetState} $PathCheckbox $0
+  ${If} $0 == ${BST_CHECKED}
+    StrCpy $AddToPath "1"
+  ${Else}
+    StrCpy $AddToPath "0"
+  ${EndIf}
 FunctionEnd
 
+; netsh from the system folder by its full path (never one planted beside the installer); $0 is
+; its exit status, or "error" when it could not be started.
+!define RULE_ARGS 'dir=in action=allow protocol=UDP localport=5000 profile=any enable=yes'
 !macro AddRule name program
-  nsExec::ExecToLog 'netsh advfirewall firewall add rule name="${name}" dir=in action=allow protocol=UDP localport=5000 program="${program}" profile=any enable=yes'
+  nsExec::ExecToLog '"$SYSDIR\netsh.exe" advfirewall firewall add rule name="${name}" ${RULE_ARGS} program="${program}"'
   Pop $0
 !macroend
 
 !macro DeleteRule name
-  nsExec::ExecToLog 'netsh advfirewall firewall delete rule name="${name}"'
+  nsExec::ExecToLog '"$SYSDIR\netsh.exe" advfirewall firewall delete rule name="${name}"'
   Pop $0
 !macroend
+
+; Both rules, each checked; $0 is "0" when both were made, else the first failure's status.
+Function AddFirewallRules
+  ; A reinstall must not leave two copies of a rule.
+  !insertmacro DeleteRule "${RULE_WINDOW}"
+  !insertmacro DeleteRule "${RULE_CLI}"
+  !insertmacro AddRule "${RULE_WINDOW}" "$INSTDIR\tovik.exe"
+  ${If} $0 != "0"
+    Return
+  ${EndIf}
+  !insertmacro AddRule "${RULE_CLI}" "$INSTDIR\tovik-cli.exe"
+  ${If} $0 != "0"
+    ; One rule without the other is no working set: take the first away again.
+    Push $0
+    !insertmacro DeleteRule "${RULE_WINDOW}"
+    Pop $0
+  ${EndIf}
+FunctionEnd
+
+; The program folder at the end of the user's Path (REG_EXPAND_SZ), unless it is there already.
+Function AddFolderToUserPath
+  ReadRegStr $1 HKCU "Environment" "Path"
+  ${StrLoc} $2 "$1;" "$INSTDIR;" ">"
+  ${If} $2 != ""
+    Return
+  ${EndIf}
+  ${If} $1 == ""
+    WriteRegExpandStr HKCU "Environment" "Path" "$INSTDIR"
+  ${Else}
+    WriteRegExpandStr HKCU "Environment" "Path" "$1;$INSTDIR"
+  ${EndIf}
+  WriteRegDWORD HKLM "${SETTINGS_KEY}" "UserPath" 1
+  SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:Environment" /TIMEOUT=5000
+FunctionEnd
 
 Section "Tovik" SecMain
   SectionIn RO
@@ -131,6 +215,8 @@ Section "Tovik" SecMain
   File "${STAGE}\LICENSE.txt"
   File "${STAGE}\QUICKSTART.txt"
   File "${STAGE}\tovik.lua"
+  File "${STAGE}\tovik.html"
+  File "${STAGE}\tovik-cli.html"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   CreateShortCut "$SMPROGRAMS\Tovik.lnk" "$INSTDIR\tovik.exe" "" "$INSTDIR\tovik.exe" 0
@@ -149,15 +235,37 @@ Section "Tovik" SecMain
   IntFmt $0 "0x%08X" $0
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" "$0"
 
+  StrCpy $FinishText "$(FinishInstalled)"
   ${If} $AddFirewallRule == "1"
-    ; A reinstall must not leave two copies of a rule.
-    !insertmacro DeleteRule "${RULE_WINDOW}"
-    !insertmacro DeleteRule "${RULE_CLI}"
-    !insertmacro AddRule "${RULE_WINDOW}" "$INSTDIR\tovik.exe"
-    !insertmacro AddRule "${RULE_CLI}" "$INSTDIR\tovik-cli.exe"
-    WriteRegDWORD HKLM "${SETTINGS_KEY}" "FirewallRule" 1
+    Call AddFirewallRules
+    ${If} $0 == "0"
+      WriteRegDWORD HKLM "${SETTINGS_KEY}" "FirewallRule" 1
+      StrCpy $FinishText "$FinishText$\r$\n$\r$\n$(FirewallMade)"
+    ${Else}
+      WriteRegDWORD HKLM "${SETTINGS_KEY}" "FirewallRule" 0
+      DetailPrint "$(FirewallFailed)"
+      StrCpy $FinishText "$FinishText$\r$\n$\r$\n$(FirewallFailed)$\r$\nnetsh advfirewall firewall add rule name=$\"${RULE_WINDOW}$\" ${RULE_ARGS} program=$\"$INSTDIR\tovik.exe$\""
+    ${EndIf}
+  ${Else}
+    StrCpy $FinishText "$FinishText$\r$\n$\r$\n$(FirewallNotAsked)"
+  ${EndIf}
+  ${If} $AddToPath == "1"
+    Call AddFolderToUserPath
+    StrCpy $FinishText "$FinishText$\r$\n$\r$\n$(PathAdded)"
   ${EndIf}
 SectionEnd
+
+; The program folder taken out of the user's Path again, only where the installer put it.
+Function un.RemoveFolderFromUserPath
+  ReadRegStr $1 HKCU "Environment" "Path"
+  ${If} $1 == "$INSTDIR"
+    DeleteRegValue HKCU "Environment" "Path"
+  ${Else}
+    ${UnStrRep} $1 "$1" ";$INSTDIR" ""
+    WriteRegExpandStr HKCU "Environment" "Path" "$1"
+  ${EndIf}
+  SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:Environment" /TIMEOUT=5000
+FunctionEnd
 
 Function un.onInit
   SetRegView 64
@@ -170,6 +278,10 @@ Section "Uninstall"
     !insertmacro DeleteRule "${RULE_WINDOW}"
     !insertmacro DeleteRule "${RULE_CLI}"
   ${EndIf}
+  ReadRegDWORD $0 HKLM "${SETTINGS_KEY}" "UserPath"
+  ${If} $0 == 1
+    Call un.RemoveFolderFromUserPath
+  ${EndIf}
   Delete "$SMPROGRAMS\Tovik.lnk"
   Delete "$INSTDIR\tovik.exe"
   Delete "$INSTDIR\tovik-cli.exe"
@@ -177,6 +289,8 @@ Section "Uninstall"
   Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\QUICKSTART.txt"
   Delete "$INSTDIR\tovik.lua"
+  Delete "$INSTDIR\tovik.html"
+  Delete "$INSTDIR\tovik-cli.html"
   Delete "$INSTDIR\uninstall.exe"
   ; CFG.ini lives beside the program only where the folder is writable; an operator's file in
   ; Program Files is theirs, and RMDir leaves a folder that still holds it.

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/TextSystem.h"
 #include "platform/win32/Wide.h"
 
 namespace tovik {
@@ -197,9 +198,17 @@ std::string WinHostFacts::ConfigFolder() {
   return ConfigFolderFor(ExecutableFolder());
 }
 
+bool IsInstalledCopy(const std::string& exeFolder) {
+  const DWORD attributes =
+      GetFileAttributesW(Wide(WithBackslash(exeFolder) + kInstallerMarker).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 std::string ConfigFolderFor(const std::string& exeFolder) {
   const std::string beside = WithBackslash(exeFolder);
-  if (CanCreateFileIn(beside)) return beside;
+  // An installed copy keeps its file with the user whoever runs it: an elevated run may write
+  // Program Files, and the next ordinary run would then read another file.
+  if (!IsInstalledCopy(beside) && CanCreateFileIn(beside)) return beside;
   PWSTR appData = nullptr;
   std::string folder;
   if (SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_CREATE, nullptr, &appData) == S_OK) {
@@ -224,6 +233,10 @@ SingleInstanceLock::~SingleInstanceLock() {
   if (!mutex_) return;
   if (acquired_) ReleaseMutex(mutex_);
   CloseHandle(mutex_);
+}
+
+TextSystem RunningTextSystem() {
+  return TextSystem::Windows;
 }
 
 }  // namespace tovik

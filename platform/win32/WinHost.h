@@ -23,9 +23,16 @@ class WinHostFacts : public HostFacts {
   std::string ConfigFolder() override;
 };
 
-// Where CFG.ini lives for a program in `exeFolder` (trailing "/" or "\"): that folder when this
-// process may create a file in it (a copy on a USB stick keeps its file beside it), else
-// %APPDATA%\tovik\, created when missing. Returned with a trailing "\".
+// The file the installer leaves beside the programs it installs (and no zip holds).
+inline constexpr const char* kInstallerMarker = "uninstall.exe";
+
+// Whether the program in `exeFolder` was put there by the installer.
+bool IsInstalledCopy(const std::string& exeFolder);
+
+// Where CFG.ini lives for a program in `exeFolder` (trailing "/" or "\"): for an installed copy
+// always %APPDATA%\tovik\ (created when missing); for one unpacked from the zip that folder when
+// this process may create a file in it (a copy on a USB stick keeps its file beside it), else
+// %APPDATA%\tovik\. Returned with a trailing "\".
 std::string ConfigFolderFor(const std::string& exeFolder);
 
 // The single-instance guard: a named mutex, held for as long as the object lives (Windows drops it

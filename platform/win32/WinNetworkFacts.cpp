@@ -18,6 +18,7 @@
 #include "platform/NetworkFacts.h"
 #include "platform/Texts.h"
 #include "platform/win32/Wide.h"
+#include "platform/win32/WinHost.h"
 
 namespace tovik {
 
@@ -58,6 +59,23 @@ PortHolder Holder(const char* protocol, DWORD localAddress, DWORD pid) {
   holder.program = pid ? ProgramOf(pid) : std::string();
   if (holder.program.empty()) holder.pid = -1;
   return holder;
+}
+
+// The netsh commands that let UDP port 5000 in for each program of this copy, one a line, under
+// the names the installer gives its rules (so an install later replaces them).
+std::string FirewallRuleCommands(const std::string& folder) {
+  std::string commands;
+  for (const char* program : {"tovik-cli.exe", "tovik.exe"}) {
+    const std::string path = folder + program;
+    if (GetFileAttributesW(Wide(path).c_str()) == INVALID_FILE_ATTRIBUTES) continue;
+    if (!commands.empty()) commands += "\n";
+    commands += std::string(
+                    "  netsh advfirewall firewall add rule name=\"Tovik: module search and "
+                    "replies (UDP 5000, ") +
+                program + ")\" dir=in action=allow protocol=UDP localport=5000 program=\"" + path +
+                "\" profile=any enable=yes";
+  }
+  return commands;
 }
 
 class WinNetworkFacts : public NetworkFacts {
@@ -121,8 +139,15 @@ class WinNetworkFacts : public NetworkFacts {
   }
 
   std::optional<Unchecked> FirewallUnchecked() override {
-    return Unchecked{Message("doctor.firewall.windows_unread"),
-                     Message("doctor.firewall.windows_advice")};
+    const std::string folder = WinHostFacts().ExecutableFolder();
+    if (IsInstalledCopy(folder)) {
+      // The installer offered the rule (and its finish page said whether it was made).
+      return Unchecked{Message("doctor.firewall.windows_unread"),
+                       Message("doctor.firewall.windows_advice")};
+    }
+    return Unchecked{
+        Message("doctor.firewall.windows_unread"),
+        Message("doctor.firewall.windows_command", {{"commands", FirewallRuleCommands(folder)}})};
   }
   std::optional<Unchecked> TapUnchecked() override {
     return Unchecked{Message("doctor.link.windows_no_tap"), Message("doctor.link.windows_advice")};

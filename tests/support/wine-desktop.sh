@@ -5,7 +5,8 @@
 #
 #   wine_desktop_start WORK NS PROGRAM [ARG...]
 #       WORK: an empty folder for the prefix, the display's lock and the program's copy; NS: the
-#       network namespace (empty: none); PROGRAM is copied into WORK/app, so CFG.ini lands there.
+#       network namespace (empty: none); PROGRAM is copied into WORK/app, so CFG.ini lands there,
+#       or, with WINE_DESKTOP_IN_PLACE=1, run from its own folder (an installed copy).
 #       Sets WINE_DESKTOP_WINDOW (the desktop's X window), WINE_DESKTOP_PID and DISPLAY.
 #   wine_desktop_click X Y      a left click at desktop coordinates
 #   wine_desktop_keys KEY...    key strokes to the desktop (xdotool names: ctrl+s)
@@ -59,9 +60,14 @@ wine_desktop_start() {
   # The title bar's symbols are Marlett's, which this Wine does not take from its own data folder.
   [ -f /usr/share/wine/fonts/marlett.ttf ] &&
     cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
-  mkdir -p "$WINE_DESKTOP_WORK/app"
-  cp "$program" "$WINE_DESKTOP_WORK/app/"
-  (cd "$WINE_DESKTOP_WORK/app" && wine_desktop_in wine explorer "/desktop=tovik,$WINE_DESKTOP_SIZE" \
+  local folder="$WINE_DESKTOP_WORK/app"
+  if [ -n "${WINE_DESKTOP_IN_PLACE:-}" ]; then
+    folder=$(dirname "$program")
+  else
+    mkdir -p "$folder"
+    cp "$program" "$folder/"
+  fi
+  (cd "$folder" && wine_desktop_in wine explorer "/desktop=tovik,$WINE_DESKTOP_SIZE" \
     "$(basename "$program")" "$@" >"$WINE_DESKTOP_WORK/program.log" 2>&1 </dev/null) &
   WINE_DESKTOP_PID=$!
   WINE_DESKTOP_WINDOW=""

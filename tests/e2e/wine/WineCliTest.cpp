@@ -170,6 +170,13 @@ TEST_F(WineCliTest, DoctorSaysWhatWindowsKeepsFromIt) {
                   "not checked: the firewall's rules could not be read: Windows "
                   "Firewall is not read by the diagnosis"))
       << ShowRun(doctor);
+  // A copy from the zip is told the exact rule for its own path (JSON escapes its backslashes).
+  EXPECT_TRUE(Has(doctor.out,
+                  "netsh advfirewall firewall add rule name=\\\"Tovik: module search "
+                  "and replies (UDP 5000, tovik-cli.exe)\\\" dir=in action=allow "
+                  "protocol=UDP localport=5000 program=\\\""))
+      << ShowRun(doctor);
+  EXPECT_TRUE(Has(doctor.out, "\\\\tovik-cli.exe\\\" profile=any enable=yes")) << ShowRun(doctor);
 }
 
 // A COM port Wine maps to the simulator's pseudo-terminal, named as Windows names ports: "COM5"
@@ -196,6 +203,8 @@ TEST_F(WineCliTest, SerialChannelOverAComPort) {
   auto write =
       Cli({"write", "--serial", "\\\\.\\COM5", "--gateway", "10.1.1.1", "--uart", "9600,8,1,None"});
   ASSERT_EQ(write.status, 0) << ShowRun(write);
+  // The port as Windows writes it, not with doubled backslashes.
+  EXPECT_TRUE(Has(write.out, "serial \\\\.\\COM5")) << ShowRun(write);
   const auto params = sim.Dump().at(0).params;
   EXPECT_EQ(params.at("GATEWAY"), "10.1.1.1");
   EXPECT_EQ(params.at("UART"), "9600,8,1,0");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/TextSystem.h"
 #include "platform/TextTable.h"
 #include "platform/Texts.h"
 #include "protocol/Catalogue.h"
@@ -100,6 +102,57 @@ TEST(TextsTest, MessagesNestInTheLanguageTheyAreShownIn) {
             "2 modules");
   EXPECT_EQ(TextIn(Language::Chinese, Message::Literal("{n}")), "{n}");
   EXPECT_TRUE(Message().Empty());
+}
+
+// The placeholders of a text, in order of first use.
+std::vector<std::string> Placeholders(std::string_view text) {
+  std::vector<std::string> names;
+  for (auto open = text.find('{'); open != std::string_view::npos;
+       open = text.find('{', open + 1)) {
+    const auto close = text.find('}', open);
+    if (close == std::string_view::npos) break;
+    names.emplace_back(text.substr(open + 1, close - open - 1));
+  }
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
+// A Windows user reads the Windows variant of a text where there is one, every other text as it is;
+// a variant stands beside its text and takes the same values, so a caller never learns which it
+// got.
+TEST(TextsTest, WindowsWordsReplaceOnlyTheTextsThatHaveThem) {
+  EXPECT_EQ(TextIdFor(TextSystem::Windows, "doctor.port.end_program"),
+            "doctor.port.end_program.windows");
+  EXPECT_EQ(TextIdFor(TextSystem::Windows, "cli.help.overview"), "cli.help.overview");
+  EXPECT_EQ(TextIdFor(TextSystem::Posix, "doctor.port.end_program"), "doctor.port.end_program");
+
+  const TextSystem running = CurrentTextSystem();
+  SetLanguage(Language::English);
+  SetTextSystem(TextSystem::Windows);
+  const std::string windows = Text("doctor.port.end_program", {{"pid", "948"}});
+  const std::string help = Text("cli.help.exit_status");
+  SetTextSystem(TextSystem::Posix);
+  const std::string posix = Text("doctor.port.end_program", {{"pid", "948"}});
+  SetTextSystem(running);
+  EXPECT_NE(windows.find("taskkill /PID 948"), std::string::npos) << windows;
+  EXPECT_EQ(help.find("SIG"), std::string::npos) << help;
+  EXPECT_NE(posix.find("kill 948"), std::string::npos) << posix;
+
+  constexpr std::string_view kVariant = ".windows";
+  for (std::size_t i = 0; i < kTextCount; ++i) {
+    const std::string_view id = kTextTable[i].id;
+    if (!id.ends_with(kVariant)) continue;
+    const std::string_view base = id.substr(0, id.size() - kVariant.size());
+    ASSERT_TRUE(HasText(base)) << id << " varies no text";
+    for (Language language : {Language::English, Language::Chinese}) {
+      SetTextSystem(TextSystem::Posix);
+      const auto expected = Placeholders(TextIn(language, base));
+      SetTextSystem(TextSystem::Windows);
+      EXPECT_EQ(Placeholders(TextIn(language, base)), expected) << id;
+    }
+    SetTextSystem(running);
+  }
 }
 
 TEST(TextsTest, EveryIdTheCoreNamesHasATextInBothLanguages) {

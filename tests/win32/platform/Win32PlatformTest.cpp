@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -13,6 +15,7 @@
 #include "batch/Journal.h"
 #include "platform/IniFile.h"
 #include "platform/Posix.h"
+#include "platform/Texts.h"
 #include "platform/win32/Win32Loop.h"
 #include "platform/win32/Win32SerialDevice.h"
 #include "platform/win32/WinHost.h"
@@ -131,6 +134,39 @@ TEST(WinHost, CfgIniStaysBesideAProgramInAWritableFolder) {
   EXPECT_TRUE(std::filesystem::is_empty(folder)) << "the probe leaves nothing behind";
   std::filesystem::remove_all(folder);
   EXPECT_NE(ConfigFolderFor("Z:\\no\\such\\folder\\").find("tovik\\"), std::string::npos);
+}
+
+// An installed copy (its uninstaller beside it) keeps CFG.ini in the user's AppData even where
+// it may write its own folder, as an elevated run may write Program Files.
+TEST(WinHost, AnInstalledCopyKeepsCfgIniInAppDataThoughItsFolderIsWritable) {
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("tovik-installed-" + std::to_string(GetCurrentProcessId()));
+  std::filesystem::create_directories(folder);
+  const std::string path = folder.string() + "\\";
+  std::ofstream(folder / kInstallerMarker).put('M');
+  const std::string chosen = ConfigFolderFor(path);
+  std::filesystem::remove_all(folder);
+  EXPECT_NE(chosen, path);
+  EXPECT_TRUE(chosen.ends_with("\\tovik\\")) << chosen;
+}
+
+// Windows sets no locale variables; one a Unix-like shell sets that names no language (C, POSIX,
+// C.UTF-8) leaves the choice to the user's Windows as an unset one does; one that names a language
+// is taken.
+TEST(WinLanguage, ALocaleNamingNoLanguageLeavesTheChoiceToWindows) {
+  const Language windows = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_CHINESE
+                               ? Language::Chinese
+                               : Language::English;
+  const Language other = windows == Language::Chinese ? Language::English : Language::Chinese;
+  const char* saved = std::getenv("LC_ALL");
+  const std::string kept = saved ? saved : "";
+  for (const char* none : {"C", "POSIX", "C.UTF-8"}) {
+    _putenv_s("LC_ALL", none);
+    EXPECT_EQ(LanguageFromEnvironment(), windows) << none;
+  }
+  _putenv_s("LC_ALL", other == Language::Chinese ? "zh_CN.UTF-8" : "en_US.UTF-8");
+  EXPECT_EQ(LanguageFromEnvironment(), other);
+  _putenv_s("LC_ALL", kept.c_str());
 }
 
 // A Chinese user's folders (C:\Users\张三\AppData\...): CFG.ini is replaced in place and the

@@ -200,8 +200,8 @@ TEST_F(Win32WindowTest, MenuShowsItsItemsWithShortcutsAndFollowsTheLanguage) {
   // A menu command runs its item's handler: the language item switches the whole window.
   SendMessageW(window->Handle(), WM_COMMAND, GetMenuItemID(file, 3), 0);
   bar = GetMenu(window->Handle());
-  EXPECT_EQ(MenuText(bar, 0), "File");
-  EXPECT_EQ(MenuText(GetSubMenu(bar, 0), 3), "Chinese\tCtrl+L");
+  EXPECT_EQ(MenuText(bar, 0), "&File");
+  EXPECT_EQ(MenuText(GetSubMenu(bar, 0), 3), "&Chinese\tCtrl+L");
   EXPECT_EQ(TextOf(Of(form->But_UDPFind)), form->But_UDPFind->Caption());
   EXPECT_EQ(TextOf(Of(form->GroupBox5)), form->GroupBox5->Caption());
   SetLanguage(Language::Chinese);

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -105,7 +106,7 @@ TEST_F(LanguageWindowTest, TheFileMenusLanguageItemSwitchesBothWaysAndIsReported
   EXPECT_EQ(file->actions()[1]->objectName(), "N11");
   EXPECT_EQ(file->actions()[2]->objectName(), "N12");
   EXPECT_EQ(file->actions()[3]->objectName(), "N13");
-  EXPECT_EQ(file->actions()[3]->text(), "Chinese");
+  EXPECT_EQ(file->actions()[3]->text(), "&Chinese");
 
   form->N13->Click();
   EXPECT_EQ(CurrentLanguage(), Language::Chinese);
@@ -121,6 +122,31 @@ TEST_F(LanguageWindowTest, TheFileMenusLanguageItemSwitchesBothWaysAndIsReported
   EXPECT_EQ(form->DCHP_Model->ItemIndex(), 1);
   EXPECT_EQ(form->Edt_Name->Text(), "line-7");
   EXPECT_EQ(chosen, (std::vector<Language>{Language::Chinese, Language::English}));
+}
+
+// Alt+F opens File: each English menu and item has an access key, none taken twice in one menu
+// (the hidden channel menu's included); the Chinese captions stay as designed, without one.
+TEST_F(LanguageWindowTest, EnglishMenusHaveAccessKeysAndChineseOnesStayAsDesigned) {
+  const auto accessKeys = [&](bool expectKeys) {
+    const QList<QAction*> bar = window->menuBar()->actions();
+    std::vector<QList<QAction*>> menus = {bar};
+    for (QAction* top : bar) menus.push_back(top->menu()->actions());
+    for (const auto& menu : menus) {
+      QList<QKeySequence> taken;
+      for (QAction* action : menu) {
+        const QKeySequence key = QKeySequence::mnemonic(action->text());
+        EXPECT_EQ(!key.isEmpty(), expectKeys) << action->text().toStdString();
+        if (key.isEmpty()) continue;
+        EXPECT_FALSE(taken.contains(key)) << action->text().toStdString() << " takes a key twice";
+        taken.push_back(key);
+      }
+    }
+  };
+  accessKeys(true);
+  EXPECT_EQ(QKeySequence::mnemonic(window->menuBar()->actions()[0]->text()),
+            QKeySequence(Qt::ALT | Qt::Key_F));
+  form->N13->Click();
+  accessKeys(false);
 }
 
 TEST_F(LanguageWindowTest, BoxesAndLogLinesSpeakEnglish) {
