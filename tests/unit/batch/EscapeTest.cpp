@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "batch/Escape.h"
+#include "platform/Escape.h"
 
 namespace tovik {
 namespace {
