@@ -1,3 +1,6 @@
+#include <cstddef>
+#include <iterator>
+
 #include "app/Umain.h"
 
 // Positions and sizes of every control, in pixels relative to its parent, at 96 dots per inch. The
@@ -19,11 +22,18 @@ constexpr int kValueWidth = 153;
 constexpr int kButtonWidth = 72;
 constexpr int kRowPitch = 60;
 
-void PlaceRow(int left, int top, TLabel* label, TControl* value, TButton* query, TButton* set) {
-  label->SetBounds(left, top, kValueWidth, 16);
-  value->SetBounds(left, top + 16, kValueWidth, 21);
-  query->SetBounds(left, top + 39, kButtonWidth, 20);
-  set->SetBounds(left + kValueWidth - kButtonWidth, top + 39, kButtonWidth, 20);
+struct Row {
+  TLabel* label;
+  TControl* value;
+  TButton* query;
+  TButton* set;
+};
+
+void PlaceRow(int left, int top, const Row& row) {
+  row.label->SetBounds(left, top, kValueWidth, 16);
+  row.value->SetBounds(left, top + 16, kValueWidth, 21);
+  row.query->SetBounds(left, top + 39, row.set->Visible() ? kButtonWidth : kValueWidth, 20);
+  row.set->SetBounds(left + kValueWidth - kButtonWidth, top + 39, kButtonWidth, 20);
 }
 
 }  // namespace
@@ -45,25 +55,21 @@ void TFrmMain::ApplyLayout() {
   But_Default->SetBounds(actionLeft, 110, actionWidth, 26);
   But_OneKey->SetBounds(actionLeft, 140, actionWidth, 26);
 
-  // Parameter rows in two columns; the MAC address cannot be set, so its query button takes the
-  // whole width of the value.
+  // Parameter rows in two columns, in the order of the window's list; a row without a set button
+  // (the MAC address cannot be set) gives its query button the whole width of the value.
   const int leftColumn = 14;
   const int rightColumn = kLeftWidth - 14 - kValueWidth - 10;
   const int firstRow = 180;
-  PlaceRow(leftColumn, firstRow, Label_Model, Cmb_Model, But_ModelCheck, But_Model);
-  PlaceRow(rightColumn, firstRow, Label_IP, Edt_IP, But_IPCheck, But_IP);
-  PlaceRow(leftColumn, firstRow + kRowPitch, Label_GATEWAY, Edt_GATEWAY, But_GATEWAYCheck,
-           But_GATEWAY);
-  PlaceRow(rightColumn, firstRow + kRowPitch, Label_DIP, Edt_DIP, But_DIPCheck, But_DIP);
-  PlaceRow(leftColumn, firstRow + 2 * kRowPitch, Label_MASK, Edt_MASK, But_MASKCheck, But_MASK);
-  PlaceRow(rightColumn, firstRow + 2 * kRowPitch, Label_Port, Edt_Port, But_PortCheck, But_Port);
-  PlaceRow(leftColumn, firstRow + 3 * kRowPitch, Label_MAC, Edt_MAC, But_MACCheck, But_SetMAC);
-  But_MACCheck->SetBounds(leftColumn, firstRow + 3 * kRowPitch + 39, kValueWidth, 20);
-  PlaceRow(rightColumn, firstRow + 3 * kRowPitch, Label_DPort, Edt_DPort, But_DPortCheck,
-           But_DPort);
-  PlaceRow(leftColumn, firstRow + 4 * kRowPitch, Label_DCHP, DCHP_Model, But_DCHPCheck,
-           But_SetDCHP);
-  PlaceRow(rightColumn, firstRow + 4 * kRowPitch, Label_Name, Edt_Name, But_NameCheck, But_SetName);
+  const Row rows[] = {
+#define TOVIK_GRID_ROW(param, label, kind, value, query, set, content) {label, value, query, set},
+      TOVIK_PARAM_CONTROLS(TOVIK_GRID_ROW, TOVIK_NO_PARAM_BUTTON, TOVIK_NO_PARAM_BUTTON)
+#undef TOVIK_GRID_ROW
+  };
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    const int left = i % 2 == 0 ? leftColumn : rightColumn;
+    const int top = firstRow + static_cast<int>(i / 2) * kRowPitch;
+    PlaceRow(left, top, rows[i]);
+  }
 
   // The module's serial parameters: two columns of caption and value, the buttons under them.
   const int serialHeight = 105;

@@ -58,41 +58,14 @@ void TFrmMain::But_OneKeyClick() {
   But_Model->Click();
 }
 
-void TFrmMain::But_ModelCheckClick() {
-  StartSingleQuery(*this, Param::Model);
-}
-void TFrmMain::But_GATEWAYCheckClick() {
-  StartSingleQuery(*this, Param::Gateway);
-}
-void TFrmMain::But_MASKCheckClick() {
-  StartSingleQuery(*this, Param::Mask);
-}
-void TFrmMain::But_IPCheckClick() {
-  StartSingleQuery(*this, Param::IP);
-}
-void TFrmMain::But_DIPCheckClick() {
-  StartSingleQuery(*this, Param::DIP);
-}
-void TFrmMain::But_PortCheckClick() {
-  StartSingleQuery(*this, Param::Port);
-}
-void TFrmMain::But_DPortCheckClick() {
-  StartSingleQuery(*this, Param::DPort);
-}
-void TFrmMain::But_UARTCheckClick() {
-  StartSingleQuery(*this, Param::UART);
-}
-void TFrmMain::But_MACCheckClick() {
-  StartSingleQuery(*this, Param::MAC);
-}
-void TFrmMain::But_DCHPCheckClick() {
-  StartSingleQuery(*this, Param::DHCP);
-}
-void TFrmMain::But_NameCheckClick() {
-  StartSingleQuery(*this, Param::Name);
-}
-void TFrmMain::But_ReadVerClick() {
-  StartSingleQuery(*this, Param::Version);
-}
+#define TOVIK_QUERY_CLICK(param, button)   \
+  void TFrmMain::button##Click() {         \
+    StartSingleQuery(*this, Param::param); \
+  }
+#define TOVIK_ROW_QUERY_CLICK(param, label, kind, value, query, set, content) \
+  TOVIK_QUERY_CLICK(param, query)
+TOVIK_PARAM_CONTROLS(TOVIK_ROW_QUERY_CLICK, TOVIK_QUERY_CLICK, TOVIK_NO_PARAM_BUTTON)
+#undef TOVIK_ROW_QUERY_CLICK
+#undef TOVIK_QUERY_CLICK
 
 }  // namespace tovik

@@ -148,40 +148,16 @@ void RunSetOf(TFrmMain& f, Param param) {
 
 }  // namespace
 
-void TFrmMain::But_ModelClick() {
-  RunSetOf(*this, Param::Model);
-}
-void TFrmMain::But_GATEWAYClick() {
-  RunSetOf(*this, Param::Gateway);
-}
-void TFrmMain::But_MASKClick() {
-  RunSetOf(*this, Param::Mask);
-}
-void TFrmMain::But_IPClick() {
-  RunSetOf(*this, Param::IP);
-}
-void TFrmMain::But_DIPClick() {
-  RunSetOf(*this, Param::DIP);
-}
-void TFrmMain::But_PortClick() {
-  RunSetOf(*this, Param::Port);
-}
-void TFrmMain::But_DPortClick() {
-  RunSetOf(*this, Param::DPort);
-}
-void TFrmMain::But_SetMACClick() {
-  RunSetOf(*this, Param::MAC);
-}
-void TFrmMain::But_SetDCHPClick() {
-  RunSetOf(*this, Param::DHCP);
-}
-void TFrmMain::But_SetUARTClick() {
-  RunSetOf(*this, Param::UART);
-}
-// The name is judged before the target: a module keeps at most 15 bytes of it.
-void TFrmMain::But_SetNameClick() {
-  RunSetOf(*this, Param::Name);
-}
+// Every set button sets its parameter from its controls.
+#define TOVIK_SET_CLICK(param, button) \
+  void TFrmMain::button##Click() {     \
+    RunSetOf(*this, Param::param);     \
+  }
+#define TOVIK_ROW_SET_CLICK(param, label, kind, value, query, set, content) \
+  TOVIK_SET_CLICK(param, set)
+TOVIK_PARAM_CONTROLS(TOVIK_ROW_SET_CLICK, TOVIK_NO_PARAM_BUTTON, TOVIK_SET_CLICK)
+#undef TOVIK_ROW_SET_CLICK
+#undef TOVIK_SET_CLICK
 
 void TFrmMain::But_DefaultClick() {
   if (!HasTarget(*this)) return;

@@ -10,12 +10,12 @@ namespace tovik {
 namespace {
 
 // The boxes' lists come from the parameter catalogue, the one list the command line reads too.
-std::vector<std::string> Items(std::span<const char* const> list) {
+std::vector<std::string> Listed(std::span<const char* const> list) {
   return {list.begin(), list.end()};
 }
 
 // A list whose entries are message ids, in the window's language.
-std::vector<std::string> TextItems(std::span<const char* const> ids) {
+std::vector<std::string> Translated(std::span<const char* const> ids) {
   std::vector<std::string> items;
   for (const char* id : ids) items.emplace_back(Text(id));
   return items;
@@ -27,10 +27,32 @@ TComboBox* WithItems(TComboBox* box, const std::vector<std::string>& items, int 
   return box;
 }
 
-TEdit* WithText(TEdit* edit, std::string text) {
-  edit->SetText(std::move(text));
+// A parameter's value control as the window starts: an edit box with its text, a combo box with
+// its list and the first entry chosen.
+TEdit* Filled(TEdit* edit, const char* text) {
+  edit->SetText(text);
   return edit;
 }
+TComboBox* Filled(TComboBox* box, const std::vector<std::string>& items) {
+  return WithItems(box, items, 0);
+}
+
+constexpr bool SameName(std::string_view name, const char* catalogued) {
+  return catalogued && name == catalogued;
+}
+
+// The window's list and the catalogue name a parameter's value control and set button alike.
+#define TOVIK_ROW_NAMES_AGREE(param, label, kind, value, query, set, content)   \
+  static_assert(SameName(#value, RowOf(Param::param).controls.front().control), \
+                #value " is the control the catalogue names for " #param);      \
+  static_assert(SameName(#set, RowOf(Param::param).setButton),                  \
+                #set " is the set button the catalogue names for " #param);
+#define TOVIK_SET_NAME_AGREES(param, button)                      \
+  static_assert(SameName(#button, RowOf(Param::param).setButton), \
+                #button " is the set button the catalogue names for " #param);
+TOVIK_PARAM_CONTROLS(TOVIK_ROW_NAMES_AGREE, TOVIK_NO_PARAM_BUTTON, TOVIK_SET_NAME_AGREES)
+#undef TOVIK_ROW_NAMES_AGREE
+#undef TOVIK_SET_NAME_AGREES
 
 }  // namespace
 
@@ -69,58 +91,26 @@ void TFrmMain::InitializeComponents(std::unique_ptr<SerialDevice> serialDevice) 
   But_Default = Texted(Make<TButton>("But_Default", "window.button.default", GroupBox2));
   But_OneKey = Texted(Make<TButton>("But_OneKey", "window.button.write_all", GroupBox2));
 
-  Label_Model = Texted(Make<TLabel>("Label_Model", "window.label.model", GroupBox2));
-  Cmb_Model = WithItems(Make<TComboBox>("Cmb_Model", "", GroupBox2), Items(WorkModeList()), 0);
-  But_ModelCheck = Texted(Make<TButton>("But_ModelCheck", "window.button.query", GroupBox2));
-  But_Model = Texted(Make<TButton>("But_Model", "window.button.set", GroupBox2));
-  Label_IP = Texted(Make<TLabel>("Label_IP", "window.label.ip", GroupBox2));
-  Edt_IP = WithText(Make<TEdit>("Edt_IP", "", GroupBox2), "192.168.1.199");
-  But_IPCheck = Texted(Make<TButton>("But_IPCheck", "window.button.query", GroupBox2));
-  But_IP = Texted(Make<TButton>("But_IP", "window.button.set", GroupBox2));
-  Label_GATEWAY = Texted(Make<TLabel>("Label_GATEWAY", "window.label.gateway", GroupBox2));
-  Edt_GATEWAY = WithText(Make<TEdit>("Edt_GATEWAY", "", GroupBox2), "192.168.1.1");
-  But_GATEWAYCheck = Texted(Make<TButton>("But_GATEWAYCheck", "window.button.query", GroupBox2));
-  But_GATEWAY = Texted(Make<TButton>("But_GATEWAY", "window.button.set", GroupBox2));
-  Label_DIP = Texted(Make<TLabel>("Label_DIP", "window.label.dip", GroupBox2));
-  Edt_DIP = WithText(Make<TEdit>("Edt_DIP", "", GroupBox2), "192.168.1.190");
-  But_DIPCheck = Texted(Make<TButton>("But_DIPCheck", "window.button.query", GroupBox2));
-  But_DIP = Texted(Make<TButton>("But_DIP", "window.button.set", GroupBox2));
-  Label_MASK = Texted(Make<TLabel>("Label_MASK", "window.label.mask", GroupBox2));
-  Edt_MASK = WithText(Make<TEdit>("Edt_MASK", "", GroupBox2), "255.255.255.0");
-  But_MASKCheck = Texted(Make<TButton>("But_MASKCheck", "window.button.query", GroupBox2));
-  But_MASK = Texted(Make<TButton>("But_MASK", "window.button.set", GroupBox2));
-  Label_Port = Texted(Make<TLabel>("Label_Port", "window.label.port", GroupBox2));
-  Edt_Port = WithText(Make<TEdit>("Edt_Port", "", GroupBox2), "12345");
-  But_PortCheck = Texted(Make<TButton>("But_PortCheck", "window.button.query", GroupBox2));
-  But_Port = Texted(Make<TButton>("But_Port", "window.button.set", GroupBox2));
-  Label_MAC = Texted(Make<TLabel>("Label_MAC", "window.label.mac", GroupBox2));
-  Edt_MAC = WithText(Make<TEdit>("Edt_MAC", "", GroupBox2), "4E:17:00:00:00:00");
-  But_MACCheck = Texted(Make<TButton>("But_MACCheck", "window.button.query", GroupBox2));
-  But_SetMAC = Texted(Make<TButton>("But_SetMAC", "window.button.set", GroupBox2));
+#define TOVIK_MAKE_ROW(param, label, kind, value, query, set, content)                            \
+  label = Texted(Make<TLabel>(#label, TextIdOf(RowOf(Param::param), RowText::Label), GroupBox2)); \
+  value = Filled(Make<kind>(#value, "", GroupBox2), content);                                     \
+  query = Texted(Make<TButton>(#query, "window.button.query", GroupBox2));                        \
+  set = Texted(Make<TButton>(#set, "window.button.set", GroupBox2));
+  TOVIK_PARAM_CONTROLS(TOVIK_MAKE_ROW, TOVIK_NO_PARAM_BUTTON, TOVIK_NO_PARAM_BUTTON)
+#undef TOVIK_MAKE_ROW
+  // The MAC address is the module's own: it is shown and asked for, never set.
   But_SetMAC->SetEnabled(false);
   But_SetMAC->SetVisible(false);
-  Label_DPort = Texted(Make<TLabel>("Label_DPort", "window.label.dport", GroupBox2));
-  Edt_DPort = WithText(Make<TEdit>("Edt_DPort", "", GroupBox2), "6000");
-  But_DPortCheck = Texted(Make<TButton>("But_DPortCheck", "window.button.query", GroupBox2));
-  But_DPort = Texted(Make<TButton>("But_DPort", "window.button.set", GroupBox2));
-  Label_DCHP = Texted(Make<TLabel>("Label_DCHP", "window.label.dhcp", GroupBox2));
-  DCHP_Model = WithItems(Make<TComboBox>("DCHP_Model", "", GroupBox2), TextItems(DhcpList()), 0);
-  But_DCHPCheck = Texted(Make<TButton>("But_DCHPCheck", "window.button.query", GroupBox2));
-  But_SetDCHP = Texted(Make<TButton>("But_SetDCHP", "window.button.set", GroupBox2));
-  Label_Name = Texted(Make<TLabel>("Label_Name", "window.label.name", GroupBox2));
-  Edt_Name = WithText(Make<TEdit>("Edt_Name", "", GroupBox2), "123");
-  But_NameCheck = Texted(Make<TButton>("But_NameCheck", "window.button.query", GroupBox2));
-  But_SetName = Texted(Make<TButton>("But_SetName", "window.button.set", GroupBox2));
 
   GroupBox5 = Texted(Make<TGroupBox>("GroupBox5", "window.group.uart", GroupBox2));
   Label_Baud = Texted(Make<TLabel>("Label_Baud", "window.label.baud", GroupBox5));
-  Cmb_Baud = WithItems(Make<TComboBox>("Cmb_Baud", "", GroupBox5), Items(BaudRateList()), 0);
+  Cmb_Baud = WithItems(Make<TComboBox>("Cmb_Baud", "", GroupBox5), Listed(BaudRateList()), 0);
   Label_DataBit = Texted(Make<TLabel>("Label_DataBit", "window.label.data_bits", GroupBox5));
-  Cmb_DataBit = WithItems(Make<TComboBox>("Cmb_DataBit", "", GroupBox5), Items(DataBitList()), 0);
+  Cmb_DataBit = WithItems(Make<TComboBox>("Cmb_DataBit", "", GroupBox5), Listed(DataBitList()), 0);
   Label_StopBit = Texted(Make<TLabel>("Label_StopBit", "window.label.stop_bits", GroupBox5));
-  Cmb_StopBit = WithItems(Make<TComboBox>("Cmb_StopBit", "", GroupBox5), Items(StopBitList()), 0);
+  Cmb_StopBit = WithItems(Make<TComboBox>("Cmb_StopBit", "", GroupBox5), Listed(StopBitList()), 0);
   Label_Parity = Texted(Make<TLabel>("Label_Parity", "window.label.parity", GroupBox5));
-  Cmb_Parity = WithItems(Make<TComboBox>("Cmb_Parity", "", GroupBox5), Items(ParityList()), 0);
+  Cmb_Parity = WithItems(Make<TComboBox>("Cmb_Parity", "", GroupBox5), Listed(ParityList()), 0);
   But_UARTCheck = Texted(Make<TButton>("But_UARTCheck", "window.button.query", GroupBox5));
   But_SetUART = Texted(Make<TButton>("But_SetUART", "window.button.set", GroupBox5));
 
@@ -132,7 +122,8 @@ void TFrmMain::InitializeComponents(std::unique_ptr<SerialDevice> serialDevice) 
   LaVersion = Make<TEdit>("LaVersion", "", GroupBox3);
   LaVersion->SetEnabled(false);
   MemoInfo = Make<TMemo>("MemoInfo", "", GroupBox3);
-  Cmb_ComBaud = WithItems(Make<TComboBox>("Cmb_ComBaud", "", GroupBox3), Items(BaudRateList()), 12);
+  Cmb_ComBaud =
+      WithItems(Make<TComboBox>("Cmb_ComBaud", "", GroupBox3), Listed(BaudRateList()), 12);
   Cmb_ComBaud->SetVisible(false);
 
   MainMenu1 = Make<TControl>("MainMenu1", "");
@@ -161,30 +152,14 @@ void TFrmMain::ConnectEvents() {
   bind(But_Read, &TFrmMain::But_ReadClick);
   bind(But_Default, &TFrmMain::But_DefaultClick);
   bind(But_OneKey, &TFrmMain::But_OneKeyClick);
-  bind(But_ModelCheck, &TFrmMain::But_ModelCheckClick);
-  bind(But_Model, &TFrmMain::But_ModelClick);
-  bind(But_IPCheck, &TFrmMain::But_IPCheckClick);
-  bind(But_IP, &TFrmMain::But_IPClick);
-  bind(But_GATEWAYCheck, &TFrmMain::But_GATEWAYCheckClick);
-  bind(But_GATEWAY, &TFrmMain::But_GATEWAYClick);
-  bind(But_DIPCheck, &TFrmMain::But_DIPCheckClick);
-  bind(But_DIP, &TFrmMain::But_DIPClick);
-  bind(But_MASKCheck, &TFrmMain::But_MASKCheckClick);
-  bind(But_MASK, &TFrmMain::But_MASKClick);
-  bind(But_PortCheck, &TFrmMain::But_PortCheckClick);
-  bind(But_Port, &TFrmMain::But_PortClick);
-  bind(But_MACCheck, &TFrmMain::But_MACCheckClick);
-  bind(But_SetMAC, &TFrmMain::But_SetMACClick);
-  bind(But_DPortCheck, &TFrmMain::But_DPortCheckClick);
-  bind(But_DPort, &TFrmMain::But_DPortClick);
-  bind(But_DCHPCheck, &TFrmMain::But_DCHPCheckClick);
-  bind(But_SetDCHP, &TFrmMain::But_SetDCHPClick);
-  bind(But_NameCheck, &TFrmMain::But_NameCheckClick);
-  bind(But_SetName, &TFrmMain::But_SetNameClick);
-  bind(But_UARTCheck, &TFrmMain::But_UARTCheckClick);
-  bind(But_SetUART, &TFrmMain::But_SetUARTClick);
+#define TOVIK_BIND_BUTTON(param, button) bind(button, &TFrmMain::button##Click);
+#define TOVIK_BIND_ROW(param, label, kind, value, query, set, content) \
+  TOVIK_BIND_BUTTON(param, query)                                      \
+  TOVIK_BIND_BUTTON(param, set)
+  TOVIK_PARAM_CONTROLS(TOVIK_BIND_ROW, TOVIK_BIND_BUTTON, TOVIK_BIND_BUTTON)
+#undef TOVIK_BIND_ROW
+#undef TOVIK_BIND_BUTTON
   bind(But_Clear, &TFrmMain::But_ClearClick);
-  bind(But_ReadVer, &TFrmMain::But_ReadVerClick);
 
   ListBoxIP->OnClick = [this] { ListBoxIPClick(); };
   CmbAdapters->OnClick = [this] { CmbAdaptersClick(); };
@@ -332,7 +307,7 @@ void TFrmMain::SetWindowLanguage(Language language) {
   // The DHCP box keeps its choice (or the text typed into it) across the switch.
   const int dhcp = DCHP_Model->ItemIndex();
   const std::string typed = DCHP_Model->Text();
-  DCHP_Model->SetItems(TextItems(DhcpList()));
+  DCHP_Model->SetItems(Translated(DhcpList()));
   DCHP_Model->SetItemIndex(dhcp);
   if (dhcp < 0) DCHP_Model->SetText(typed);
   if (CmbAdapters->ItemIndex() < 0) CmbAdapters->SetText(Text("window.adapters.default"));

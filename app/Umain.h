@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "TovikVersion.h"
+#include "app/ParamControlList.h"
 #include "discovery/Search.h"
 #include "discovery/SerialChannel.h"
 #include "discovery/UdpChannel.h"
@@ -26,6 +27,19 @@
 #include "transport/ComPort.h"
 
 namespace tovik {
+
+// The declarations each entry of the window's control list gives the form.
+#define TOVIK_ROW_MEMBERS(param, label, kind, value, query, set, content) \
+  TLabel* label;                                                          \
+  kind* value;                                                            \
+  TButton* query;                                                         \
+  TButton* set;
+#define TOVIK_QUERY_HANDLER(param, button) void button##Click();
+#define TOVIK_ROW_QUERY_HANDLER(param, label, kind, value, query, set, content) \
+  TOVIK_QUERY_HANDLER(param, query)
+#define TOVIK_SET_HANDLER(param, button) void button##Click();
+#define TOVIK_ROW_SET_HANDLER(param, label, kind, value, query, set, content) \
+  TOVIK_SET_HANDLER(param, set)
 
 class TFrmMain {
  public:
@@ -75,47 +89,8 @@ class TFrmMain {
   TButton* But_Default;
   TButton* But_OneKey;
 
-  // Parameter rows: caption label, value, query button, set button.
-  TLabel* Label_Model;
-  TComboBox* Cmb_Model;
-  TButton* But_ModelCheck;
-  TButton* But_Model;
-  TLabel* Label_IP;
-  TEdit* Edt_IP;
-  TButton* But_IPCheck;
-  TButton* But_IP;
-  TLabel* Label_GATEWAY;
-  TEdit* Edt_GATEWAY;
-  TButton* But_GATEWAYCheck;
-  TButton* But_GATEWAY;
-  TLabel* Label_DIP;
-  TEdit* Edt_DIP;
-  TButton* But_DIPCheck;
-  TButton* But_DIP;
-  TLabel* Label_MASK;
-  TEdit* Edt_MASK;
-  TButton* But_MASKCheck;
-  TButton* But_MASK;
-  TLabel* Label_Port;
-  TEdit* Edt_Port;
-  TButton* But_PortCheck;
-  TButton* But_Port;
-  TLabel* Label_MAC;
-  TEdit* Edt_MAC;
-  TButton* But_MACCheck;
-  TButton* But_SetMAC;
-  TLabel* Label_DPort;
-  TEdit* Edt_DPort;
-  TButton* But_DPortCheck;
-  TButton* But_DPort;
-  TLabel* Label_DCHP;
-  TComboBox* DCHP_Model;
-  TButton* But_DCHPCheck;
-  TButton* But_SetDCHP;
-  TLabel* Label_Name;
-  TEdit* Edt_Name;
-  TButton* But_NameCheck;
-  TButton* But_SetName;
+  // Parameter rows: caption label, value, query button, set button (app/ParamControlList.h).
+  TOVIK_PARAM_CONTROLS(TOVIK_ROW_MEMBERS, TOVIK_NO_PARAM_BUTTON, TOVIK_NO_PARAM_BUTTON)
 
   // The module's serial parameters (in GroupBox5).
   TLabel* Label_Baud;
@@ -190,35 +165,16 @@ class TFrmMain {
   void TimerOutTimer();
   void But_ReadClick();
   void But_OneKeyClick();
-  void But_ModelCheckClick();
-  void But_GATEWAYCheckClick();
-  void But_MASKCheckClick();
-  void But_IPCheckClick();
-  void But_DIPCheckClick();
-  void But_PortCheckClick();
-  void But_DPortCheckClick();
-  void But_UARTCheckClick();
-  void But_MACCheckClick();
-  void But_DCHPCheckClick();
-  void But_NameCheckClick();
-  void But_ReadVerClick();
+  // A parameter's query button: the session asks the module for it.
+  TOVIK_PARAM_CONTROLS(TOVIK_ROW_QUERY_HANDLER, TOVIK_QUERY_HANDLER, TOVIK_NO_PARAM_BUTTON)
 
   // Reply interpretation (app/Interpreter.cpp).
   void InterpretReply(const std::string& text);
   std::uint8_t ReplyErrorCount = 0;
 
   // Set operations (app/SetOperations.cpp).
-  void But_ModelClick();
-  void But_GATEWAYClick();
-  void But_MASKClick();
-  void But_IPClick();
-  void But_DIPClick();
-  void But_PortClick();
-  void But_DPortClick();
-  void But_SetMACClick();
-  void But_SetUARTClick();
-  void But_SetDCHPClick();
-  void But_SetNameClick();
+  // A parameter's set button: its value from its controls, checked, then the session's set.
+  TOVIK_PARAM_CONTROLS(TOVIK_ROW_SET_HANDLER, TOVIK_NO_PARAM_BUTTON, TOVIK_SET_HANDLER)
   void But_DefaultClick();
 
   // Search and selection (app/Search.cpp).
@@ -298,6 +254,12 @@ class TFrmMain {
     bool anywhere = false;
   } moved_;
 };
+
+#undef TOVIK_ROW_MEMBERS
+#undef TOVIK_ROW_QUERY_HANDLER
+#undef TOVIK_QUERY_HANDLER
+#undef TOVIK_ROW_SET_HANDLER
+#undef TOVIK_SET_HANDLER
 
 // Builds the main window and runs its creation event.
 std::unique_ptr<TFrmMain> CreateMainForm(TApplication& application,

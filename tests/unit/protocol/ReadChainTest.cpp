@@ -60,7 +60,7 @@ TEST_F(ReadChain, ReadAllOverUdpTakesThirteenExchangesEachThirtyMsAfterTheReply)
   const std::vector<std::string> tail = {"读取版本号", "          读取版本号成功",
                                          "版本号为： V2.07", ""};
   EXPECT_EQ(std::vector<std::string>(log.end() - 4, log.end()), tail);
-  EXPECT_EQ(log.size(), 13u * 3 + 1);
+  EXPECT_EQ(log.size(), kReadAll.size() * 3 + 1);
   // The stamp is the local date and time as the locale writes them ("%x %X").
   auto stampOf = [](std::time_t t) {
     char text[64];
@@ -77,10 +77,10 @@ TEST_F(ReadChain, ReadAllOverUdpTakesThirteenExchangesEachThirtyMsAfterTheReply)
 TEST_F(ReadChain, ReadAllOverSerialFillsEveryFieldToo) {
   UseSerial();  // no module chosen: the serial line needs none
   form->But_Read->Click();
-  loop.AdvanceBy(13 * 500);
+  loop.AdvanceBy(static_cast<int>(kReadAll.size()) * 500);
   EXPECT_EQ(module->commands, kReadAll);
   // Bare lines on the wire, one per command.
-  ASSERT_EQ(serial->written.size(), 13u);
+  ASSERT_EQ(serial->written.size(), kReadAll.size());
   EXPECT_EQ(serial->written[1], "AT+MODEL=?\r\n");
   EXPECT_EQ(form->Edt_Name->Text(), "测试A1");
   EXPECT_EQ(form->LaVersion->Text(), "V2.07");
@@ -236,7 +236,7 @@ TEST_F(ReadChain, ReadAllAfterAConfirmedDefaultWaitsTwoSecondsAndReadsTheDefault
   ASSERT_EQ(SentCommands(), std::vector<std::string>{"AT+DEFAULT"});
   const auto sentAt = net.sent[0].atMs;
   loop.AdvanceBy(30000);
-  ASSERT_EQ(net.sent.size(), 14u);
+  ASSERT_EQ(net.sent.size(), 1 + kReadAll.size());
   // Reply after 5 ms, a 3000 ms pause, then read-all's first tick 2000 ms later.
   EXPECT_EQ(net.sent[1].atMs - sentAt, 5 + 3000 + 2000);
   EXPECT_EQ(module->params, ModuleModel::Defaults());

@@ -178,6 +178,47 @@ TEST_F(MainWindowTest, ControlsStandWhereDesigned) {
   }
 }
 
+// The parameter rows fill a grid of two columns, a row every 60 pixels: caption, value under it,
+// query button under the value's left half and set button under its right half; Tab walks the
+// values in the grid's order.
+TEST_F(MainWindowTest, ParameterRowsStandInTheirGridInTabOrder) {
+  struct Row {
+    const char *label, *value, *query, *set;
+    int x, y;
+  };
+  const Row grid[] = {
+      {"Label_Model", "Cmb_Model", "But_ModelCheck", "But_Model", 14, 180},
+      {"Label_IP", "Edt_IP", "But_IPCheck", "But_IP", 198, 180},
+      {"Label_GATEWAY", "Edt_GATEWAY", "But_GATEWAYCheck", "But_GATEWAY", 14, 240},
+      {"Label_DIP", "Edt_DIP", "But_DIPCheck", "But_DIP", 198, 240},
+      {"Label_MASK", "Edt_MASK", "But_MASKCheck", "But_MASK", 14, 300},
+      {"Label_Port", "Edt_Port", "But_PortCheck", "But_Port", 198, 300},
+      {"Label_MAC", "Edt_MAC", "But_MACCheck", "But_SetMAC", 14, 360},
+      {"Label_DPort", "Edt_DPort", "But_DPortCheck", "But_DPort", 198, 360},
+      {"Label_DCHP", "DCHP_Model", "But_DCHPCheck", "But_SetDCHP", 14, 420},
+      {"Label_Name", "Edt_Name", "But_NameCheck", "But_SetName", 198, 420},
+  };
+  QStringList values;
+  for (const Row& row : grid) {
+    values << row.value;
+    EXPECT_EQ(Find<QLabel>(row.label)->geometry(), QRect(row.x, row.y, 153, 16)) << row.label;
+    EXPECT_EQ(Find<QWidget>(row.value)->geometry(), QRect(row.x, row.y + 16, 153, 21)) << row.value;
+    EXPECT_EQ(Find<QPushButton>(row.query)->pos(), QPoint(row.x, row.y + 39)) << row.query;
+    EXPECT_EQ(Find<QPushButton>(row.set)->geometry(), QRect(row.x + 81, row.y + 39, 72, 20))
+        << row.set;
+  }
+
+  QStringList walked;
+  QWidget* widget = Find<QWidget>(grid[0].value);
+  for (int step = 0; step < 500 && walked.size() < values.size(); ++step) {
+    if (values.contains(widget->objectName()) && !walked.contains(widget->objectName())) {
+      walked << widget->objectName();
+    }
+    widget = widget->nextInFocusChain();
+  }
+  EXPECT_EQ(walked, values);
+}
+
 TEST_F(MainWindowTest, WindowIsFixedAt200By50WithItsCaption) {
   EXPECT_EQ(window->windowTitle(), "Tovik   V1.19  ");
   EXPECT_EQ(window->centralWidget()->size(), QSize(710, 597));
