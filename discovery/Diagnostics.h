@@ -48,21 +48,6 @@ struct DiagnosisOptions {
   bool tryOtherAdapters = true;
 };
 
-// Rules of the host's firewall that stop UDP port 5000 coming in.
-struct FirewallIssue {
-  Message rule;    // where and what, e.g. "table inet t chain input: udp dport 5000 drop"
-  Message advice;  // the command that removes or works around it
-};
-struct FirewallReading {
-  std::string source;  // "nft" or "iptables"
-  int chains = 0;      // chains looked at
-  std::vector<FirewallIssue> issues;
-};
-// Reads the text of `nft -a list ruleset` / `iptables-save`; `adapter` is the interface the
-// search uses (rules for other input interfaces do not count).
-FirewallReading ReadNftRuleset(const std::string& text, const std::string& adapter);
-FirewallReading ReadIptablesSave(const std::string& text, const std::string& adapter);
-
 // The form of a datagram that arrived on port 5000.
 enum class DatagramForm { ModuleReply, SearchRequest, Foreign };
 DatagramForm FormOf(const std::string& bytes);

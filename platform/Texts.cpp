@@ -4,10 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
+#include "platform/System.h"
 #include "platform/TextTable.h"
 
 namespace tovik {
@@ -143,13 +140,10 @@ std::optional<Language> LanguageFromEnvironment(const Environment& getenv) {
 
 std::optional<Language> LanguageFromEnvironment() {
   const auto chosen = LanguageFromEnvironment([](const char* name) { return std::getenv(name); });
-#ifdef _WIN32
-  // Windows sets no locale variables: the language of the user's Windows speaks for them.
+  // A desktop that sets no locale variables (Windows) speaks for the user by its own language.
   if (!chosen && !std::getenv("LC_ALL") && !std::getenv("LC_MESSAGES") && !std::getenv("LANG")) {
-    return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_CHINESE ? Language::Chinese
-                                                                     : Language::English;
+    if (auto desktop = DesktopLanguage()) return desktop;
   }
-#endif
   return chosen;
 }
 

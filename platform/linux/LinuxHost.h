@@ -3,6 +3,7 @@
 // XDG base directories.
 
 #include "platform/HostFacts.h"
+#include "platform/posix/PosixHost.h"
 
 namespace tovik {
 
@@ -17,37 +18,6 @@ class LinuxHostFacts : public HostFacts {
   bool Port5000Listed() override;
   std::string ExecutableFolder() override;
   std::string ConfigFolder() override;
-};
-
-// Where CFG.ini lives for a program in `exeFolder` (trailing "/"): that folder when the program is
-// not installed and this process may write into it (a copy run from a USB stick or a build folder
-// keeps its file beside it); otherwise $XDG_CONFIG_HOME/tovik/ ($HOME/.config/tovik/ when that is
-// unset or not absolute), created with its missing parents, whoever runs it (root too). Returned
-// with a trailing "/".
-std::string ConfigFolderFor(const std::string& exeFolder);
-
-// Whether `exeFolder` (trailing "/") is an installed program's: a system bin folder, a folder
-// under /opt, or the bin folder of an install under any other prefix.
-bool InstalledProgramFolder(const std::string& exeFolder);
-
-// True when any line of a kernel connection table (the text of /proc/net/tcp and its kin) names
-// port 5000 as local or remote port.
-bool ConnectionTableListsPort5000(const std::string& table);
-
-// The single-instance guard: holds an flock on a lock file named after `mutexName` for as long as
-// the object lives (the kernel drops it when the process ends, also after a crash).
-class SingleInstanceLock {
- public:
-  explicit SingleInstanceLock(const std::string& mutexName);
-  ~SingleInstanceLock();
-  SingleInstanceLock(const SingleInstanceLock&) = delete;
-  SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
-  // False when another process holds the lock already (the mutex "already existed").
-  bool Acquired() const { return acquired_; }
-
- private:
-  int fd_ = -1;
-  bool acquired_ = false;
 };
 
 }  // namespace tovik

@@ -27,7 +27,9 @@
 // Network facts of a Linux PC: getifaddrs, /proc/net, /proc/<pid>/fd, /proc/sys, the firewall's
 // own tools and an AF_PACKET socket.
 
-#include "platform/IfAddrs.h"
+#include "platform/linux/Firewall.h"
+#include "platform/linux/KernelTables.h"
+#include "platform/posix/IfAddrs.h"
 
 namespace tovik {
 
@@ -49,42 +51,6 @@ std::optional<int> ReadNumber(const std::string& path) {
   int value = 0;
   if (!(in >> value)) return std::nullopt;
   return value;
-}
-
-// The port of an "address:port" column of a /proc/net table (hexadecimal).
-bool LocalPortIs(const std::string& column, unsigned long port) {
-  const auto colon = column.rfind(':');
-  if (colon == std::string::npos) return false;
-  char* end = nullptr;
-  const unsigned long value = std::strtoul(column.c_str() + colon + 1, &end, 16);
-  return end && *end == '\0' && end != column.c_str() + colon + 1 && value == port;
-}
-
-// "0100007F:1388" (IPv4) or the 32-digit IPv6 form -> readable text.
-std::string ReadableAddress(const std::string& column) {
-  const auto colon = column.rfind(':');
-  if (colon == std::string::npos) return column;
-  const std::string hex = column.substr(0, colon);
-  const unsigned long port = std::strtoul(column.c_str() + colon + 1, nullptr, 16);
-  if (hex.size() == 8) {
-    in_addr a{};
-    a.s_addr = static_cast<std::uint32_t>(std::strtoul(hex.c_str(), nullptr, 16));
-    char text[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &a, text, sizeof text);
-    return std::string(text) + ":" + std::to_string(port);
-  }
-  if (hex.size() == 32) {
-    in6_addr a{};
-    for (int word = 0; word < 4; ++word) {
-      const auto value =
-          static_cast<std::uint32_t>(std::strtoul(hex.substr(word * 8, 8).c_str(), nullptr, 16));
-      std::memcpy(&a.s6_addr[word * 4], &value, 4);
-    }
-    char text[INET6_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET6, &a, text, sizeof text);
-    return "[" + std::string(text) + "]:" + std::to_string(port);
-  }
-  return column;
 }
 
 // socket inode -> pid, for every process whose descriptors this user may read.
@@ -141,40 +107,21 @@ constexpr int kToolTimeoutMs = 5000;
 
 }  // namespace
 
-std::vector<PortHolder> Port5000SocketsIn(const std::string& table, const std::string& protocol) {
-  std::vector<PortHolder> holders;
-  std::istringstream lines(table);
-  std::string line;
-  std::getline(lines, line);  // the heading
-  while (std::getline(lines, line)) {
-    std::istringstream fields(line);
-    std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout;
-    unsigned long inode = 0;
-    if (!(fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >>
-          timeout >> inode)) {
-      continue;
-    }
-    if (!LocalPortIs(local, 5000)) continue;
-    holders.push_back({protocol, ReadableAddress(local), inode, -1, ""});
-  }
-  return holders;
-}
-
-std::string ProgramFromCmdline(std::string cmdline) {
-  while (!cmdline.empty() && cmdline.back() == '\0') cmdline.pop_back();
-  std::replace(cmdline.begin(), cmdline.end(), '\0', ' ');
-  return cmdline;
-}
-
 class LinuxNetworkFacts : public NetworkFacts {
  public:
   std::vector<InterfaceState> Interfaces() override;
   std::vector<PortHolder> Port5000Holders() override;
   std::optional<RpFilter> ReversePathFilter(const std::string& interface) override;
-  ToolOutput RunTool(const std::vector<std::string>& argv) override;
+  FirewallState ReadFirewall(const std::string& interface) override {
+    return ReadFirewallWith(RunTool, interface);
+  }
   int OpenTap(const std::string& interface, Message& error) override;
   std::vector<TappedDatagram> DrainTap(int fd) override;
   void CloseTap(int fd) override { close(fd); }
+
+ private:
+  // Runs an administration tool (no shell); a tool that hangs is ended.
+  static ToolOutput RunTool(const std::vector<std::string>& argv);
 };
 
 std::vector<InterfaceState> LinuxNetworkFacts::Interfaces() {
@@ -205,9 +152,10 @@ std::vector<InterfaceState> LinuxNetworkFacts::Interfaces() {
 
 std::vector<PortHolder> LinuxNetworkFacts::Port5000Holders() {
   std::vector<PortHolder> holders;
-  for (const char* protocol : {"udp", "udp6", "tcp", "tcp6"}) {
-    auto found = Port5000SocketsIn(ReadWholeFile(std::string("/proc/net/") + protocol), protocol);
-    holders.insert(holders.end(), found.begin(), found.end());
+  for (const auto& socket : KernelSockets()) {
+    if (socket.localPort == 5000) {
+      holders.push_back({socket.protocol, socket.local, socket.inode, -1, ""});
+    }
   }
   if (holders.empty()) return holders;
   const auto owners = SocketOwners();
@@ -362,13 +310,9 @@ std::vector<TappedDatagram> LinuxNetworkFacts::DrainTap(int fd) {
   return datagrams;
 }
 
-NetworkFacts& LinuxNetwork() {
+NetworkFacts& SystemNetwork() {
   static LinuxNetworkFacts facts;
   return facts;
-}
-
-NetworkFacts& SystemNetwork() {
-  return LinuxNetwork();
 }
 
 }  // namespace tovik

@@ -1,4 +1,4 @@
-#include "platform/PollLoop.h"
+#include "platform/posix/PollLoop.h"
 
 #include <algorithm>
 #include <chrono>

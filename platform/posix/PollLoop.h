@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/EventLoop.h"
 #include "platform/LoopQueue.h"
+#include "platform/System.h"
 
 namespace tovik {
 
-class PollLoop : public EventLoop {
+class PollLoop : public RealTimeLoop {
  public:
   std::int64_t NowMs() const override;
   Handle After(int delayMs, Callback cb) override;
@@ -22,17 +22,13 @@ class PollLoop : public EventLoop {
   void Pause(int ms) override;
   void Quit() override { quit_ = true; }
 
-  // Runs until Quit(); clears the request on return.
-  void Run();
-  // Runs for `ms` of real time (or until Quit()).
-  void RunFor(int ms);
-  // Runs until `done` holds, `timeoutMs` have passed or Quit() was called; returns `done()`.
-  bool RunUntil(const std::function<bool()>& done, int timeoutMs);
+  void Run() override;
+  void RunFor(int ms) override;
+  bool RunUntil(const std::function<bool()>& done, int timeoutMs) override;
   // One turn: waits up to `maxWaitMs` for a descriptor or the next timer, then dispatches what is
   // ready and due. Returns whether anything ran.
-  bool RunOnce(int maxWaitMs);
-
-  bool QuitRequested() const { return quit_; }
+  bool RunOnce(int maxWaitMs) override;
+  bool QuitRequested() const override { return quit_; }
 
  private:
   bool RunDueTimers();

@@ -1,4 +1,4 @@
-#include "transport/PosixSockets.h"
+#include "platform/posix/PosixSockets.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/HostFacts.h"
+#include "transport/SocketErrors.h"
 
 namespace tovik {
 
@@ -45,96 +46,7 @@ int SocketType(int fd) {
   return type;
 }
 
-SocketApi* installed = nullptr;
-
 }  // namespace
-
-int WinsockCodeOf(int e) {
-  switch (e) {
-    case 0:
-      return 0;
-    case EINTR:
-      return 10004;
-    case EBADF:
-      return 10038;
-    case EACCES:
-      return 10013;
-    case EPERM:
-      return 10013;
-    case EFAULT:
-      return 10014;
-    case EINVAL:
-      return 10022;
-    case EMFILE:
-      return 10024;
-    case ENFILE:
-      return 10024;
-    case EWOULDBLOCK:
-      return 10035;
-    case EINPROGRESS:
-      return 10035;
-    case EALREADY:
-      return 10037;
-    case ENOTSOCK:
-      return 10038;
-    case EDESTADDRREQ:
-      return 10039;
-    case EMSGSIZE:
-      return 10040;
-    case EPROTOTYPE:
-      return 10041;
-    case ENOPROTOOPT:
-      return 10042;
-    case EPROTONOSUPPORT:
-      return 10043;
-    case ESOCKTNOSUPPORT:
-      return 10044;
-    case EOPNOTSUPP:
-      return 10045;
-    case EPFNOSUPPORT:
-      return 10046;
-    case EAFNOSUPPORT:
-      return 10047;
-    case EADDRINUSE:
-      return 10048;
-    case EADDRNOTAVAIL:
-      return 10049;
-    case ENETDOWN:
-      return 10050;
-    case ENETUNREACH:
-      return 10051;
-    case ENETRESET:
-      return 10052;
-    case ECONNABORTED:
-      return 10053;
-    case ECONNRESET:
-      return 10054;
-    case EPIPE:
-      return 10054;
-    case ENOBUFS:
-      return 10055;
-    case ENOMEM:
-      return 10055;
-    case EISCONN:
-      return 10056;
-    case ENOTCONN:
-      return 10057;
-    case ESHUTDOWN:
-      return 10058;
-    case ETIMEDOUT:
-      return 10060;
-    case ECONNREFUSED:
-      return 10061;
-    case EHOSTDOWN:
-      return 10064;
-    case EHOSTUNREACH:
-      return 10065;
-    default:
-      // Outside the Winsock range, so an unusual errno never borrows another error's text (or the
-      // would-block exemption): it reads as the code and the unknown error's text.
-      return 20000 + e;
-  }
-}
 
 int PosixSockets::Fail() {
   return Fail(WinsockCodeOf(errno));
@@ -161,8 +73,8 @@ int PosixSockets::SetBroadcast(int fd, bool on) {
 }
 
 int PosixSockets::SetReceiveBuffer(int fd, int bytes) {
-  // SO_RCVBUF is capped by net.core.rmem_max; the FORCE variant (root) is not.
-  if (::setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes) == 0) return 0;
+  // SO_RCVBUF is capped by the system; where this process may go past the cap, it does.
+  if (ForceReceiveBuffer(fd, bytes)) return 0;
   return ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes) == 0 ? 0 : Fail();
 }
 
@@ -174,10 +86,7 @@ int PosixSockets::Bind(int fd, SockAddr local) {
   SockAddr target = local;
   lastBindUsedDevice_ = false;
   if (!device.empty()) {
-    if (::setsockopt(fd, SOL_SOCKET, SO_BINDTODEVICE, device.c_str(),
-                     socklen_t(device.size() + 1)) == 0) {
-      lastBindUsedDevice_ = true;
-    }
+    lastBindUsedDevice_ = BindToInterface(fd, device);
     target.ip = 0;
   }
   sockaddr_in sa = ToSockaddr(target);
@@ -300,13 +209,9 @@ void PosixSockets::Unwatch(EventLoop& loop, EventLoop::Handle handle) {
   loop.Unwatch(handle);
 }
 
-SocketApi& Sockets() {
+SocketApi& SystemSockets() {
   static PosixSockets real;
-  return installed ? *installed : real;
-}
-
-void SetSockets(SocketApi* api) {
-  installed = api;
+  return real;
 }
 
 }  // namespace tovik

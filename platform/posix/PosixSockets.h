@@ -1,22 +1,26 @@
 #pragma once
-// The socket layer on Linux: non-blocking BSD sockets with errno turned into Winsock codes.
+// The socket layer on a POSIX system: non-blocking BSD sockets with errno turned into Winsock codes
+// (transport/SocketErrors.h).
 //
 // A datagram or raw socket bound to one of the host's interface addresses is bound to the wildcard
-// address on that interface (SO_BINDTODEVICE): Linux hands broadcasts only to sockets bound to the
+// address on that interface (BindToInterface): Linux hands broadcasts only to sockets bound to the
 // wildcard or the broadcast address, while the component expects a socket bound to its adapter's
 // address to hear the segment's broadcasts (its own included), as it does on Windows. The socket
-// still reports that interface address as its local name. Where SO_BINDTODEVICE is refused (no
-// CAP_NET_RAW), the socket is bound to the wildcard address on every interface instead.
+// still reports that interface address as its local name. Where that binding is refused (on Linux:
+// no CAP_NET_RAW), the socket is bound to the wildcard address on every interface instead.
 
 #include <map>
+#include <string>
 
 #include "transport/SocketApi.h"
 
 namespace tovik {
 
-// errno value -> Winsock code (10000 + the value for anything without a match, never 0 for an
-// error).
-int WinsockCodeOf(int errnoValue);
+// What each POSIX system does its own way (platform/linux/LinuxSockets.cpp):
+// Restricts a socket to the traffic of interface `name`; false where the system refuses.
+bool BindToInterface(int fd, const std::string& name);
+// Sets the receive buffer to `bytes` past the system's cap, where this process may; false where not.
+bool ForceReceiveBuffer(int fd, int bytes);
 
 class PosixSockets : public SocketApi {
  public:

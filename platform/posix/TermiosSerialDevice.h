@@ -1,5 +1,6 @@
 #pragma once
-// The serial device of the program on Linux, on termios: for the window and the command line alike.
+// The serial device of the program on a POSIX system, on termios: for the window and the command
+// line alike.
 // It needs no loop of its own: writes go out at once and a read takes what has arrived without
 // waiting, so it works under any event loop.
 //
@@ -42,8 +43,9 @@ class TermiosSerialDevice : public SerialDevice {
   bool readRefused_ = false;  // a read failed for want of the device since it was opened
 };
 
-// The device paths (/dev/...) of the serial ports the system lists: those with a driver behind
-// them, a legacy 8250 port only where a UART answers at its address. Sorted.
+// The device paths (/dev/...) of the serial ports the system lists, sorted; each POSIX system lists
+// them its own way (platform/linux/SerialPorts.cpp: those with a driver behind them, a legacy 8250
+// port only where a UART answers at its address).
 std::vector<std::string> ListSerialPorts();
 
 }  // namespace tovik

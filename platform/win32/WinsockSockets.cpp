@@ -1,4 +1,4 @@
-#include "transport/win32/WinsockSockets.h"
+#include "platform/win32/WinsockSockets.h"
 
 #include <winsock2.h>
 #include <ws2tcpip.h>
@@ -29,8 +29,6 @@ sockaddr_in ToSockaddr(SockAddr a) {
 SockAddr FromSockaddr(const sockaddr_in& sa) {
   return SockAddr{sa.sin_addr.s_addr, ntohs(sa.sin_port)};
 }
-
-SocketApi* installed = nullptr;
 
 }  // namespace
 
@@ -199,13 +197,9 @@ void WinsockSockets::Unwatch(EventLoop& loop, EventLoop::Handle handle) {
   loop.Unwatch(handle);
 }
 
-SocketApi& Sockets() {
+SocketApi& SystemSockets() {
   static WinsockSockets real;
-  return installed ? *installed : real;
-}
-
-void SetSockets(SocketApi* api) {
-  installed = api;
+  return real;
 }
 
 }  // namespace tovik

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/LinuxHost.h"
+#include "platform/posix/PosixHost.h"
 #include "support/Netns.h"
 
 namespace tovik {

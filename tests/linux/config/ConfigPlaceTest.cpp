@@ -14,7 +14,7 @@
 #include <functional>
 
 #include "Scratch.h"
-#include "platform/LinuxHost.h"
+#include "platform/posix/PosixHost.h"
 #include "support/FormFixture.h"
 
 namespace tovik {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/LinuxHost.h"
+#include "platform/linux/KernelTables.h"
 
 namespace tovik {
 namespace {

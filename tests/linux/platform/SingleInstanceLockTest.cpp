@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/LinuxHost.h"
+#include "platform/posix/PosixHost.h"
 
 namespace tovik {
 namespace {

@@ -19,7 +19,8 @@
 #include "platform/virtual/FakeHost.h"
 #include "platform/virtual/VirtualLoop.h"
 #include "transport/Cmsocket.h"
-#include "transport/PosixSockets.h"
+#include "platform/posix/PosixSockets.h"
+#include "transport/SocketErrors.h"
 
 namespace tovik {
 namespace {
