@@ -146,7 +146,9 @@ TEST(FirewallReading, TakesNftElseIptablesElseSaysWhyAndWhetherRootWouldHelp) {
     const FirewallState state = ReadFirewallWith(Tools(c.tools, &asked), "pc0");
     EXPECT_EQ(asked, c.asked);
     EXPECT_EQ(state.reading ? state.reading->source : "", c.source);
-    if (c.source == "iptables") EXPECT_EQ(state.reading->issues.size(), 1u);
+    if (c.source == "iptables") {
+      EXPECT_EQ(state.reading->issues.size(), 1u);
+    }
     EXPECT_NE(TextIn(Language::English, state.why).find(c.why), std::string::npos)
         << TextIn(Language::English, state.why);
     EXPECT_EQ(state.needsRoot, c.needsRoot);

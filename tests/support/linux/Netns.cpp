@@ -1,4 +1,4 @@
-#include "Netns.h"
+#include "support/Netns.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Posix.h"
 #include "platform/virtual/FakeHost.h"
 #include "platform/virtual/FakeNetwork.h"
 #include "platform/virtual/VirtualLoop.h"
@@ -32,7 +33,7 @@ struct FakeNetworkFacts : NetworkFacts {
   std::vector<InterfaceState> interfaces;
   std::vector<PortHolder> holders;
   std::optional<RpFilter> rpFilter = RpFilter{0, 1};
-  FirewallState firewall{FirewallReading{"nft", 1, {}}};
+  FirewallState firewall{FirewallReading{"nft", 1, {}}, {}, {}, false};
   std::vector<TappedDatagram> tapped;
   bool tapAllowed = true;
   std::optional<Unchecked> tapUnchecked;  // a system that never has a tap
