@@ -1,7 +1,7 @@
 #pragma once
 // The few POSIX calls the core makes outside the platform files, on a POSIX system as they are
-// and on Windows (MinGW's C runtime) made to behave the same: files opened in binary mode, a rename that
-// replaces its target, time conversions that are thread-safe, and the dotted addresses of
+// and on Windows (MinGW's C runtime) made to behave the same: files opened in binary mode, a rename
+// that replaces its target, time conversions that are thread-safe, and the dotted addresses of
 // inet_aton.
 
 #include <fcntl.h>

@@ -33,8 +33,8 @@ std::optional<Column> ReadColumn(const std::string& column) {
   const auto colon = column.rfind(':');
   if (colon == std::string::npos || colon + 1 >= column.size()) return std::nullopt;
   const std::string digits = column.substr(colon + 1);
-  if (digits.size() > 8 ||
-      !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isxdigit(c); })) {
+  if (digits.size() > 8 || !std::all_of(digits.begin(), digits.end(),
+                                        [](unsigned char c) { return std::isxdigit(c); })) {
     return std::nullopt;
   }
   return Column{column.substr(0, colon), std::strtoul(digits.c_str(), nullptr, 16)};

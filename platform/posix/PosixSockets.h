@@ -19,7 +19,8 @@ namespace tovik {
 // What each POSIX system does its own way (platform/linux/LinuxSockets.cpp):
 // Restricts a socket to the traffic of interface `name`; false where the system refuses.
 bool BindToInterface(int fd, const std::string& name);
-// Sets the receive buffer to `bytes` past the system's cap, where this process may; false where not.
+// Sets the receive buffer to `bytes` past the system's cap, where this process may; false where
+// not.
 bool ForceReceiveBuffer(int fd, int bytes);
 
 class PosixSockets : public SocketApi {

@@ -1,8 +1,8 @@
 #include "platform/Posix.h"
 
+#include <windows.h>
 #include <cerrno>
 #include <cstdlib>
-#include <windows.h>
 
 #include <cctype>
 #include <string>
@@ -38,7 +38,6 @@ int inet_aton(const char* text, in_addr* out) {
   if (out) out->s_addr = htonl(host);
   return 1;
 }
-
 
 namespace tovik {
 

@@ -44,8 +44,8 @@ std::vector<TableSocket> SocketTables() {
     const auto* table = reinterpret_cast<const MIB_TCPTABLE_OWNER_PID*>(tcp.data());
     for (DWORD i = 0; i < table->dwNumEntries; ++i) {
       const auto& row = table->table[i];
-      sockets.push_back({"tcp", row.dwLocalAddr, Port(row.dwLocalPort), Port(row.dwRemotePort),
-                         row.dwOwningPid});
+      sockets.push_back(
+          {"tcp", row.dwLocalAddr, Port(row.dwLocalPort), Port(row.dwRemotePort), row.dwOwningPid});
     }
   }
   return sockets;

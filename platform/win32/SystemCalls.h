@@ -1,6 +1,6 @@
 #pragma once
-// The POSIX calls the core makes (platform/Posix.h), on Windows: MinGW's C runtime made to behave as
-// a POSIX system's.
+// The POSIX calls the core makes (platform/Posix.h), on Windows: MinGW's C runtime made to behave
+// as a POSIX system's.
 
 #include <direct.h>
 #include <io.h>

@@ -60,5 +60,4 @@ class Win32Loop : public RealTimeLoop {
   volatile LONG quit_ = 0;
 };
 
-
 }  // namespace tovik

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/PosixSockets.h"
 #include "platform/virtual/FakeHost.h"
 #include "platform/virtual/VirtualLoop.h"
 #include "transport/Cmsocket.h"
-#include "platform/posix/PosixSockets.h"
 #include "transport/SocketErrors.h"
 
 namespace tovik {

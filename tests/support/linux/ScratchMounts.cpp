@@ -20,10 +20,9 @@ void EnterPrivateMounts() {
     return ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
   }();
   if (!entered) {
-    throw std::runtime_error(
-        std::string("cannot make a private mount namespace (these tests need "
-                    "root with CAP_SYS_ADMIN, as CI has): ") +
-        std::strerror(errno));
+    throw std::runtime_error(std::string("cannot make a private mount namespace (these tests need "
+                                         "root with CAP_SYS_ADMIN, as CI has): ") +
+                             std::strerror(errno));
   }
 }
 

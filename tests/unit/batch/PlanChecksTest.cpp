@@ -7,9 +7,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/Posix.h"
 #include "batch/Journal.h"
 #include "batch/PlanChecks.h"
+#include "platform/Posix.h"
 
 namespace tovik {
 namespace {

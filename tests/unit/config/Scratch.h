@@ -61,9 +61,7 @@ class ScratchFolder {
   ScratchFolder& operator=(const ScratchFolder&) = delete;
 
   // With a trailing "/", as the executable's folder is given.
-  const std::string& Path() const {
-    return path_;
-  }
+  const std::string& Path() const { return path_; }
 
   // Whether this system lets a test make the file system refuse writes to the folder; the tests
   // that need it skip where it does not.
@@ -88,7 +86,6 @@ class ScratchFolder {
   void UnmountAll();
   void Mount(const char* source, const std::string& target, const char* type, unsigned long flags,
              const char* data);
-
 
   std::string path_;
   std::vector<std::string> mounts_;

@@ -58,9 +58,7 @@ struct FakeNetworkFacts : NetworkFacts {
     if (pipe_[0] < 0 && MakePipe(pipe_) != 0) return -1;
     return pipe_[0];
   }
-  std::vector<TappedDatagram> DrainTap(int) override {
-    return std::exchange(tapped, {});
-  }
+  std::vector<TappedDatagram> DrainTap(int) override { return std::exchange(tapped, {}); }
   void CloseTap(int) override {}
 };
 
