@@ -2,12 +2,6 @@
 
 #include <cstdio>
 
-#ifdef _WIN32
-#include "platform/win32/WinHost.h"
-#else
-#include "platform/linux/LinuxHost.h"
-#endif
-
 namespace tovik {
 
 namespace {
