@@ -13,9 +13,9 @@
 #include <fstream>
 #include <functional>
 
-#include "Scratch.h"
 #include "platform/posix/PosixHost.h"
 #include "support/FormFixture.h"
+#include "unit/config/Scratch.h"
 
 namespace tovik {
 namespace {

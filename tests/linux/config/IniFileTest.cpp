@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "Scratch.h"
+#include "unit/config/Scratch.h"
 
 namespace tovik {
 namespace {
