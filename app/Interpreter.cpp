@@ -41,7 +41,7 @@ class WindowEvents : public SessionEvents {
 
   void StepDone(Step step, bool ok) override {
     if (step.kind == Step::Kind::Query && step.param == Param::Version && ok) {
-      f.LogInfo(ResultLine(Text(RowOf(Param::Version).querySuccess)));
+      f.LogInfo(ResultLine(Text(TextIdOf(RowOf(Param::Version), RowText::QueryOk))));
       f.LogInfo(Text("log.version", {{"version", f.LaVersion->Text()}}));
       f.MemoInfo->Add("");
       return;

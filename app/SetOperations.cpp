@@ -76,7 +76,7 @@ bool Sent(TFrmMain& f, SetRefusal refusal, const char* field) {
 
 void RunSet(TFrmMain& f, Param param, const std::optional<std::string>& argument) {
   if (!argument) return;
-  if (!Sent(f, f.Session().Set(param, *argument), RowOf(param).field)) return;
+  if (!Sent(f, f.Session().Set(param, *argument), TextIdOf(RowOf(param), RowText::Field))) return;
   // The module the frame went to is the one a later factory default goes to.
   if (MyClass.SelectedModule >= 0) MyClass.SelectedMac = MyClass.GetSelectedMac();
 }
@@ -111,7 +111,8 @@ std::optional<std::string> ArgumentFromControls(TFrmMain& f, const ParamRow& row
   std::string argument;
   bool first = true;
   for (const ControlRow& control : row.controls) {
-    auto part = PartArgument(f, control, control.field ? control.field : row.field);
+    auto part =
+        PartArgument(f, control, control.field ? control.field : TextIdOf(row, RowText::Field));
     if (!part) return std::nullopt;
     argument += (first ? "" : ",") + *part;
     first = false;
@@ -127,12 +128,12 @@ bool FitsModule(TFrmMain& f, const ParamRow& row) {
   if (!edit) return true;
   auto bytes = Utf8ToCp936(edit->Text());
   if (!bytes) {
-    Refuse(f, NotEncodableText(row.field));
+    Refuse(f, NotEncodableText(TextIdOf(row, RowText::Field)));
     return false;
   }
   if (!row.codec->Fits(bytes->size())) {
-    Refuse(f, Text("set.value_too_long",
-                   {{"field", Text(row.field)}, {"bytes", std::to_string(maxBytes)}}));
+    Refuse(f, Text("set.value_too_long", {{"field", Text(TextIdOf(row, RowText::Field))},
+                                          {"bytes", std::to_string(maxBytes)}}));
     return false;
   }
   return true;

@@ -157,7 +157,7 @@ std::string ParamOptionsHelp() {
     if (!row.option) continue;
     std::string left = std::string("  --") + row.option + " " + row.optionArg;
     left.resize(std::max(left.size() + 1, kHelpColumn), ' ');
-    help += left + HelpWrapped(Text(row.optionHelp)) + "\n";
+    help += left + HelpWrapped(Text(TextIdOf(row, RowText::OptionHelp))) + "\n";
   }
   return help;
 }

@@ -6,15 +6,38 @@
 #include "cli/Commands.h"
 #include "cli/ParamOptions.h"
 #include "platform/Texts.h"
+#include "protocol/Catalogue.h"
 
 namespace tovik::cli {
+
+namespace {
+
+// The CFG.ini keys a configuration file gives the write: those of the rows the one-key write
+// stores.
+std::string ConfigKeysWritten() {
+  std::string keys;
+  for (const auto& row : Catalogue()) {
+    if (!row.oneKey) continue;
+    for (const auto& control : row.controls) {
+      if (!control.configKey) continue;
+      if (!keys.empty()) keys += Text("cli.help.list_separator");
+      keys += control.configKey;
+    }
+  }
+  return keys;
+}
+
+}  // namespace
 
 std::string WriteCommand::Help() const {
   // The parts drawn from the catalogue are filled in, so the help follows it in each language.
   const std::string only =
       HelpWrapped(Text("cli.help.write_only", {{"fields", WritableFieldNames()}}));
-  return Text("cli.help.write", {{"value_options", ParamOptionsHelp()}, {"only", only}}) + "\n\n" +
-         CommonHelp(true) + "\n" + ExitStatusHelp();
+  const std::string config =
+      HelpWrapped(Text("cli.help.write_config", {{"keys", ConfigKeysWritten()}}));
+  return Text("cli.help.write",
+              {{"value_options", ParamOptionsHelp()}, {"only", only}, {"config", config}}) +
+         "\n\n" + CommonHelp(true) + "\n" + ExitStatusHelp();
 }
 
 std::vector<OptionSpec> WriteCommand::Specs() const {

@@ -77,3 +77,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/data/copyright ${CMAKE_BINARY_DIR}/doc/changel
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tovik COMPONENT tovik)
 install(FILES ${CMAKE_SOURCE_DIR}/data/copyright ${CMAKE_BINARY_DIR}/doc/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tovik-sim COMPONENT sim)
+
+# The Wireshark dissector of the modules' frames, where Wireshark reads its global Lua plugins.
+install(FILES ${CMAKE_SOURCE_DIR}/data/tovik.lua
+        DESTINATION lib/${CMAKE_LIBRARY_ARCHITECTURE}/wireshark/plugins COMPONENT tovik)

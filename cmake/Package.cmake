@@ -38,7 +38,7 @@ tovik_package(tovik tovik net "find and configure serial-to-Ethernet converter m
 set(CPACK_DEBIAN_TOVIK_PACKAGE_DEPENDS "qt6-qpa-plugins")
 # The window's texts are Chinese; without a CJK font they show as boxes.
 set(CPACK_DEBIAN_TOVIK_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk")
-set(CPACK_DEBIAN_TOVIK_PACKAGE_SUGGESTS "tovik-sim")
+set(CPACK_DEBIAN_TOVIK_PACKAGE_SUGGESTS "tovik-sim, wireshark")
 
 tovik_package(sim tovik-sim devel "simulator of serial-to-Ethernet converter modules"
   "tovik-sim answers the UDP broadcasts and AT-style commands of\n"

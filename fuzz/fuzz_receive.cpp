@@ -12,7 +12,7 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/WindowBench.h"
-#include "protocol/Codes.h"
+#include "protocol/Catalogue.h"
 
 namespace tovik {
 namespace {

@@ -1,5 +1,7 @@
 #include "protocol/Catalogue.h"
 
+#include <algorithm>
+
 namespace tovik {
 
 namespace {
@@ -33,6 +35,62 @@ std::optional<Param> NextOneKey(Param param) {
     if (rows[i].oneKey) return rows[i].id;
   }
   return std::nullopt;
+}
+
+namespace {
+
+constexpr std::size_t kRowTextCount = static_cast<std::size_t>(RowText::OptionHelp) + 1;
+
+std::string OptionHelpId(const char* option) {
+  std::string id = std::string("help.option.") + option;
+  std::replace(id.begin() + 12, id.end(), '-', '_');
+  return id;
+}
+
+std::string MakeTextId(const ParamRow& row, RowText which) {
+  const std::string step = std::string("step.") + row.key;
+  switch (which) {
+    case RowText::Query:
+      return step + ".query";
+    case RowText::QueryOk:
+      return step + ".query_ok";
+    case RowText::QueryFailed:
+      return step + ".query_failed";
+    case RowText::Set:
+      return Settable(row) ? step + ".set" : "";
+    case RowText::SetOk:
+      return Settable(row) ? step + ".set_ok" : "";
+    case RowText::SetFailed:
+      return Settable(row) ? step + ".set_failed" : "";
+    case RowText::Field:
+      return std::string("field.") + row.key;
+    case RowText::Label:
+      return std::string("window.label.") + row.key;
+    case RowText::OptionHelp:
+      return row.option ? OptionHelpId(row.option) : "";
+  }
+  return "";
+}
+
+// The ids are made once and kept for the program's life, so that callers may hold them as the
+// fixed ids they are.
+using RowTextIds = std::array<std::array<std::string, kRowTextCount>, kParamCount>;
+RowTextIds MakeTextIds() {
+  RowTextIds ids;
+  for (const auto& row : Catalogue()) {
+    for (std::size_t i = 0; i < kRowTextCount; ++i) {
+      ids[static_cast<std::size_t>(row.id)][i] = MakeTextId(row, static_cast<RowText>(i));
+    }
+  }
+  return ids;
+}
+
+}  // namespace
+
+const char* TextIdOf(const ParamRow& row, RowText which) {
+  static const RowTextIds ids = MakeTextIds();
+  const std::string& id = ids[static_cast<std::size_t>(row.id)][static_cast<std::size_t>(which)];
+  return id.empty() ? nullptr : id.c_str();
 }
 
 std::string QueryCommand(const ParamRow& row) {

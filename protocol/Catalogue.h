@@ -7,6 +7,7 @@
 // that lists parameters reads this table; the order of the rows is the order of the read-all chain.
 // Every count derived from it is checked at compile time.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -57,24 +58,21 @@ struct ControlRow {
 
 struct ParamRow {
   Param id;
+  // Names the row's texts: "step.<key>.query" and the rest of the log's lines, "field.<key>" where
+  // the window refuses a value, "window.label.<key>" over its control (TextIdOf).
+  const char* key;
   const char* keyword;     // "MODEL": the query is "AT+MODEL=?", the set "AT+MODEL=<value>"
   std::uint16_t sendCode;  // PendingCommand of the query's send; +1 its wait, +3 the set's wait
   ReplyForm form;
-  std::size_t valueAt;       // byte position of the value in the answer
-  const char* queryLog;      // sent query
-  const char* querySuccess;  // answer taken (a result line: the window sets it in by ten blanks)
-  const char* queryFailure;  // the query given up
-  const char* setLog;        // sent set command; nullptr: not settable
-  const char* setSuccess;
-  const char* setFailure;
-  const char* field;                     // id of the field's name where the window refuses a value
+  std::size_t valueAt;                   // byte position of the value in the answer
+  bool settable;                         // a set command exists (and its log texts)
   std::span<const ControlRow> controls;  // the window's controls, in CFG.ini's order
   const char* setButton;                 // the window's set button; nullptr: none
-  const char* option;                    // command-line option without "--"; nullptr: read only
-  const char* optionArg;                 // the option's value in the help ("ADDRESS")
-  const char* optionHelp;                // id of the option's help (the command line wraps it)
-  const char* jsonKey;                   // field name in text, JSON, CSV and field lists
-  const char* what;                      // what it is, in the command line's help ("work mode")
+  const char* option;     // command-line option without "--"; nullptr: read only. Its help is
+                          // "help.option.<option>", with '_' for '-'
+  const char* optionArg;  // the option's value in the help ("ADDRESS")
+  const char* jsonKey;    // field name in text, JSON, CSV and field lists
+  const char* what;       // what it is, in the command line's help ("work mode")
   const ValueCodec* codec;
   bool oneKey;  // stored by the one-key write, in row order
 };
@@ -121,68 +119,32 @@ inline constexpr std::array<ControlRow, 1> kVersion{{{"LaVersion", Part::Whole, 
 
 // clang-format off
 inline constexpr ParamRow kRows[] = {
-    {Param::Model, "MODEL", pcSendModel, ReplyForm::Digit, 7,
-     "step.model.query", "step.model.query_ok", "step.model.query_failed",
-     "step.model.set", "step.model.set_ok", "step.model.set_failed", "field.model",
-     kModel, "But_Model", "model", "MODE", "help.option.model",
-     "model", "work mode", &kWorkMode, true},
-    {Param::Gateway, "GATEWAY", pcSendGateway, ReplyForm::Text, 9,
-     "step.gateway.query", "step.gateway.query_ok", "step.gateway.query_failed",
-     "step.gateway.set", "step.gateway.set_ok", "step.gateway.set_failed", "field.gateway",
-     kGateway, "But_GATEWAY", "gateway", "ADDRESS", "help.option.gateway",
-     "gateway", "gateway", &kAddress, true},
-    {Param::Mask, "MASK", pcSendMask, ReplyForm::Text, 6,
-     "step.mask.query", "step.mask.query_ok", "step.mask.query_failed",
-     "step.mask.set", "step.mask.set_ok", "step.mask.set_failed", "field.mask",
-     kMask, "But_MASK", "mask", "ADDRESS", "help.option.mask",
-     "mask", "mask", &kAddress, true},
-    {Param::IP, "IP", pcSendIP, ReplyForm::Text, 4,
-     "step.ip.query", "step.ip.query_ok", "step.ip.query_failed",
-     "step.ip.set", "step.ip.set_ok", "step.ip.set_failed", "field.ip",
-     kIP, "But_IP", "module-ip", "ADDRESS", "help.option.module_ip",
-     "module_ip", "module IP", &kAddress, true},
-    {Param::DIP, "DIP", pcSendDIP, ReplyForm::Text, 5,
-     "step.dip.query", "step.dip.query_ok", "step.dip.query_failed",
-     "step.dip.set", "step.dip.set_ok", "step.dip.set_failed", "field.dip",
-     kDIP, "But_DIP", "dip", "ADDRESS", "help.option.dip",
-     "dip", "destination IP", &kAddress, true},
-    {Param::Port, "PORT", pcSendPort, ReplyForm::Text, 6,
-     "step.port.query", "step.port.query_ok", "step.port.query_failed",
-     "step.port.set", "step.port.set_ok", "step.port.set_failed", "field.port",
-     kPortBox, "But_Port", "port", "N", "help.option.port",
-     "port", "module port", &kPort, true},
-    {Param::DPort, "DPORT", pcSendDPort, ReplyForm::Text, 7,
-     "step.dport.query", "step.dport.query_ok", "step.dport.query_failed",
-     "step.dport.set", "step.dport.set_ok", "step.dport.set_failed", "field.dport",
-     kDPort, "But_DPort", "dport", "N", "help.option.dport",
-     "dport", "destination port", &kPort, true},
-    {Param::DHCP, "DCHP", pcSendDCHP, ReplyForm::Digit, 6,
-     "step.dhcp.query", "step.dhcp.query_ok", "step.dhcp.query_failed",
-     "step.dhcp.set", "step.dhcp.set_ok", "step.dhcp.set_failed", "field.dhcp",
-     kDhcp, "But_SetDCHP", "dhcp", "on|off", "help.option.dhcp",
-     "dhcp", "DHCP mode", &kSwitch, true},
-    {Param::Name, "NAME", pcSendName, ReplyForm::Text, 6,
-     "step.name.query", "step.name.query_ok", "step.name.query_failed",
-     "step.name.set", "step.name.set_ok", "step.name.set_failed", "field.name",
-     kNameBox, "But_SetName", "name", "TEXT",
-     "help.option.name",
-     "name", "device name", &kName, true},
-    {Param::UART, "UART", pcSendUART, ReplyForm::Uart, 6,
-     "step.uart.query", "step.uart.query_ok", "step.uart.query_failed",
-     "step.uart.set", "step.uart.set_ok", "step.uart.set_failed", "field.uart",
-     kUartBoxes, "But_SetUART", "uart", "B,D,S,P",
-     "help.option.uart",
-     "uart", "UART settings", &kUart, true},
-    {Param::MAC, "MAC", pcSendMAC, ReplyForm::Text, 5,
-     "step.mac.query", "step.mac.query_ok", "step.mac.query_failed",
-     "step.mac.set", "step.mac.set_ok", "step.mac.set_failed", "field.mac",
-     kMac, "But_SetMAC", nullptr, nullptr, nullptr,
-     "mac", "MAC address", &kText, false},
-    {Param::Version, "VER", pcSendVer, ReplyForm::Line, 5,
-     "step.version.query", "step.version.query_ok", "step.version.query_failed",
-     nullptr, nullptr, nullptr, "field.version",
-     kVersion, nullptr, nullptr, nullptr, nullptr,
-     "version", "firmware version", &kText, false},
+    // id, key, keyword, send code, reply form, value at, settable,
+    // controls, set button, option, option's value, JSON key, what, codec, one-key
+    {Param::Model, "model", "MODEL", pcSendModel, ReplyForm::Digit, 7, true,
+     kModel, "But_Model", "model", "MODE", "model", "work mode", &kWorkMode, true},
+    {Param::Gateway, "gateway", "GATEWAY", pcSendGateway, ReplyForm::Text, 9, true,
+     kGateway, "But_GATEWAY", "gateway", "ADDRESS", "gateway", "gateway", &kAddress, true},
+    {Param::Mask, "mask", "MASK", pcSendMask, ReplyForm::Text, 6, true,
+     kMask, "But_MASK", "mask", "ADDRESS", "mask", "mask", &kAddress, true},
+    {Param::IP, "ip", "IP", pcSendIP, ReplyForm::Text, 4, true,
+     kIP, "But_IP", "module-ip", "ADDRESS", "module_ip", "module IP", &kAddress, true},
+    {Param::DIP, "dip", "DIP", pcSendDIP, ReplyForm::Text, 5, true,
+     kDIP, "But_DIP", "dip", "ADDRESS", "dip", "destination IP", &kAddress, true},
+    {Param::Port, "port", "PORT", pcSendPort, ReplyForm::Text, 6, true,
+     kPortBox, "But_Port", "port", "N", "port", "module port", &kPort, true},
+    {Param::DPort, "dport", "DPORT", pcSendDPort, ReplyForm::Text, 7, true,
+     kDPort, "But_DPort", "dport", "N", "dport", "destination port", &kPort, true},
+    {Param::DHCP, "dhcp", "DCHP", pcSendDCHP, ReplyForm::Digit, 6, true,
+     kDhcp, "But_SetDCHP", "dhcp", "on|off", "dhcp", "DHCP mode", &kSwitch, true},
+    {Param::Name, "name", "NAME", pcSendName, ReplyForm::Text, 6, true,
+     kNameBox, "But_SetName", "name", "TEXT", "name", "device name", &kName, true},
+    {Param::UART, "uart", "UART", pcSendUART, ReplyForm::Uart, 6, true,
+     kUartBoxes, "But_SetUART", "uart", "B,D,S,P", "uart", "UART settings", &kUart, true},
+    {Param::MAC, "mac", "MAC", pcSendMAC, ReplyForm::Text, 5, true,
+     kMac, "But_SetMAC", nullptr, nullptr, "mac", "MAC address", &kText, false},
+    {Param::Version, "version", "VER", pcSendVer, ReplyForm::Line, 5, false,
+     kVersion, nullptr, nullptr, nullptr, "version", "firmware version", &kText, false},
 };
 // clang-format on
 
@@ -214,6 +176,36 @@ constexpr std::size_t CountConfigRows() {
   return n;
 }
 
+// The codes the rows put in PendingCommand (query send and wait, set wait), with those of the
+// commands that are no parameter, in ascending order; two rows never share a code.
+constexpr std::array<std::uint16_t, 6> kCommandCodes = {pcSearch, pcSendDefault, pcWaitDefault,
+                                                        pcSendAT, pcWaitAT,      pcIdle};
+
+constexpr std::size_t CountPendingCodes() {
+  std::size_t n = kCommandCodes.size();
+  for (const auto& row : kRows) n += row.settable ? 3 : 2;
+  return n;
+}
+
+constexpr std::array<std::uint16_t, CountPendingCodes()> PendingCodes() {
+  std::array<std::uint16_t, CountPendingCodes()> codes{};
+  std::size_t n = 0;
+  for (auto code : kCommandCodes) codes[n++] = code;
+  for (const auto& row : kRows) {
+    codes[n++] = row.sendCode;
+    codes[n++] = static_cast<std::uint16_t>(row.sendCode + 1);
+    if (row.settable) codes[n++] = static_cast<std::uint16_t>(row.sendCode + 3);
+  }
+  std::sort(codes.begin(), codes.end());
+  return codes;
+}
+
+constexpr bool CodesDistinct() {
+  const auto codes = PendingCodes();
+  return std::adjacent_find(codes.begin(), codes.end()) == codes.end();
+}
+static_assert(CodesDistinct(), "every row has codes of its own");
+
 }  // namespace catalogue
 
 using catalogue::ConfigKeysOf;
@@ -226,6 +218,9 @@ inline constexpr std::size_t kConfigKeyCount = catalogue::CountConfigKeys();
 // prefix of every parameter CFG.ini keeps.
 inline constexpr std::size_t kCommandTableSize = 3 + 2 * catalogue::CountConfigRows();
 
+// Every code PendingCommand can hold: what a test or fuzz target walks the receive path through.
+inline constexpr auto kAllPendingCodes = catalogue::PendingCodes();
+
 constexpr std::span<const ParamRow> Catalogue() {
   return catalogue::kRows;
 }
@@ -234,7 +229,7 @@ constexpr const ParamRow& RowOf(Param param) {
 }
 // Whether the row's value can be set by a command.
 constexpr bool Settable(const ParamRow& row) {
-  return row.setLog != nullptr;
+  return row.settable;
 }
 // The row whose send, wait or set-wait code is `code`.
 const ParamRow* RowOfCode(std::uint16_t code);
@@ -250,7 +245,22 @@ inline std::uint16_t SetWaitCode(const ParamRow& row) {
   return static_cast<std::uint16_t>(row.sendCode + 3);
 }
 std::string QueryCommand(const ParamRow& row);  // "AT+MODEL=?"
-std::string SetPrefix(const ParamRow& row);     // "AT+MODEL="
+
+// The message ids of a row, named after its key (and the help's after its option); nullptr where
+// the row has none (the set's lines of a row that cannot be set, the help of one without option).
+enum class RowText : std::uint8_t {
+  Query,        // sent query
+  QueryOk,      // answer taken (a result line: the window sets it in by ten blanks)
+  QueryFailed,  // the query given up
+  Set,          // sent set command
+  SetOk,
+  SetFailed,
+  Field,       // the field's name where the window refuses a value
+  Label,       // the caption over the window's control
+  OptionHelp,  // the command-line option's help (the command line wraps it)
+};
+const char* TextIdOf(const ParamRow& row, RowText which);
+std::string SetPrefix(const ParamRow& row);  // "AT+MODEL="
 
 // The list a part's list index chooses from (the whole value's: its codec's choices); empty for a
 // part kept as text.

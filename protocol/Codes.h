@@ -2,7 +2,6 @@
 // Codes of PendingCommand. A parameter with base code b uses b to send its query, b + 1 while the
 // query's reply is awaited and b + 3 while the reply to its set command is awaited.
 
-#include <array>
 #include <cstdint>
 
 namespace tovik {
@@ -48,15 +47,5 @@ inline constexpr std::uint16_t pcSendName = 50;
 inline constexpr std::uint16_t pcWaitName = 51;
 inline constexpr std::uint16_t pcWaitSetName = 53;
 inline constexpr std::uint16_t pcIdle = 100;
-
-// Every code PendingCommand can hold: what a test or fuzz target walks the receive path through.
-inline constexpr std::array<std::uint16_t, 41> kAllPendingCodes = {
-    pcSearch,      pcSendModel,   pcWaitModel,      pcWaitSetModel, pcSendDefault, pcWaitDefault,
-    pcSendGateway, pcWaitGateway, pcWaitSetGateway, pcSendMask,     pcWaitMask,    pcWaitSetMask,
-    pcSendIP,      pcWaitIP,      pcWaitSetIP,      pcSendDIP,      pcWaitDIP,     pcWaitSetDIP,
-    pcSendPort,    pcWaitPort,    pcWaitSetPort,    pcSendDPort,    pcWaitDPort,   pcWaitSetDPort,
-    pcSendUART,    pcWaitUART,    pcWaitSetUART,    pcSendMAC,      pcWaitMAC,     pcWaitSetMAC,
-    pcSendAT,      pcWaitAT,      pcSendVer,        pcWaitVer,      pcSendDCHP,    pcWaitDCHP,
-    pcWaitSetDCHP, pcSendName,    pcWaitName,       pcWaitSetName,  pcIdle};
 
 }  // namespace tovik

@@ -9,9 +9,9 @@ const char* SentText(Step step, SendPath path) {
     case Step::Kind::Default:
       return path == SendPath::Tick ? FactoryDefault().tickLog : FactoryDefault().log;
     case Step::Kind::Query:
-      return RowOf(step.param).queryLog;
+      return TextIdOf(RowOf(step.param), RowText::Query);
     case Step::Kind::Set:
-      return RowOf(step.param).setLog;
+      return TextIdOf(RowOf(step.param), RowText::Set);
   }
   return "";
 }
@@ -23,9 +23,9 @@ const char* ResultText(Step step, bool ok) {
     case Step::Kind::Default:
       return ok ? FactoryDefault().success : FactoryDefault().failure;
     case Step::Kind::Query:
-      return ok ? RowOf(step.param).querySuccess : RowOf(step.param).queryFailure;
+      return TextIdOf(RowOf(step.param), ok ? RowText::QueryOk : RowText::QueryFailed);
     case Step::Kind::Set:
-      return ok ? RowOf(step.param).setSuccess : RowOf(step.param).setFailure;
+      return TextIdOf(RowOf(step.param), ok ? RowText::SetOk : RowText::SetFailed);
   }
   return "";
 }

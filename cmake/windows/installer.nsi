@@ -1,6 +1,6 @@
 ; The Windows installer of Tovik, built by scripts/package-windows with Debian's makensis.
 ; Defines given on the command line: VERSION (x.y), STAGE (the folder holding tovik.exe,
-; tovik-cli.exe, README.md and LICENSE.txt), OUTFILE, ICON.
+; tovik-cli.exe, README.md, LICENSE.txt, QUICKSTART.txt and tovik.lua), OUTFILE, ICON.
 ;
 ; It installs for all users into Program Files, adds a Start-menu entry and an uninstaller, and,
 ; only when the user agrees on its own page (or gives /FIREWALL on a silent install), a Windows
@@ -129,6 +129,8 @@ Section "Tovik" SecMain
   File "${STAGE}\tovik-cli.exe"
   File "${STAGE}\README.md"
   File "${STAGE}\LICENSE.txt"
+  File "${STAGE}\QUICKSTART.txt"
+  File "${STAGE}\tovik.lua"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   CreateShortCut "$SMPROGRAMS\Tovik.lnk" "$INSTDIR\tovik.exe" "" "$INSTDIR\tovik.exe" 0
@@ -173,6 +175,8 @@ Section "Uninstall"
   Delete "$INSTDIR\tovik-cli.exe"
   Delete "$INSTDIR\README.md"
   Delete "$INSTDIR\LICENSE.txt"
+  Delete "$INSTDIR\QUICKSTART.txt"
+  Delete "$INSTDIR\tovik.lua"
   Delete "$INSTDIR\uninstall.exe"
   ; CFG.ini lives beside the program only where the folder is writable; an operator's file in
   ; Program Files is theirs, and RMDir leaves a folder that still holds it.

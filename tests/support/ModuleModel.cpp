@@ -12,12 +12,10 @@ constexpr const char* kSearchAddress = "00:00:00:00:00:00";
 // Query keyword -> member holding the value, for the plain "+KEY=value" answers.
 std::string* Field(ModuleModel::Params& p, const std::string& key) {
   static const std::map<std::string, std::string ModuleModel::Params::*> fields = {
-      {"MODEL", &ModuleModel::Params::model}, {"GATEWAY", &ModuleModel::Params::gateway},
-      {"MASK", &ModuleModel::Params::mask},   {"IP", &ModuleModel::Params::ip},
-      {"DIP", &ModuleModel::Params::dip},     {"PORT", &ModuleModel::Params::port},
-      {"DPORT", &ModuleModel::Params::dport}, {"DCHP", &ModuleModel::Params::dchp},
-      {"NAME", &ModuleModel::Params::name},   {"UART", &ModuleModel::Params::uart},
-      {"MAC", &ModuleModel::Params::mac},     {"VER", &ModuleModel::Params::version},
+#define TOVIK_MODULE_PARAM_FIELD(param, keyword, member, value) \
+  {keyword, &ModuleModel::Params::member},
+      TOVIK_MODULE_PARAMS(TOVIK_MODULE_PARAM_FIELD)
+#undef TOVIK_MODULE_PARAM_FIELD
   };
   auto it = fields.find(key);
   return it == fields.end() ? nullptr : &(p.*(it->second));
@@ -133,10 +131,11 @@ std::string TextOf(const ParamValue& v) {
 }
 
 std::map<Param, std::string> ValuesOf(const ModuleModel::Params& p) {
-  return {{Param::Model, p.model}, {Param::Gateway, p.gateway}, {Param::Mask, p.mask},
-          {Param::IP, p.ip},       {Param::DIP, p.dip},         {Param::Port, p.port},
-          {Param::DPort, p.dport}, {Param::DHCP, p.dchp},       {Param::Name, p.name},
-          {Param::UART, p.uart},   {Param::MAC, p.mac},         {Param::Version, p.version}};
+  return {
+#define TOVIK_MODULE_PARAM_VALUE(param, keyword, member, value) {Param::param, p.member},
+      TOVIK_MODULE_PARAMS(TOVIK_MODULE_PARAM_VALUE)
+#undef TOVIK_MODULE_PARAM_VALUE
+  };
 }
 
 }  // namespace tovik

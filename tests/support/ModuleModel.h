@@ -17,6 +17,7 @@
 #include "platform/virtual/VirtualLoop.h"
 #include "protocol/Catalogue.h"
 #include "protocol/ValueCodec.h"
+#include "support/ModuleParams.h"
 
 namespace tovik {
 
@@ -24,20 +25,9 @@ class ModuleModel {
  public:
   // Parameter values as the module keeps them: bytes (the name in CP936).
   struct Params {
-    std::string model = "0";  // work mode digit
-    std::string gateway = "192.168.1.1";
-    std::string mask = "255.255.255.0";
-    std::string ip = "192.168.1.199";
-    std::string dip = "192.168.1.190";
-    std::string port = "12345";
-    std::string dport = "6000";
-    std::string dchp = "0";  // DHCP digit
-    std::string name =
-        "\xB2\xE2\xCA\xD4"
-        "A1";                           // "测试A1" in CP936
-    std::string uart = "115200,8,1,0";  // baud,data,stop,parity
-    std::string mac = "AC:12:34:56:78:9A";
-    std::string version = "V2.07";
+#define TOVIK_MODULE_PARAM_MEMBER(param, keyword, member, value) std::string member = value;
+    TOVIK_MODULE_PARAMS(TOVIK_MODULE_PARAM_MEMBER)
+#undef TOVIK_MODULE_PARAM_MEMBER
     bool operator==(const Params&) const = default;
   };
 
@@ -60,7 +50,9 @@ class ModuleModel {
   // set commands to `params`.
   std::string Respond(const std::string& command);
 
-  static Params Defaults() { return Params{}; }
+  static Params Defaults() {
+    return Params{};
+  }
 
   Params params;
   std::string address;  // the module address it puts in its envelope (its MAC text)

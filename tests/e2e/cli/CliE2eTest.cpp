@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "support/CliProcess.h"
+#include "support/ModuleParams.h"
 #include "support/Netns.h"
 #include "support/SimProcess.h"
 #include "support/TextFiles.h"
@@ -1241,16 +1242,16 @@ void ReadAllUnderFlood(NetnsLab& lab, FloodFrom from) {
   const auto blocks = Blocks(quiet.out);
   ASSERT_EQ(blocks.size(), 3u) << ShowRun(quiet);
   // On the quiet segment, every value shown is the simulator's.
-  const std::map<std::string, std::string> keyOf = {
-      {"gateway", "GATEWAY"}, {"mask", "MASK"},   {"module_ip", "IP"}, {"dip", "DIP"},
-      {"port", "PORT"},       {"dport", "DPORT"}, {"name", "NAME"},    {"version", "VER"}};
+  // Every value shown as the module keeps it (the text fields; the choices are shown as names).
   for (const auto& module : sim.Dump()) {
     const auto block = blocks.find("[" + module.ip + " " + module.address + "]");
     ASSERT_NE(block, blocks.end()) << module.ip << ShowRun(quiet);
-    for (const auto& [field, key] : keyOf) {
-      EXPECT_EQ(block->second.at(field), module.params.at(key)) << module.ip << " " << field;
+    for (const auto& p : kModuleParams) {
+      const ParamRow& row = RowOf(p.param);
+      if (row.form != ReplyForm::Text && row.form != ReplyForm::Line) continue;
+      EXPECT_EQ(block->second.at(row.jsonKey), module.params.at(p.keyword))
+          << module.ip << " " << row.jsonKey;
     }
-    EXPECT_EQ(block->second.at("mac"), module.params.at("MAC")) << module.ip;
   }
 
   const std::uint64_t takenBefore = UdpDatagramsTaken(lab.PcNs());

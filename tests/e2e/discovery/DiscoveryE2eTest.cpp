@@ -17,6 +17,7 @@
 #include "platform/posix/PollLoop.h"
 #include "platform/virtual/FakeSerialDevice.h"
 #include "platform/virtual/RecordingDialogs.h"
+#include "support/ModuleParams.h"
 #include "support/Netns.h"
 #include "support/SimProcess.h"
 #include "transport/SocketApi.h"
@@ -203,10 +204,8 @@ TEST(DiscoveryE2e, SelectingALineReadsEveryParameterAtTheModulesPace) {
 
   // The search request, then the thirteen queries of read-all, each addressed to the module.
   const auto rx = Received(sim);
-  ASSERT_EQ(rx.size(), 14u);
-  const std::vector<std::string> commands = {
-      "AT",         "AT+MODEL=?", "AT+GATEWAY=?", "AT+MASK=?", "AT+IP=?",  "AT+DIP=?", "AT+PORT=?",
-      "AT+DPORT=?", "AT+DCHP=?",  "AT+NAME=?",    "AT+UART=?", "AT+MAC=?", "AT+VER=?"};
+  const std::vector<std::string> commands = ReadAllCommands();
+  ASSERT_EQ(rx.size(), 1 + commands.size());
   for (std::size_t i = 0; i < commands.size(); ++i) {
     EXPECT_EQ(rx[i + 1].bytes, "<4E:17:00:00:00:0A>,<02:00:c6:12:00:01>," + commands[i] + "\r\n");
   }

@@ -169,6 +169,9 @@ TEST(PackageTest, BuildsValidInstallsAndRunsAsAPlainUser) {
           "./usr/share/doc/tovik/copyright"}) {
       EXPECT_TRUE(Has(list.output, std::string(file) + "\n")) << file << "\n" << list.output;
     }
+    // The Wireshark dissector, in Wireshark's global folder of Lua plugins.
+    EXPECT_TRUE(Has(list.output, "/wireshark/plugins/tovik.lua\n")) << list.output;
+    EXPECT_TRUE(Has(OnHost({"dpkg-deb", "--field", deb, "Suggests"}).output, "wireshark"));
     // The simulator adds addresses to interfaces: installing the utility does not install it.
     EXPECT_FALSE(Has(list.output, "tovik-sim")) << list.output;
     const auto simList = OnHost({"dpkg-deb", "--contents", simDeb});

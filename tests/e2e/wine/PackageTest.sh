@@ -36,13 +36,14 @@ mapfile -t made < <(TOVIK_PACKAGE_NO_BUILD=1 TOVIK_WINDOWS_BUILD_DIR="$build" \
 [ "${made[1]:-}" = "$work/out/$name-setup.exe" ] || fail "no installer: ${made[*]}"
 
 listing=$(python3 -c 'import sys, zipfile; print("\n".join(sorted(zipfile.ZipFile(sys.argv[1]).namelist())))' "${made[0]}")
-expected=$(printf '%s\n' "$name/" "$name/LICENSE.txt" "$name/README.md" "$name/tovik-cli.exe" "$name/tovik.exe")
+expected=$(printf '%s\n' "$name/" "$name/LICENSE.txt" "$name/QUICKSTART.txt" "$name/README.md" \
+  "$name/tovik-cli.exe" "$name/tovik.exe" "$name/tovik.lua")
 [ "$listing" = "$expected" ] || fail "the zip holds"$'\n'"$listing"$'\n'"instead of"$'\n'"$expected"
 
 # Wine's own services write to the terminal; the installer's result is its exit status.
 wine "${made[1]}" /S /FIREWALL >"$work/install.log" 2>&1 </dev/null || fail "the installer failed"
 installed="$WINEPREFIX/drive_c/Program Files/Tovik"
-for file in tovik.exe tovik-cli.exe README.md LICENSE.txt uninstall.exe; do
+for file in tovik.exe tovik-cli.exe README.md LICENSE.txt QUICKSTART.txt tovik.lua uninstall.exe; do
   [ -f "$installed/$file" ] || fail "the installer did not put $file into Program Files"
 done
 [ -f "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Tovik.lnk" ] ||

@@ -27,6 +27,7 @@
 #include "platform/virtual/VirtualLoop.h"
 #include "protocol/ModuleSession.h"
 #include "support/FormFixture.h"
+#include "support/ModuleParams.h"
 #include "transport/SocketApi.h"
 
 namespace tovik {
@@ -39,9 +40,7 @@ constexpr const char* kAddressA = "AC:12:34:56:78:9A";
 constexpr const char* kAddressB = "AC:12:34:56:78:9B";
 constexpr const char* kAddressC = "AC:12:34:56:78:9C";  // a module no session works on
 
-const std::vector<std::string> kReadAllCommands = {
-    "AT",         "AT+MODEL=?", "AT+GATEWAY=?", "AT+MASK=?", "AT+IP=?",  "AT+DIP=?", "AT+PORT=?",
-    "AT+DPORT=?", "AT+DCHP=?",  "AT+NAME=?",    "AT+UART=?", "AT+MAC=?", "AT+VER=?"};
+const std::vector<std::string> kReadAllCommands = ReadAllCommands();
 
 // What one session reported.
 class Report : public SessionEvents {

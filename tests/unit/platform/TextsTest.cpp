@@ -105,9 +105,9 @@ TEST(TextsTest, MessagesNestInTheLanguageTheyAreShownIn) {
 TEST(TextsTest, EveryIdTheCoreNamesHasATextInBothLanguages) {
   std::vector<const char*> ids;
   for (const auto& row : Catalogue()) {
-    for (const char* id : {row.queryLog, row.querySuccess, row.queryFailure, row.setLog,
-                           row.setSuccess, row.setFailure, row.field}) {
-      if (id) ids.push_back(id);
+    for (auto which : {RowText::Query, RowText::QueryOk, RowText::QueryFailed, RowText::Set,
+                       RowText::SetOk, RowText::SetFailed, RowText::Field, RowText::OptionHelp}) {
+      if (const char* id = TextIdOf(row, which)) ids.push_back(id);
     }
   }
   for (const CommandRow* row : {&LinkTest(), &FactoryDefault()}) {

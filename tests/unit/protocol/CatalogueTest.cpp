@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <iomanip>
 #include <sstream>
@@ -80,6 +81,54 @@ TEST(Catalogue, ManualPageNamesEveryFieldInOrder) {
   std::vector<std::string> fields;
   for (const auto& row : Catalogue()) fields.push_back(row.jsonKey);
   EXPECT_EQ(named, fields);
+}
+
+// The fields a write stores (the rows with an option), in row order.
+std::vector<std::string> WritableFields() {
+  std::vector<std::string> fields;
+  for (const auto& row : Catalogue()) {
+    if (row.option) fields.push_back(row.jsonKey);
+  }
+  return fields;
+}
+
+std::string SourceFile(const std::string& path) {
+  std::ifstream in(std::string(TOVIK_SOURCE_DIR) + "/" + path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The names a text lists after `start` up to `end`: words of letters, digits and '_'.
+std::vector<std::string> ListedNames(const std::string& text, const std::string& start, char end) {
+  std::vector<std::string> names;
+  const auto at = text.find(start);
+  if (at == std::string::npos) return names;
+  const auto stop = text.find(end, at + start.size());
+  std::string name;
+  for (auto i = at + start.size(); i <= stop && i < text.size(); ++i) {
+    const char c = text[i];
+    if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
+      name += c;
+    } else if (!name.empty()) {
+      names.push_back(name);
+      name.clear();
+    }
+  }
+  return names;
+}
+
+// The lists a person or a playbook reads elsewhere name the writable fields as the rows do.
+TEST(Catalogue, AnsibleModuleAndManualListTheWritableFields) {
+  const std::string ansible = SourceFile("ansible/plugins/modules/module_config.py");
+  ASSERT_FALSE(ansible.empty());
+  EXPECT_EQ(ListedNames(ansible, "\nVALUE_FIELDS = [", ']'), WritableFields());
+  for (const auto& field : WritableFields()) {
+    EXPECT_NE(ansible.find("        " + field + "=dict(type="), std::string::npos) << field;
+    EXPECT_NE(ansible.find("\n  " + field + ":\n"), std::string::npos) << "documented: " << field;
+  }
+  const std::string page = SourceFile("docs/tovik-cli.1");
+  EXPECT_EQ(ListedNames(page, "write stores (", ')'), WritableFields());
 }
 
 // A value typed as its text form comes back as the same text, and is sent as its argument.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "protocol/Codes.h"
+#include "protocol/Catalogue.h"
 #include "support/FormFixture.h"
 
 namespace tovik {

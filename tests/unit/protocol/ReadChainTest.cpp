@@ -7,15 +7,14 @@
 
 #include "ProtocolFixture.h"
 #include "platform/Posix.h"
+#include "support/ModuleParams.h"
 
 namespace tovik {
 namespace {
 
 using Answer = ModuleModel::Answer;
 
-const std::vector<std::string> kReadAll = {
-    "AT",         "AT+MODEL=?", "AT+GATEWAY=?", "AT+MASK=?", "AT+IP=?",  "AT+DIP=?", "AT+PORT=?",
-    "AT+DPORT=?", "AT+DCHP=?",  "AT+NAME=?",    "AT+UART=?", "AT+MAC=?", "AT+VER=?"};
+const std::vector<std::string> kReadAll = ReadAllCommands();
 
 struct ReadChain : ProtocolFixture {};
 

@@ -21,14 +21,13 @@
 #include "platform/virtual/VirtualLoop.h"
 #include "protocol/ModuleSession.h"
 #include "support/FormFixture.h"
+#include "support/ModuleParams.h"
 #include "transport/ComPort.h"
 
 namespace tovik {
 namespace {
 
-const std::vector<std::string> kReadAllCommands = {
-    "AT",         "AT+MODEL=?", "AT+GATEWAY=?", "AT+MASK=?", "AT+IP=?",  "AT+DIP=?", "AT+PORT=?",
-    "AT+DPORT=?", "AT+DCHP=?",  "AT+NAME=?",    "AT+UART=?", "AT+MAC=?", "AT+VER=?"};
+const std::vector<std::string> kReadAllCommands = ReadAllCommands();
 
 // ASCII values only (its name included), so CP936 and UTF-8 agree.
 ModuleModel::Params SlowModuleParams() {

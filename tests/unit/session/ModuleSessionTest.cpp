@@ -24,6 +24,7 @@
 #include "platform/virtual/VirtualLoop.h"
 #include "protocol/Codes.h"
 #include "protocol/ModuleSession.h"
+#include "support/ModuleParams.h"
 
 namespace tovik {
 namespace {
@@ -237,24 +238,19 @@ struct Rig {
 // ---------------------------------------------------------------------------------------------
 // Read-all
 
-const std::vector<std::string> kReadAllCommands = {
-    "AT",         "AT+MODEL=?", "AT+GATEWAY=?", "AT+MASK=?", "AT+IP=?",  "AT+DIP=?", "AT+PORT=?",
-    "AT+DPORT=?", "AT+DCHP=?",  "AT+NAME=?",    "AT+UART=?", "AT+MAC=?", "AT+VER=?"};
+const std::vector<std::string> kReadAllCommands = ReadAllCommands();
 
 // The events of a good read-all of a module holding the values the read-all test gives it.
 std::vector<std::string> GoodReadAllEvents() {
-  const std::vector<std::pair<std::string, std::string>> values = {{"MODEL", "2"},
-                                                                   {"GATEWAY", "192.168.1.1"},
-                                                                   {"MASK", "255.255.255.0"},
-                                                                   {"IP", "10.0.0.7"},
-                                                                   {"DIP", "192.168.1.190"},
-                                                                   {"PORT", "12345"},
-                                                                   {"DPORT", "6000"},
-                                                                   {"DCHP", "1"},
-                                                                   {"NAME", "测试A1"},
-                                                                   {"UART", "9600,8,2,2"},
-                                                                   {"MAC", kModuleMac},
-                                                                   {"VER", "V2.07"}};
+  // The values the test sets, the name as the session reports it (UTF-8); the others the model's.
+  const std::map<std::string, std::string> given = {{"MODEL", "2"},         {"IP", "10.0.0.7"},
+                                                    {"DCHP", "1"},          {"NAME", "测试A1"},
+                                                    {"UART", "9600,8,2,2"}, {"MAC", kModuleMac}};
+  std::vector<std::pair<std::string, std::string>> values;
+  for (const auto& p : kModuleParams) {
+    const auto it = given.find(p.keyword);
+    values.emplace_back(p.keyword, it == given.end() ? p.value : it->second);
+  }
   std::vector<std::string> events = {"Sent AT by tick", "Done AT ok"};
   for (const auto& [keyword, value] : values) {
     events.push_back("Sent query " + keyword + " by tick");
