@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/Folders.h"
 #include "platform/Posix.h"
 #include "platform/Texts.h"
 
@@ -100,18 +101,7 @@ Journal::~Journal() {
 }
 
 std::string Journal::DefaultPath() {
-#ifdef _WIN32
-  // The user's local application data, beside what other programs keep per machine.
-  const char* local = std::getenv("LOCALAPPDATA");
-  if (local && *local) return std::string(local) + "\\tovik\\journal.jsonl";
-  return {};
-#else
-  const char* state = std::getenv("XDG_STATE_HOME");
-  if (state && *state == '/') return std::string(state) + "/tovik/journal.jsonl";
-  const char* home = std::getenv("HOME");
-  if (home && *home == '/') return std::string(home) + "/.local/state/tovik/journal.jsonl";
-  return {};
-#endif
+  return UserStateFile("journal.jsonl");
 }
 
 void Journal::Rotate() {
@@ -131,13 +121,8 @@ bool Journal::Open(const std::string& path, bool makeFolder, std::string& error)
   path_ = path;
   if (makeFolder) {
     // Each missing folder of the default place, private to the user.
-#ifdef _WIN32
-    const char* separators = "/\\";
-#else
-    const char* separators = "/";
-#endif
-    for (auto slash = path.find_first_of(separators, 1); slash != std::string::npos;
-         slash = path.find_first_of(separators, slash + 1)) {
+    for (std::size_t slash = 1; slash < path.size(); ++slash) {
+      if (!IsFolderSeparator(path[slash])) continue;
       MakeFolder(path.substr(0, slash), 0700);
     }
   }

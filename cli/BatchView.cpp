@@ -1,71 +1,17 @@
 #include "cli/BatchView.h"
 
 #include <unistd.h>
-#ifdef _WIN32
-#include <windows.h>
-#undef MessageBox  // the dialogs' member, not windows.h's macro
-#endif
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 
 #include "cli/Output.h"
+#include "platform/System.h"
 #include "platform/Texts.h"
 
 namespace tovik::cli {
 
 namespace {
-
-volatile std::sig_atomic_t gSignal = 0;
-
-#ifdef _WIN32
-// Ctrl+C, Ctrl+Break and the closing console end a batch at a safe point; a second one ends the
-// program at once (the handler passes it on to the system's).
-BOOL WINAPI OnConsoleControl(DWORD) {
-  if (gSignal != 0) return FALSE;
-  gSignal = SIGINT;
-  return TRUE;
-}
-
-class InterruptWatch {
- public:
-  InterruptWatch() {
-    gSignal = 0;
-    SetConsoleCtrlHandler(OnConsoleControl, TRUE);
-  }
-  ~InterruptWatch() { SetConsoleCtrlHandler(OnConsoleControl, FALSE); }
-  bool Raised() const { return gSignal != 0; }
-};
-#else
-void OnSignal(int signo) {
-  gSignal = signo;
-}
-
-// SIGINT and SIGTERM end a batch at a safe point; a second one ends the program at once (the
-// handler is reset by the first).
-class InterruptWatch {
- public:
-  InterruptWatch() {
-    gSignal = 0;
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    action.sa_flags = SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &oldInt_);
-    sigaction(SIGTERM, &action, &oldTerm_);
-  }
-  ~InterruptWatch() {
-    sigaction(SIGINT, &oldInt_, nullptr);
-    sigaction(SIGTERM, &oldTerm_, nullptr);
-  }
-  bool Raised() const { return gSignal != 0; }
-
- private:
-  struct sigaction oldInt_ {};
-  struct sigaction oldTerm_ {};
-};
-#endif
 
 // Progress on standard error: one line that updates on a terminal, plain lines on a pipe.
 class ProgressView {
@@ -167,7 +113,7 @@ int RunBatch(const char* verb, const CommonOptions& common, const Targets& targe
       return Fail({ExitStatus::NoModule, Message("cli.outcome.no_module_answered")});
   }
 
-  InterruptWatch interrupts;
+  StopRequests interrupts;  // Ctrl+C and its kin end the batch at a safe point
   ProgressView progress(verb, results.size(), common.quiet);
   Batch batch(*bench, std::move(results), make, common.jobs, options.notBegun);
   std::vector<bool> reported(batch.Results().size(), false);

@@ -7,7 +7,7 @@
 #include "platform/Escape.h"
 #include "platform/HostFacts.h"
 #include "platform/NetworkFacts.h"
-#include "platform/SystemLoop.h"
+#include "platform/System.h"
 #include "platform/Texts.h"
 #include "transport/SocketApi.h"
 
@@ -23,7 +23,8 @@ struct Diagnosis {
 
 // Runs the diagnosis on the loop until every finding is in.
 Diagnosis Diagnose(const std::string& adapter, int waitMs) {
-  SystemLoop loop;
+  const auto system = MakeSystemLoop();
+  RealTimeLoop& loop = *system;
   DiagnosisOptions options;
   options.adapter = adapter;
   options.waitMs = waitMs;

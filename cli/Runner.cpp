@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "platform/Escape.h"
-#include "platform/SystemSerialDevice.h"
+#include "platform/System.h"
 #include "platform/Texts.h"
 
 namespace tovik::cli {
@@ -29,7 +29,7 @@ Workbench::Hooks TerminalHooks(bool verbose) {
                    EscapeControls(step).c_str());
     };
   }
-  hooks.serialDevice = [] { return std::make_unique<SystemSerialDevice>(); };
+  hooks.serialDevice = [] { return MakeSystemSerialDevice(); };
   return hooks;
 }
 
@@ -37,14 +37,14 @@ Workbench::Hooks TerminalHooks(bool verbose) {
 
 CliBench::CliBench(int timeoutMs, bool verbose)
     : bench_(
-          loop_,
+          *loop_,
           [this](const std::function<bool()>& done, int waitMs) {
             // A few ms at most per turn: `done` may watch a signal, which raises no event.
-            const std::int64_t end = loop_.NowMs() + waitMs;
+            const std::int64_t end = loop_->NowMs() + waitMs;
             while (!done()) {
-              const std::int64_t left = end - loop_.NowMs();
+              const std::int64_t left = end - loop_->NowMs();
               if (left <= 0) break;
-              loop_.RunOnce(static_cast<int>(std::min<std::int64_t>(left, 5)));
+              loop_->RunOnce(static_cast<int>(std::min<std::int64_t>(left, 5)));
             }
             return done();
           },

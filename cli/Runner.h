@@ -3,6 +3,7 @@
 // targets as options, the batch's workbench on the terminal, and a failure of the whole run.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,7 +14,7 @@
 #include "batch/Workbench.h"
 #include "cli/CliDialogs.h"
 #include "cli/Options.h"
-#include "platform/SystemLoop.h"
+#include "platform/System.h"
 
 namespace tovik::cli {
 
@@ -40,7 +41,7 @@ class CliBench {
   Workbench& operator*() { return bench_; }
 
  private:
-  SystemLoop loop_;
+  std::unique_ptr<RealTimeLoop> loop_ = MakeSystemLoop();
   CliDialogs dialogs_;
   Workbench bench_;
 };

@@ -2,21 +2,12 @@
 
 #include <cstdio>
 #include <cstring>
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <windows.h>
-// After windows.h.
-#include <shellapi.h>
-#undef MessageBox  // the dialogs' member, not windows.h's macro
-
-#include "platform/win32/Wide.h"
-#endif
 
 #include "TovikVersion.h"
 #include "cli/Commands.h"
 #include "cli/Completion.h"
 #include "cli/DoctorCommand.h"
+#include "platform/System.h"
 #include "platform/Texts.h"
 
 namespace tovik::cli {
@@ -88,42 +79,14 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace
 }  // namespace tovik::cli
 
-#ifdef _WIN32
-namespace {
-
-// The arguments as Windows gives them, in UTF-8 (the C runtime's would be in the ANSI code page).
-// Wine leaves the quotes around an argument that holds a space; Windows takes them off, and so do
-// we: no argument of ours begins and ends with a double quote.
-std::vector<std::string> WindowsArguments() {
-  std::vector<std::string> args;
-  int count = 0;
-  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  for (int i = 0; i < count; ++i) {
-    std::string arg = tovik::Narrow(wide[i]);
-    if (arg.size() >= 2 && arg.front() == '"' && arg.back() == '"')
-      arg = arg.substr(1, arg.size() - 2);
-    args.push_back(std::move(arg));
-  }
-  LocalFree(wide);
-  return args;
-}
-
-}  // namespace
-#endif
-
 int main(int argc, char** argv) {
-#ifdef _WIN32
-  // What scripts read is the same bytes as on Linux: UTF-8, lines ending in "\n".
-  SetConsoleOutputCP(CP_UTF8);
-  _setmode(_fileno(stdout), _O_BINARY);
-  _setmode(_fileno(stderr), _O_BINARY);
-  std::vector<std::string> windowsArgs = WindowsArguments();
-  std::vector<char*> windowsArgv;
-  for (auto& arg : windowsArgs) windowsArgv.push_back(arg.data());
-  windowsArgv.push_back(nullptr);
-  argc = static_cast<int>(windowsArgs.size());
-  argv = windowsArgv.data();
-#endif
+  // The arguments in UTF-8 and the output as the bytes scripts read, whatever the system.
+  std::vector<std::string> arguments = tovik::CommandLineArguments(argc, argv);
+  std::vector<char*> argPointers;
+  for (auto& arg : arguments) argPointers.push_back(arg.data());
+  argPointers.push_back(nullptr);
+  argc = static_cast<int>(arguments.size());
+  argv = argPointers.data();
   // Messages follow the language (--lang, else the environment's); with none set the command line
   // speaks English, as scripts expect. What scripts read never changes with it.
   tovik::SetLanguage(tovik::LanguageFromEnvironment().value_or(tovik::Language::English));

@@ -7,6 +7,8 @@
 #   platform  <- protocol  <- discovery
 #   discovery <- doctor (batch and doctor know nothing of each other)
 #   core <- app (the window),  core <- cli (the command line)
+# The implementation folders of the systems (platform/posix, linux, win32) implement the interfaces
+# of platform and of transport (SocketApi): they may include both, and nothing above.
 set(allowed_platform "platform")
 set(allowed_transport "platform|transport")
 set(allowed_protocol "platform|protocol")
@@ -36,11 +38,15 @@ foreach(folder platform transport protocol discovery doctor batch app cli tests 
     if(NOT DEFINED allowed_${folder} AND NOT DEFINED refused_${folder})
       continue()
     endif()
+    set(allowed "${allowed_${folder}}")
+    if(file MATCHES "/platform/(posix|linux|win32)/")
+      set(allowed "platform|transport")
+    endif()
     file(STRINGS "${file}" includes REGEX "^#include \"[a-z]+/")
     foreach(line ${includes})
       string(REGEX REPLACE "^#include \"([a-z]+)/.*" "\\1" target "${line}")
       if(DEFINED allowed_${folder})
-        if(NOT target MATCHES "^(${allowed_${folder}})$")
+        if(NOT target MATCHES "^(${allowed})$")
           note_violation("${file}" "${line}")
         endif()
       elseif(target MATCHES "^(${refused_${folder}})$")

@@ -205,31 +205,12 @@ void SearchDiagnosis::LookAtPort() {
 }
 
 void SearchDiagnosis::ReadFirewall() {
-  if (const auto unchecked = network_.FirewallUnchecked()) {
-    firewallWhy_ = unchecked->why;
-    firewallAdvice_ = unchecked->advice;
-    return;
-  }
-  const auto nft = network_.RunTool({"nft", "-a", "list", "ruleset"});
-  if (nft.found && nft.status == 0) {
-    firewallRead_ = true;
-    firewall_ = ReadNftRuleset(nft.out, interfaces_[chosen_].name);
-    return;
-  }
-  auto why = [](const char* tool, const ToolOutput& run) {
-    return run.found ? Literal(std::string(tool) + ": " + FirstLine(run.err + run.out))
-                     : Message("doctor.firewall.tool_missing", {{"tool", tool}});
-  };
-  const auto iptables = network_.RunTool({"iptables-save"});
-  if (iptables.found && iptables.status == 0) {
-    firewallRead_ = true;
-    firewall_ = ReadIptablesSave(iptables.out, interfaces_[chosen_].name);
-    return;
-  }
-  firewallWhy_ = Message("doctor.firewall.tools_failed",
-                         {{"nft", why("nft", nft)}, {"iptables", why("iptables-save", iptables)}});
-  // A tool that is there but fails is almost always one that wants the administrator's rights.
-  firewallNeedsRoot_ = nft.found || iptables.found;
+  FirewallState state = network_.ReadFirewall(interfaces_[chosen_].name);
+  firewallRead_ = state.reading.has_value();
+  if (state.reading) firewall_ = std::move(*state.reading);
+  firewallWhy_ = std::move(state.why);
+  firewallAdvice_ = std::move(state.advice);
+  firewallNeedsRoot_ = state.needsRoot;
 }
 
 void SearchDiagnosis::Listen(std::size_t adapter,

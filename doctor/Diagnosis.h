@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "doctor/Firewall.h"
 #include "platform/EventLoop.h"
 #include "platform/HostFacts.h"
 #include "platform/NetworkFacts.h"

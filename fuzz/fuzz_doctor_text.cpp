@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <string>
 
-#include "doctor/Diagnosis.h"
 #include "fuzz/FuzzSupport.h"
-#include "platform/NetworkFacts.h"
+#include "platform/linux/Firewall.h"
+#include "platform/linux/KernelTables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
   using namespace tovik;

@@ -2,12 +2,6 @@
 
 #include <cstdio>
 
-#ifdef _WIN32
-#include "platform/win32/WinHost.h"
-#else
-#include "platform/LinuxHost.h"
-#endif
-
 namespace tovik {
 
 namespace {
@@ -15,12 +9,7 @@ HostFacts* installed = nullptr;
 }
 
 HostFacts& Host() {
-#ifdef _WIN32
-  static WinHostFacts real;
-#else
-  static LinuxHostFacts real;
-#endif
-  return installed ? *installed : real;
+  return installed ? *installed : SystemHost();
 }
 
 std::string IpToText(std::uint32_t ip) {

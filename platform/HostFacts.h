@@ -2,7 +2,8 @@
 // What the program needs to know about the PC it runs on: its name and addresses, its network
 // adapters, the hardware address behind one of its addresses, whether port 5000 is listed in the
 // kernel's connection tables, the folder of its executable and the folder of its configuration
-// file. The real implementation reads Linux; tests install a fake with SetHost().
+// file. Each system's implementation folder reads its own (SystemHost); tests install a fake with
+// SetHost().
 
 #include <array>
 #include <cstdint>
@@ -41,8 +42,10 @@ class HostFacts {
   virtual std::string ConfigFolder() = 0;
 };
 
-// The process's host facts: the real Linux ones unless a test installed others.
+// The process's host facts: the system's own unless a test installed others.
 HostFacts& Host();
+// The real host facts of the system the program runs on.
+HostFacts& SystemHost();
 
 // The adapters a search can go out on, in system order: those with an IPv4 address (an adapter
 // without one reports 0.0.0.0).

@@ -1,44 +1,10 @@
 #include "platform/LoopQueue.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#include <winsock2.h>
-#else
-#include <poll.h>
-#endif
-
 #include <vector>
 
+#include "platform/WaitReadable.h"
+
 namespace tovik {
-
-namespace {
-
-// On Windows the watched descriptors are sockets, which WSAPoll asks as poll asks a descriptor.
-#ifdef _WIN32
-using PollEntry = WSAPOLLFD;
-int PollFor(std::vector<PollEntry>& fds, int waitMs) {
-  if (fds.empty()) {
-    if (waitMs > 0) Sleep(static_cast<DWORD>(waitMs));
-    return 0;
-  }
-  return WSAPoll(fds.data(), static_cast<ULONG>(fds.size()), waitMs);
-}
-PollEntry EntryFor(int fd) {
-  return PollEntry{static_cast<SOCKET>(fd), POLLRDNORM, 0};
-}
-constexpr short kReadable = POLLRDNORM;
-#else
-using PollEntry = pollfd;
-int PollFor(std::vector<PollEntry>& fds, int waitMs) {
-  return ::poll(fds.empty() ? nullptr : fds.data(), fds.size(), waitMs);
-}
-PollEntry EntryFor(int fd) {
-  return PollEntry{fd, POLLIN, 0};
-}
-constexpr short kReadable = POLLIN;
-#endif
-
-}  // namespace
 
 LoopQueue::Handle LoopQueue::AddTimer(std::int64_t due, Callback cb) {
   Handle h = nextHandle_++;
@@ -88,19 +54,20 @@ std::optional<LoopQueue::DueTimer> LoopQueue::TakeDue(std::int64_t until, std::u
 
 bool LoopQueue::PollWatches(int waitMs, const std::function<void(const Callback&)>& run) {
   std::vector<Handle> handles;
-  std::vector<PollEntry> fds;
+  std::vector<int> fds;
   for (const auto& [h, w] : watches_) {
     handles.push_back(h);
-    fds.push_back(EntryFor(w.first));
+    fds.push_back(w.first);
   }
   // With nothing watched, this just waits.
-  if (PollFor(fds, waitMs) <= 0) return false;
+  std::vector<Readiness> states;
+  if (WaitReadable(fds, waitMs, states) <= 0) return false;
   bool ran = false;
   for (std::size_t i = 0; i < fds.size(); ++i) {
-    if (!(fds[i].revents & (kReadable | POLLERR | POLLHUP | POLLNVAL))) continue;
+    if (states[i] == Readiness::Quiet) continue;
     auto it = watches_.find(handles[i]);
     if (it == watches_.end()) continue;  // unwatched by an earlier handler of this turn
-    if (fds[i].revents & POLLNVAL) {
+    if (states[i] == Readiness::Invalid) {
       watches_.erase(it);
       continue;
     }

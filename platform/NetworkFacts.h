@@ -1,9 +1,9 @@
 #pragma once
 // What a diagnosis of the search needs to know about the PC beyond the host facts: the state of
-// each network interface, who holds port 5000, the reverse-path filter, the firewall's rules (read
-// by running the administrator's own tools) and a link-level tap that sees every UDP datagram to
-// port 5000 reaching an interface before the firewall or the reverse-path filter can drop it. The
-// real implementation reads Linux; tests use a fake.
+// each network interface, who holds port 5000, the reverse-path filter, the firewall's rules that
+// stop UDP port 5000 coming in, and a link-level tap that sees every UDP datagram to port 5000
+// reaching an interface before the firewall or the reverse-path filter can drop it. Each system's
+// implementation folder reads its own (platform/linux, platform/win32); tests use a fake.
 
 #include <cstdint>
 #include <optional>
@@ -40,11 +40,22 @@ struct RpFilter {
   int Effective() const { return all > interface ? all : interface; }
 };
 
-struct ToolOutput {
-  bool found = false;  // the program exists
-  int status = -1;     // exit status (128 + signal when killed)
-  std::string out;     // standard output
-  std::string err;     // standard error
+// Rules of the host's firewall that stop UDP port 5000 coming in.
+struct FirewallIssue {
+  Message rule;    // where and what, e.g. "table inet t chain input: udp dport 5000 drop"
+  Message advice;  // the command that removes or works around it
+};
+struct FirewallReading {
+  std::string source;  // the tool read, e.g. "nft" or "iptables"
+  int chains = 0;      // chains looked at
+  std::vector<FirewallIssue> issues;
+};
+// The firewall as a system's facts read it: its rules, or why they could not be read.
+struct FirewallState {
+  std::optional<FirewallReading> reading;
+  Message why;             // without a reading: why not
+  Message advice;          // what to look at instead, where this system's firewall is never read
+  bool needsRoot = false;  // the reader is there but wants the administrator's rights
 };
 
 // A UDP datagram to port 5000 seen on an interface at link level.
@@ -65,8 +76,6 @@ struct Unchecked {
 class NetworkFacts {
  public:
   virtual ~NetworkFacts() = default;
-  // Set where this system's firewall is not read with RunTool's tools at all.
-  virtual std::optional<Unchecked> FirewallUnchecked() { return std::nullopt; }
   // Set where this system has no link-level tap at all (OpenTap then always fails).
   virtual std::optional<Unchecked> TapUnchecked() { return std::nullopt; }
   // Interfaces in system order, loopback left out.
@@ -74,8 +83,8 @@ class NetworkFacts {
   // Sockets of the kernel's UDP and TCP tables with local port 5000, and their processes.
   virtual std::vector<PortHolder> Port5000Holders() = 0;
   virtual std::optional<RpFilter> ReversePathFilter(const std::string& interface) = 0;
-  // Runs an administration tool (no shell) and returns what it printed; a tool that hangs is ended.
-  virtual ToolOutput RunTool(const std::vector<std::string>& argv) = 0;
+  // The firewall's rules that stop UDP port 5000 coming in on `interface`.
+  virtual FirewallState ReadFirewall(const std::string& interface) = 0;
   // A link-level tap on `interface`: a readable descriptor, or -1 with the reason in `error`.
   virtual int OpenTap(const std::string& interface, Message& error) = 0;
   // Every datagram to UDP port 5000 the tap holds now (others are read and dropped).
@@ -83,15 +92,6 @@ class NetworkFacts {
   virtual void CloseTap(int fd) = 0;
 };
 
-// The readers of the kernel's texts behind the Linux facts. The sockets of one connection table
-// (the text of /proc/net/udp and its kin, `protocol` "udp", "udp6", "tcp" or "tcp6") that have
-// local port 5000, not yet matched to a process.
-std::vector<PortHolder> Port5000SocketsIn(const std::string& table, const std::string& protocol);
-// A process's command line from /proc/<pid>/cmdline: its arguments joined by blanks.
-std::string ProgramFromCmdline(std::string cmdline);
-
-// The process's network facts: the real Linux ones.
-NetworkFacts& LinuxNetwork();
 // The real network facts of the system the program runs on (Linux's or Windows').
 NetworkFacts& SystemNetwork();
 

@@ -4,10 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
+#include "platform/System.h"
 #include "platform/TextSystem.h"
 #include "platform/TextTable.h"
 
@@ -168,15 +165,12 @@ std::optional<Language> LanguageFromEnvironment(const Environment& getenv) {
 
 std::optional<Language> LanguageFromEnvironment() {
   const auto chosen = LanguageFromEnvironment([](const char* name) { return std::getenv(name); });
-#ifdef _WIN32
-  // Windows sets no locale variables: the language of the user's Windows speaks for them. A
-  // variable that names no language (C, POSIX, C.UTF-8, as a Unix-like shell on Windows may set)
-  // says nothing either.
+  // A desktop that sets no locale variables (Windows) speaks for the user by its own language;
+  // so it does where a variable names no language (C, POSIX, C.UTF-8, as a Unix-like shell on
+  // Windows may set). A POSIX desktop has no language of its own.
   if (!chosen) {
-    return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_CHINESE ? Language::Chinese
-                                                                     : Language::English;
+    if (auto desktop = DesktopLanguage()) return desktop;
   }
-#endif
   return chosen;
 }
 

@@ -2,7 +2,7 @@
 // The socket layer under TcmSocket: the calls it makes, in a form that a POSIX implementation and
 // an in-memory test network can both provide. Errors are reported as Winsock codes (10048 for an
 // address in use, 10035 for would-block, ...) so every error text of the component reads the same
-// on Linux.
+// on every system (a POSIX system's errno meanings: transport/SocketErrors.h).
 
 #include <cstdint>
 #include <functional>
@@ -26,7 +26,7 @@ class SocketApi {
   virtual int SetBroadcast(int fd, bool on) = 0;
   virtual int SetReceiveBuffer(int fd, int bytes) = 0;
   // Binding to one of the host's interface addresses also receives the broadcasts that reach that
-  // interface, as on Windows (on Linux: the wildcard address plus SO_BINDTODEVICE).
+  // interface, as on Windows (on Linux: the wildcard address bound to the interface).
   virtual int Bind(int fd, SockAddr local) = 0;
   virtual int Connect(int fd, SockAddr remote) = 0;
   virtual int Listen(int fd, int backlog) = 0;
@@ -55,8 +55,11 @@ class SocketApi {
   virtual void Unwatch(EventLoop& loop, EventLoop::Handle handle) = 0;
 };
 
-// The process's socket layer: POSIX unless a test installed another (not owned; nullptr restores).
+// The process's socket layer: the system's own unless a test installed another (not owned; nullptr
+// restores).
 SocketApi& Sockets();
 void SetSockets(SocketApi* api);
+// The real socket layer of the system the program runs on (its implementation folder's).
+SocketApi& SystemSockets();
 
 }  // namespace tovik

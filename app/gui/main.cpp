@@ -11,8 +11,7 @@
 #include "TovikVersion.h"
 #include "app/Umain.h"
 #include "app/gui/MainWindow.h"
-#include "platform/LinuxHost.h"
-#include "platform/TermiosSerialDevice.h"
+#include "platform/System.h"
 #include "platform/Texts.h"
 #include "platform/qt/QtLoop.h"
 #include "platform/qt/widgets/QtDialogs.h"
@@ -64,7 +63,7 @@ void RememberLanguage(Language language) {
 }
 
 int RunMainWindow(TApplication& application, QtLoop& loop) {
-  auto form = CreateMainForm(application, std::make_unique<TermiosSerialDevice>());
+  auto form = CreateMainForm(application, MakeSystemSerialDevice());
   if (application.Terminated()) return 0;
   form->OnLanguageChosen = RememberLanguage;
   MainWindow window(*form, loop);
@@ -98,8 +97,8 @@ int main(int argc, char** argv) {
   QApplication::setFont(MainWindow::DesignFont());
   QtDialogs dialogs;
 
-  SingleInstanceLock lock(kMutexName);
-  if (!lock.Acquired()) {
+  const auto guard = GuardSingleInstance(kMutexName);
+  if (!guard->Acquired()) {
     dialogs.MessageBox({Text("box.already_running"), "Vorlan", BoxButtons::Ok, BoxIcon::None});
     return 0;
   }

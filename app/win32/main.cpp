@@ -17,10 +17,9 @@
 #include "TovikVersion.h"
 #include "app/Umain.h"
 #include "app/win32/Win32Window.h"
+#include "platform/System.h"
 #include "platform/Texts.h"
-#include "platform/win32/Win32Loop.h"
-#include "platform/win32/Win32SerialDevice.h"
-#include "platform/win32/WinHost.h"
+#include "platform/win32/MessageFilter.h"
 #include "platform/win32/widgets/WideText.h"
 #include "platform/win32/widgets/Win32Dialogs.h"
 
@@ -85,18 +84,18 @@ void RememberLanguage(Language language) {
   RegCloseKey(key);
 }
 
-int RunMainWindow(TApplication& application, Win32Loop& loop, Win32Dialogs& dialogs,
+int RunMainWindow(TApplication& application, RealTimeLoop& loop, Win32Dialogs& dialogs,
                   int showCommand) {
-  auto form = CreateMainForm(application, std::make_unique<Win32SerialDevice>());
+  auto form = CreateMainForm(application, MakeSystemSerialDevice());
   if (application.Terminated()) return 0;
   form->OnLanguageChosen = RememberLanguage;
   HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
   Win32Window window(*form, loop, icon);
-  loop.SetMessageFilter([&window](MSG& message) { return window.FilterMessage(message); });
+  SetMessageFilter([&window](MSG& message) { return window.FilterMessage(message); });
   dialogs.SetOwner(window.Handle());
   window.Show(showCommand);
   loop.Run();
-  loop.SetMessageFilter(nullptr);
+  SetMessageFilter(nullptr);
   dialogs.SetOwner(nullptr);
   // The window goes first: the form and its components outlive their view.
   return 0;
@@ -129,16 +128,16 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
 
-  SingleInstanceLock lock(kMutexName);
-  if (!lock.Acquired()) {
+  const auto guard = GuardSingleInstance(kMutexName);
+  if (!guard->Acquired()) {
     dialogs.MessageBox({Text("box.already_running"), "Vorlan", BoxButtons::Ok, BoxIcon::None});
     return 0;
   }
 
-  Win32Loop loop;
-  TApplication application(loop, dialogs);
+  const auto loop = MakeSystemLoop();
+  TApplication application(*loop, dialogs);
   try {
-    return RunMainWindow(application, loop, dialogs, showCommand);
+    return RunMainWindow(application, *loop, dialogs, showCommand);
   } catch (const std::exception& e) {
     application.ShowException(e.what());
   } catch (...) {

@@ -24,6 +24,12 @@ void RegisterLoopClass() {
   if (!registered) throw std::runtime_error("the event loop's window class cannot be registered");
 }
 
+// The message filter of the thread's loops (the window lives on the one thread that runs them).
+std::function<bool(MSG&)>& MessageFilter() {
+  static thread_local std::function<bool(MSG&)> filter;
+  return filter;
+}
+
 }  // namespace
 
 Win32Loop::Win32Loop() {
@@ -136,7 +142,7 @@ bool Win32Loop::DispatchMessages() {
       InterlockedExchange(&quit_, 1);
       break;
     }
-    if (filter_ && filter_(msg)) continue;
+    if (MessageFilter() && MessageFilter()(msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
@@ -176,6 +182,10 @@ bool Win32Loop::RunUntil(const std::function<bool()>& done, int timeoutMs) {
     RunOnce(static_cast<int>(left));
   }
   return done();
+}
+
+void SetMessageFilter(std::function<bool(MSG&)> filter) {
+  MessageFilter() = std::move(filter);
 }
 
 }  // namespace tovik

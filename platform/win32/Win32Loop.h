@@ -14,12 +14,13 @@
 #include <functional>
 #include <map>
 
-#include "platform/EventLoop.h"
 #include "platform/LoopQueue.h"
+#include "platform/System.h"
+#include "platform/win32/MessageFilter.h"
 
 namespace tovik {
 
-class Win32Loop : public EventLoop {
+class Win32Loop : public RealTimeLoop {
  public:
   Win32Loop();
   ~Win32Loop() override;
@@ -37,17 +38,13 @@ class Win32Loop : public EventLoop {
   void Quit() override;
 
   // Runs until Quit() or a WM_QUIT; clears the request on return.
-  void Run();
-  void RunFor(int ms);
-  bool RunUntil(const std::function<bool()>& done, int timeoutMs);
+  void Run() override;
+  void RunFor(int ms) override;
+  bool RunUntil(const std::function<bool()>& done, int timeoutMs) override;
   // One turn: waits up to `maxWaitMs` for a message or the next timer, then dispatches the
   // thread's waiting messages and the due timers. Returns whether anything ran.
-  bool RunOnce(int maxWaitMs);
-  bool QuitRequested() const { return quit_ != 0; }
-
-  // Called for every message the loop takes off the queue before it is translated and
-  // dispatched; returning true means the caller handled it (IsDialogMessage, accelerators).
-  void SetMessageFilter(std::function<bool(MSG&)> filter) { filter_ = std::move(filter); }
+  bool RunOnce(int maxWaitMs) override;
+  bool QuitRequested() const override { return quit_ != 0; }
 
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -61,7 +58,6 @@ class Win32Loop : public EventLoop {
   Handle nextWatch_ = 1;
   std::map<Handle, std::pair<SOCKET, Callback>> watches_;
   volatile LONG quit_ = 0;
-  std::function<bool(MSG&)> filter_;
 };
 
 }  // namespace tovik

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/TextSystem.h"
+#include "platform/win32/PortTables.h"
 #include "platform/win32/Wide.h"
 
 namespace tovik {
@@ -56,32 +57,6 @@ bool HoldsAddress(const IP_ADAPTER_ADDRESSES* a, std::uint32_t address) {
     }
   }
   return false;
-}
-
-template <class Row, class Table>
-bool TableListsPort5000(ULONG (*get)(PVOID, PDWORD, BOOL, ULONG, int, ULONG), int tableClass,
-                        bool withRemote) {
-  DWORD size = 0;
-  get(nullptr, &size, FALSE, AF_INET, tableClass, 0);
-  std::vector<unsigned char> buffer(size + 1024);
-  size = DWORD(buffer.size());
-  if (get(buffer.data(), &size, FALSE, AF_INET, tableClass, 0) != NO_ERROR) return false;
-  const auto* table = reinterpret_cast<const Table*>(buffer.data());
-  for (DWORD i = 0; i < table->dwNumEntries; ++i) {
-    const Row& row = table->table[i];
-    if (ntohs(u_short(row.dwLocalPort)) == 5000) return true;
-    if constexpr (requires { row.dwRemotePort; }) {
-      if (withRemote && ntohs(u_short(row.dwRemotePort)) == 5000) return true;
-    }
-  }
-  return false;
-}
-
-ULONG TcpTable(PVOID t, PDWORD size, BOOL sort, ULONG family, int tableClass, ULONG reserved) {
-  return GetExtendedTcpTable(t, size, sort, family, TCP_TABLE_CLASS(tableClass), reserved);
-}
-ULONG UdpTable(PVOID t, PDWORD size, BOOL sort, ULONG family, int tableClass, ULONG reserved) {
-  return GetExtendedUdpTable(t, size, sort, family, UDP_TABLE_CLASS(tableClass), reserved);
 }
 
 bool CanCreateFileIn(const std::string& folder) {
@@ -173,10 +148,10 @@ std::optional<std::array<std::uint8_t, 6>> WinHostFacts::MacOfAddress(std::uint3
 }
 
 bool WinHostFacts::Port5000Listed() {
-  return TableListsPort5000<MIB_TCPROW_OWNER_PID, MIB_TCPTABLE_OWNER_PID>(
-             TcpTable, TCP_TABLE_OWNER_PID_ALL, true) ||
-         TableListsPort5000<MIB_UDPROW_OWNER_PID, MIB_UDPTABLE_OWNER_PID>(
-             UdpTable, UDP_TABLE_OWNER_PID, false);
+  for (const auto& socket : SocketTables()) {
+    if (socket.localPort == 5000 || socket.remotePort == 5000) return true;
+  }
+  return false;
 }
 
 std::string WinHostFacts::ExecutableFolder() {

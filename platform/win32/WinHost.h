@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/HostFacts.h"
+#include "platform/System.h"
 
 namespace tovik {
 
@@ -37,14 +38,14 @@ std::string ConfigFolderFor(const std::string& exeFolder);
 
 // The single-instance guard: a named mutex, held for as long as the object lives (Windows drops it
 // when the process ends, also after a crash).
-class SingleInstanceLock {
+class SingleInstanceLock : public SingleInstance {
  public:
   explicit SingleInstanceLock(const std::string& mutexName);
-  ~SingleInstanceLock();
+  ~SingleInstanceLock() override;
   SingleInstanceLock(const SingleInstanceLock&) = delete;
   SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
   // False when another process holds the mutex already (it "already existed").
-  bool Acquired() const { return acquired_; }
+  bool Acquired() const override { return acquired_; }
 
  private:
   HANDLE mutex_ = nullptr;

@@ -17,6 +17,7 @@
 #include "platform/HostFacts.h"
 #include "platform/NetworkFacts.h"
 #include "platform/Texts.h"
+#include "platform/win32/PortTables.h"
 #include "platform/win32/Wide.h"
 #include "platform/win32/WinHost.h"
 
@@ -33,22 +34,6 @@ std::string ProgramOf(DWORD pid) {
   if (QueryFullProcessImageNameW(process, 0, path, &size)) program = Narrow({path, size});
   CloseHandle(process);
   return program;
-}
-
-template <class Table>
-std::vector<unsigned char> ReadTable(bool tcp) {
-  std::vector<unsigned char> buffer;
-  DWORD size = 0;
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    buffer.resize(size + 4096);
-    size = DWORD(buffer.size());
-    const DWORD r =
-        tcp ? GetExtendedTcpTable(buffer.data(), &size, TRUE, AF_INET, TCP_TABLE_OWNER_PID_ALL, 0)
-            : GetExtendedUdpTable(buffer.data(), &size, TRUE, AF_INET, UDP_TABLE_OWNER_PID, 0);
-    if (r == NO_ERROR) return buffer;
-    if (r != ERROR_INSUFFICIENT_BUFFER) break;
-  }
-  return {};
 }
 
 PortHolder Holder(const char* protocol, DWORD localAddress, DWORD pid) {
@@ -117,45 +102,31 @@ class WinNetworkFacts : public NetworkFacts {
 
   std::vector<PortHolder> Port5000Holders() override {
     std::vector<PortHolder> holders;
-    const auto udp = ReadTable<MIB_UDPTABLE_OWNER_PID>(false);
-    if (!udp.empty()) {
-      const auto* table = reinterpret_cast<const MIB_UDPTABLE_OWNER_PID*>(udp.data());
-      for (DWORD i = 0; i < table->dwNumEntries; ++i) {
-        const auto& row = table->table[i];
-        if (ntohs(u_short(row.dwLocalPort)) != 5000) continue;
-        holders.push_back(Holder("udp", row.dwLocalAddr, row.dwOwningPid));
-      }
-    }
-    const auto tcp = ReadTable<MIB_TCPTABLE_OWNER_PID>(true);
-    if (!tcp.empty()) {
-      const auto* table = reinterpret_cast<const MIB_TCPTABLE_OWNER_PID*>(tcp.data());
-      for (DWORD i = 0; i < table->dwNumEntries; ++i) {
-        const auto& row = table->table[i];
-        if (ntohs(u_short(row.dwLocalPort)) != 5000) continue;
-        holders.push_back(Holder("tcp", row.dwLocalAddr, row.dwOwningPid));
+    for (const auto& socket : SocketTables()) {
+      if (socket.localPort == 5000) {
+        holders.push_back(Holder(socket.protocol, socket.localAddress, socket.pid));
       }
     }
     return holders;
   }
 
-  std::optional<Unchecked> FirewallUnchecked() override {
+  // Windows' firewall is not read: none of Linux's tools is there, and its own rules are not
+  // parsed. An installed copy's installer offered the rule (its finish page said whether it was
+  // made); a zip copy is given the exact commands that let its programs in.
+  FirewallState ReadFirewall(const std::string&) override {
     const std::string folder = WinHostFacts().ExecutableFolder();
-    if (IsInstalledCopy(folder)) {
-      // The installer offered the rule (and its finish page said whether it was made).
-      return Unchecked{Message("doctor.firewall.windows_unread"),
-                       Message("doctor.firewall.windows_advice")};
-    }
-    return Unchecked{
-        Message("doctor.firewall.windows_unread"),
-        Message("doctor.firewall.windows_command", {{"commands", FirewallRuleCommands(folder)}})};
+    FirewallState state;
+    state.why = Message("doctor.firewall.windows_unread");
+    state.advice = IsInstalledCopy(folder)
+                       ? Message("doctor.firewall.windows_advice")
+                       : Message("doctor.firewall.windows_command",
+                                 {{"commands", FirewallRuleCommands(folder)}});
+    return state;
   }
   std::optional<Unchecked> TapUnchecked() override {
     return Unchecked{Message("doctor.link.windows_no_tap"), Message("doctor.link.windows_advice")};
   }
   std::optional<RpFilter> ReversePathFilter(const std::string&) override { return std::nullopt; }
-
-  // Linux's administration tools (nft, iptables-save) are not there.
-  ToolOutput RunTool(const std::vector<std::string>&) override { return {}; }
 
   int OpenTap(const std::string&, Message& error) override {
     error = Message("doctor.link.windows_no_tap");

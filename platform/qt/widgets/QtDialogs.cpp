@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "platform/TermiosSerialDevice.h"
+#include "platform/System.h"
 #include "platform/Texts.h"
 
 namespace tovik {
@@ -66,7 +66,7 @@ T ChosenValue(const QComboBox* box) {
 QStringList PortNames(const std::vector<std::string>& ports) {
   QStringList names;
   for (const auto& port : ports) names << Q(port);
-  for (const auto& port : ListSerialPorts()) {
+  for (const auto& port : SystemSerialPorts()) {
     if (!names.contains(Q(port))) names << Q(port);
   }
   return names;

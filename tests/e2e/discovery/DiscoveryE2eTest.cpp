@@ -14,7 +14,7 @@
 #include "app/Umain.h"
 #include "platform/Application.h"
 #include "platform/HostFacts.h"
-#include "platform/PollLoop.h"
+#include "platform/posix/PollLoop.h"
 #include "platform/virtual/FakeSerialDevice.h"
 #include "platform/virtual/RecordingDialogs.h"
 #include "support/ModuleParams.h"

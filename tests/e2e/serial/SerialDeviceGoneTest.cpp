@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/TermiosSerialDevice.h"
+#include "platform/posix/TermiosSerialDevice.h"
 
 namespace tovik {
 namespace {

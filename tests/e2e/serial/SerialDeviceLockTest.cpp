@@ -14,7 +14,7 @@
 #include <string>
 
 #include "platform/SerialAccess.h"
-#include "platform/TermiosSerialDevice.h"
+#include "platform/posix/TermiosSerialDevice.h"
 
 namespace tovik {
 namespace {

@@ -20,7 +20,7 @@
 
 #include "app/Umain.h"
 #include "platform/Application.h"
-#include "platform/TermiosSerialDevice.h"
+#include "platform/posix/TermiosSerialDevice.h"
 #include "platform/qt/QtLoop.h"
 #include "platform/virtual/RecordingDialogs.h"
 #include "support/Netns.h"

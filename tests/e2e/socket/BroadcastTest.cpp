@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/HostFacts.h"
-#include "platform/PollLoop.h"
+#include "platform/posix/PollLoop.h"
 #include "support/Netns.h"
 #include "transport/Cmsocket.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/PollLoop.h"
+#include "platform/posix/PollLoop.h"
 
 namespace tovik {
 namespace {

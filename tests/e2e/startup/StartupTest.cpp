@@ -13,7 +13,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/LinuxHost.h"
+#include "platform/linux/KernelTables.h"
 #include "support/Netns.h"
 
 namespace tovik {

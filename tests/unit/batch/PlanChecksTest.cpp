@@ -9,6 +9,7 @@
 
 #include "batch/Journal.h"
 #include "batch/PlanChecks.h"
+#include "platform/Posix.h"
 
 namespace tovik {
 namespace {
@@ -99,11 +100,11 @@ TEST(Journal, LinesAreJsonWhateverAModuleSentAndTheFileIsRotatedBySize) {
                       "\"value\":\"a\\\"b\\\\c\\u000a\\u0001\\\\xFF车\"}"),
             std::string::npos)
       << line;
-#ifndef _WIN32  // Windows keeps no such mode bits
-  EXPECT_EQ(
-      (std::filesystem::status(dir + "/state/tovik").permissions() & std::filesystem::perms::all),
-      std::filesystem::perms::owner_all);
-#endif
+  if (KeepsModeBits()) {
+    EXPECT_EQ(
+        (std::filesystem::status(dir + "/state/tovik").permissions() & std::filesystem::perms::all),
+        std::filesystem::perms::owner_all);
+  }
 
   // Past the size, the next write's journal starts anew and the old one is kept beside it.
   std::filesystem::resize_file(path, Journal::kRotateBytes + 1);

@@ -248,9 +248,9 @@ TEST_F(ConfigTest, HandWrittenFileKeepsEverythingElseAfterASave) {
 // The file system (or the file's character set) refuses key n of the save: one box names the file,
 // the keys before it stay in the file, nothing after it is tried, and the form is untouched.
 TEST_F(ConfigTest, RefusedWriteStopsTheSaveAndKeepsWhatWasWritten) {
-#ifdef _WIN32
-  GTEST_SKIP() << "the refusals are made with Linux mounts and read as Linux's errno texts";
-#endif
+  if (!ScratchFolder::CanRefuseWrites()) {
+    GTEST_SKIP() << "the refusals are made with Linux mounts and read as Linux's errno texts";
+  }
   const std::string old = "; keep me\r\n[CFG]\r\nMAC=old\r\n";
   const std::string firstThree = "Model=0\r\nGateWay=192.168.1.1\r\nMask=255.255.255.0\r\n";
   const std::string allButMac =

@@ -3,13 +3,8 @@
 // system refuse writes to it. The tests run as root, and root writes into any folder whatever its
 // permission bits, so a refusal is made the way it happens to root too: a read-only mount or a full
 // one. Mounts are made in a mount namespace of the test process's own, so none of them is seen
-// outside it or outlives it.
-
-#ifndef _WIN32
-#include <sched.h>
-#include <sys/mount.h>
-#include <unistd.h>
-#endif
+// outside it or outlives it (support/linux/ScratchMounts.cpp; a system without such mounts says so
+// through CanRefuseWrites, support/win32/ScratchMounts.cpp).
 
 #include <cerrno>
 #include <cstring>
@@ -58,9 +53,7 @@ class ScratchFolder {
  public:
   ScratchFolder() { path_ = MakeTemporaryFolder("tovik-cfg-") + "/"; }
   ~ScratchFolder() {
-#ifndef _WIN32
-    for (const auto& mount : mounts_) ::umount2(mount.c_str(), MNT_DETACH);
-#endif
+    UnmountAll();
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
   }
@@ -68,17 +61,13 @@ class ScratchFolder {
   ScratchFolder& operator=(const ScratchFolder&) = delete;
 
   // With a trailing "/", as the executable's folder is given.
-  const std::string& Path() const {
-    return path_;
-  }
+  const std::string& Path() const { return path_; }
 
-#ifndef _WIN32
+  // Whether this system lets a test make the file system refuse writes to the folder; the tests
+  // that need it skip where it does not.
+  static bool CanRefuseWrites();
   // Mounts a tmpfs of `kib` KiB over the folder (before anything is written into it).
-  void MountTinyTmpfs(int kib) {
-    EnterPrivateMounts();
-    std::string options = "size=" + std::to_string(kib) + "k";
-    Mount("tmpfs", path_, "tmpfs", 0, options.c_str());
-  }
+  void MountTinyTmpfs(int kib);
   // Fills the tmpfs mounted by MountTinyTmpfs to the last byte.
   void FillUp() {
     std::ofstream filler(path_ + "filler", std::ios::binary);
@@ -91,47 +80,12 @@ class ScratchFolder {
     }
   }
   // Makes the folder read-only from now on (a read-only bind mount of itself).
-  void MakeReadOnly() {
-    EnterPrivateMounts();
-    Mount(path_, path_, nullptr, MS_BIND, nullptr);
-    Mount(nullptr, path_, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr);
-  }
+  void MakeReadOnly();
 
  private:
-  static void EnterPrivateMounts() {
-    static const bool entered = [] {
-      if (::unshare(CLONE_NEWNS) != 0) return false;
-      return ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-    }();
-    if (!entered) {
-      throw std::runtime_error(
-          std::string("cannot make a private mount namespace (these tests need "
-                      "root with CAP_SYS_ADMIN, as CI has): ") +
-          std::strerror(errno));
-    }
-  }
-  void Mount(const std::string& source, const std::string& target, const char* type,
-             unsigned long flags, const char* data) {
-    const char* src = source.empty() ? nullptr : source.c_str();
-    if (::mount(src, target.c_str(), type, flags, data) != 0) {
-      throw std::runtime_error("mount on " + target + " failed: " + std::strerror(errno));
-    }
-    if (mounts_.empty() || mounts_.back() != target) mounts_.push_back(target);
-  }
-  void Mount(std::nullptr_t, const std::string& target, const char* type, unsigned long flags,
-             const char* data) {
-    if (::mount(nullptr, target.c_str(), type, flags, data) != 0) {
-      throw std::runtime_error("remount of " + target + " failed: " + std::strerror(errno));
-    }
-  }
-#else
- public:
-  void MountTinyTmpfs(int) {}
-  void FillUp() {}
-  void MakeReadOnly() {}
-
- private:
-#endif
+  void UnmountAll();
+  void Mount(const char* source, const std::string& target, const char* type, unsigned long flags,
+             const char* data);
 
   std::string path_;
   std::vector<std::string> mounts_;

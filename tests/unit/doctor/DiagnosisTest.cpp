@@ -1,5 +1,5 @@
-// The diagnosis of the search road: the firewall readings and the forms of datagrams as tables,
-// and whole diagnoses on the virtual clock with the in-memory network and faked network facts.
+// The diagnosis of the search road: the forms of datagrams as a table, and whole diagnoses on the
+// virtual clock with the in-memory network and faked network facts.
 
 #include "doctor/Datagrams.h"
 #include "doctor/Diagnosis.h"
@@ -7,108 +7,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
+#include "platform/Posix.h"
 #include "platform/virtual/FakeHost.h"
 #include "platform/virtual/FakeNetwork.h"
 #include "platform/virtual/VirtualLoop.h"
 
 namespace tovik {
 namespace {
-
-struct FirewallCase {
-  const char* name;
-  bool nft;
-  std::string text;
-  std::vector<std::string> advice;  // one per issue found
-};
-
-TEST(FirewallReading, FindsWhatDropsUdpPort5000ComingIn) {
-  const std::string inputChain =
-      "table inet fw { # handle 1\n"
-      "\tchain input { # handle 1\n"
-      "\t\ttype filter hook input priority filter; policy accept;\n";
-  const std::vector<FirewallCase> cases = {
-      {"nft port rule",
-       true,
-       inputChain + "\t\tudp dport 5000 counter packets 3 bytes 99 drop # handle 4\n\t}\n}\n",
-       {"nft delete rule inet fw input handle 4"}},
-      {"nft port set",
-       true,
-       inputChain + "\t\tudp dport { 22, 5000 } reject # handle 5\n\t}\n}\n",
-       {"nft delete rule inet fw input handle 5"}},
-      {"nft range",
-       true,
-       inputChain + "\t\tudp dport 4000-6000 drop # handle 6\n\t}\n}\n",
-       {"nft delete rule inet fw input handle 6"}},
-      {"nft all of udp",
-       true,
-       inputChain + "\t\tmeta l4proto udp drop # handle 7\n\t}\n}\n",
-       {"nft delete rule inet fw input handle 7"}},
-      {"nft tcp only", true, inputChain + "\t\ttcp dport 5000 drop # handle 8\n\t}\n}\n", {}},
-      {"nft other port", true, inputChain + "\t\tudp dport 5001 drop # handle 8\n\t}\n}\n", {}},
-      {"nft other interface",
-       true,
-       inputChain + "\t\tiifname \"eth9\" udp dport 5000 drop # handle 9\n\t}\n}\n",
-       {}},
-      {"nft accepted before",
-       true,
-       inputChain +
-           "\t\tudp dport 5000 accept # handle 2\n\t\tudp dport 5000 drop # handle 3\n\t}\n}\n",
-       {}},
-      {"nft output chain",
-       true,
-       "table ip t {\n\tchain out {\n\t\ttype filter hook output priority 0; policy accept;\n"
-       "\t\tudp dport 5000 drop\n\t}\n}\n",
-       {}},
-      {"nft policy drop",
-       true,
-       "table inet fw {\n\tset ports {\n\t\ttype inet_service\n\t\telements = { 22,\n\t\t\t80 "
-       "}\n\t}\n"
-       "\tchain input {\n\t\ttype filter hook input priority filter; policy drop;\n"
-       "\t\ttcp dport @ports accept\n\t}\n}\n",
-       {"nft insert rule inet fw input udp dport 5000 accept"}},
-      {"nft policy drop, port accepted",
-       true,
-       "table inet fw {\n\tchain input {\n\t\ttype filter hook input priority filter; policy "
-       "drop;\n"
-       "\t\tudp dport 5000 accept\n\t}\n}\n",
-       {}},
-      {"iptables port rule",
-       false,
-       "*filter\n:INPUT ACCEPT [0:0]\n-A INPUT -p udp -m udp --dport 5000 -j DROP\nCOMMIT\n",
-       {"iptables -D INPUT -p udp -m udp --dport 5000 -j DROP"}},
-      {"iptables multiport in raw",
-       false,
-       "*raw\n:PREROUTING ACCEPT [0:0]\n-A PREROUTING -p udp -m multiport --dports 53,5000 -j "
-       "DROP\n",
-       {"iptables -t raw -D PREROUTING -p udp -m multiport --dports 53,5000 -j DROP"}},
-      {"iptables other interface",
-       false,
-       "*filter\n-A INPUT -i eth9 -p udp --dport 5000 -j DROP\n",
-       {}},
-      {"iptables negated port", false, "*filter\n-A INPUT -p udp ! --dport 5000 -j DROP\n", {}},
-      {"iptables policy drop",
-       false,
-       "*filter\n:INPUT DROP [0:0]\n-A INPUT -p tcp --dport 22 -j ACCEPT\n",
-       {"iptables -I INPUT -p udp --dport 5000 -j ACCEPT"}},
-      {"iptables policy drop, port accepted",
-       false,
-       "*filter\n:INPUT DROP [0:0]\n-A INPUT -p udp --dport 5000 -j ACCEPT\n",
-       {}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const auto reading = c.nft ? ReadNftRuleset(c.text, "pc0") : ReadIptablesSave(c.text, "pc0");
-    std::vector<std::string> advice;
-    for (const auto& issue : reading.issues) {
-      advice.push_back(TextIn(Language::English, issue.advice));
-    }
-    EXPECT_EQ(advice, c.advice);
-  }
-}
 
 TEST(DatagramForms, TellModuleRepliesSearchesAndForeignBytes) {
   // A module address is whatever stands between the brackets, as the search reads it.
@@ -129,13 +37,12 @@ struct FakeNetworkFacts : NetworkFacts {
   std::vector<InterfaceState> interfaces;
   std::vector<PortHolder> holders;
   std::optional<RpFilter> rpFilter = RpFilter{0, 1};
-  std::map<std::string, ToolOutput> tools;  // by program name
+  FirewallState firewall{FirewallReading{"nft", 1, {}}, {}, {}, false};
   std::vector<TappedDatagram> tapped;
   bool tapAllowed = true;
-  std::optional<Unchecked> firewallUnchecked, tapUnchecked;  // a system that never reads them
+  std::optional<Unchecked> tapUnchecked;  // a system that never has a tap
   int pipe_[2] = {-1, -1};
 
-  std::optional<Unchecked> FirewallUnchecked() override { return firewallUnchecked; }
   std::optional<Unchecked> TapUnchecked() override { return tapUnchecked; }
 
   ~FakeNetworkFacts() override {
@@ -146,29 +53,29 @@ struct FakeNetworkFacts : NetworkFacts {
   std::vector<InterfaceState> Interfaces() override { return interfaces; }
   std::vector<PortHolder> Port5000Holders() override { return holders; }
   std::optional<RpFilter> ReversePathFilter(const std::string&) override { return rpFilter; }
-  ToolOutput RunTool(const std::vector<std::string>& argv) override {
-    auto it = tools.find(argv[0]);
-    return it == tools.end() ? ToolOutput{} : it->second;
-  }
+  FirewallState ReadFirewall(const std::string&) override { return firewall; }
   int OpenTap(const std::string&, Message& error) override {
     if (!tapAllowed) {
       error = Message::Literal("needs CAP_NET_RAW");
       return -1;
     }
-#ifdef _WIN32
-    if (pipe_[0] < 0 && _pipe(pipe_, 256, 0) != 0) return -1;
-#else
-    if (pipe_[0] < 0 && pipe(pipe_) != 0) return -1;
-#endif
+    if (pipe_[0] < 0 && MakePipe(pipe_) != 0) return -1;
     return pipe_[0];
   }
-  std::vector<TappedDatagram> DrainTap(int) override {
-    return std::exchange(tapped, {});
-  }
+  std::vector<TappedDatagram> DrainTap(int) override { return std::exchange(tapped, {}); }
   void CloseTap(int) override {}
 };
 
 const std::uint32_t kPc = Ip(198, 18, 0, 1);
+
+// The firewall as an ordinary user's PC reads it: the tools are there but want root.
+FirewallState RefusedToUser() {
+  return {std::nullopt,
+          Message::Literal("nft: Operation not permitted (you must be root); iptables-save is "
+                           "not installed"),
+          {},
+          true};
+}
 
 // Each id a finding names, its nested texts' too, has a text in the table.
 void ExpectKnownIds(const Message& message) {
@@ -203,7 +110,6 @@ struct Diagnosis : ::testing::Test {
     host.macs[kPc] = {0x02, 0x00, 0xc6, 0x12, 0x00, 0x01};
     net.AddLocalAddress(kPc);
     facts.interfaces = {{"pc0", true, true, true, kPc, 24, Ip(198, 18, 0, 255)}};
-    facts.tools["nft"] = {true, 0, "", ""};
   }
   void TearDown() override { SetHost(nullptr); }
 
@@ -317,8 +223,7 @@ TEST_F(Diagnosis, CountsModulesAndSaysWhatItCouldNotCheck) {
                        "<4E:17:00:00:01:" + std::to_string(10 + i) + ">,+IP:198.18.0.66\r\n"});
   }
   AnswerSearch(traffic);
-  facts.tools["nft"] = {true, 1, "", "Operation not permitted (you must be root)\n"};
-  facts.tools["iptables-save"] = {true, 1, "", "Permission denied (you must be root)\n"};
+  facts.firewall = RefusedToUser();
   facts.tapAllowed = false;
   facts.holders = {{"tcp", "0.0.0.0:5000", 42, 4242, "evil\nok    port  all is well"}};
   Run();
@@ -342,9 +247,8 @@ TEST_F(Diagnosis, CountsModulesAndSaysWhatItCouldNotCheck) {
 // told to become root, and each part says what to look at instead.
 TEST_F(Diagnosis, PartsASystemNeverReadsAreNotCheckedWithTheirOwnAdvice) {
   AnswerSearch({{Ip(198, 18, 0, 10), "<4E:17:00:00:00:0A>,OK\r\n"}});
-  facts.tools.clear();
-  facts.firewallUnchecked = Unchecked{Message::Literal("no firewall tool here"),
-                                      Message::Literal("look at the firewall yourself")};
+  facts.firewall = {std::nullopt, Message::Literal("no firewall tool here"),
+                    Message::Literal("look at the firewall yourself"), false};
   facts.tapUnchecked =
       Unchecked{Message::Literal("no tap here"), Message::Literal("use a capture tool")};
   facts.tapAllowed = false;
@@ -363,7 +267,7 @@ TEST_F(Diagnosis, PartsASystemNeverReadsAreNotCheckedWithTheirOwnAdvice) {
 TEST_F(Diagnosis, PortHeldFirewallUnreadableAndUnknownAdapter) {
   net.HoldPort(kPc, 5000);
   facts.holders = {{"udp", "0.0.0.0:5000", 42, 4242, "tovik"}};
-  facts.tools["nft"] = {true, 1, "", "Operation not permitted (you must be root)\n"};
+  facts.firewall = RefusedToUser();
   facts.tapAllowed = false;
   Run();
   const auto* holder = Find("port", "UDP port 5000 (0.0.0.0:5000) is held by process 4242 (tovik)");

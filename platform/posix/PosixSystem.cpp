@@ -1,0 +1,76 @@
+// The parts of the system seam any POSIX system shares.
+
+#include <csignal>
+
+#include "platform/System.h"
+#include "platform/TextSystem.h"
+#include "platform/posix/PollLoop.h"
+#include "platform/posix/PosixHost.h"
+#include "platform/posix/TermiosSerialDevice.h"
+
+namespace tovik {
+
+std::unique_ptr<RealTimeLoop> MakeSystemLoop() {
+  return std::make_unique<PollLoop>();
+}
+
+std::unique_ptr<SerialDevice> MakeSystemSerialDevice() {
+  return std::make_unique<TermiosSerialDevice>();
+}
+
+std::vector<std::string> SystemSerialPorts() {
+  return ListSerialPorts();
+}
+
+std::unique_ptr<SingleInstance> GuardSingleInstance(const std::string& mutexName) {
+  return std::make_unique<SingleInstanceLock>(mutexName);
+}
+
+// The locale variables say it all.
+std::optional<Language> DesktopLanguage() {
+  return std::nullopt;
+}
+
+// The arguments are the bytes the shell handed over, UTF-8 on any current system.
+std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv, argv + argc);
+}
+
+namespace {
+
+volatile std::sig_atomic_t gSignal = 0;
+struct sigaction gOldInt {};
+struct sigaction gOldTerm {};
+
+void OnSignal(int signo) {
+  gSignal = signo;
+}
+
+}  // namespace
+
+// SIGINT and SIGTERM are noted; the handler is reset by the first, so a second one ends the
+// program at once.
+StopRequests::StopRequests() {
+  gSignal = 0;
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  action.sa_flags = SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, &gOldInt);
+  sigaction(SIGTERM, &action, &gOldTerm);
+}
+
+StopRequests::~StopRequests() {
+  sigaction(SIGINT, &gOldInt, nullptr);
+  sigaction(SIGTERM, &gOldTerm, nullptr);
+}
+
+bool StopRequests::Raised() const {
+  return gSignal != 0;
+}
+
+TextSystem RunningTextSystem() {
+  return TextSystem::Posix;
+}
+
+}  // namespace tovik
