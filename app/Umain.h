@@ -175,9 +175,6 @@ class TFrmMain {
   void SaveConfig();
   void RestoreConfig();
 
-  // Frames (app/Sequencer.cpp).
-  void SendCommand(const std::string& command);
-
   // The conversation with the module the window shows (the module chosen, or the serial line).
   ModuleSession& Session() { return *session_; }
   // The channels the window's session works on.

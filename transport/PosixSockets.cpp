@@ -172,12 +172,10 @@ int PosixSockets::Bind(int fd, SockAddr local) {
   const bool byInterface = type != SOCK_STREAM && local.ip != 0 && local.ip != 0xFFFFFFFFu;
   std::string device = byInterface ? Host().InterfaceOfAddress(local.ip) : std::string();
   SockAddr target = local;
-  lastBindUsedDevice_ = false;
   if (!device.empty()) {
-    if (::setsockopt(fd, SOL_SOCKET, SO_BINDTODEVICE, device.c_str(),
-                     socklen_t(device.size() + 1)) == 0) {
-      lastBindUsedDevice_ = true;
-    }
+    // Without the right to bind to a device the socket stays on the wildcard address of every
+    // interface; the bind itself still goes ahead.
+    ::setsockopt(fd, SOL_SOCKET, SO_BINDTODEVICE, device.c_str(), socklen_t(device.size() + 1));
     target.ip = 0;
   }
   sockaddr_in sa = ToSockaddr(target);
