@@ -20,7 +20,7 @@ std::string SearchRequest(const std::string& localMac) {
   return std::string("<") + kSearchAddress + ">,<" + localMac + ">,AT\r\n";
 }
 
-SearchIntake::SearchIntake(TMYCLASS& table, SearchListing listing, Warn warn)
+SearchIntake::SearchIntake(ModuleTable& table, SearchListing listing, Warn warn)
     : table_(&table), listing_(listing), warn_(std::move(warn)) {}
 
 SearchIntake::SearchIntake(ModuleList& list, Warn warn)
@@ -44,7 +44,7 @@ std::optional<std::string> SearchIntake::Take(const Datagram& datagram) {
     if (IsSearchRequest(datagram.bytes)) return std::nullopt;
     if (table_->CheckSeenReply(address)) return std::nullopt;
     table_->RecordSeenReply(address);
-  } else if (Listed(datagram.ip, address)) {
+  } else if (table_->Holds(datagram.ip, address)) {
     return std::nullopt;
   }
   return table_->AddModule(datagram.ip, datagram.port, address, warn_);
@@ -69,14 +69,6 @@ bool SearchIntake::IsModuleAnswer(const Datagram& datagram) {
   const std::string& bytes = datagram.bytes;
   const auto reply = bytes.find(">,") + 2;
   return bytes.compare(reply, 2, "OK") == 0;
-}
-
-bool SearchIntake::Listed(std::uint32_t ip, const std::string& address) const {
-  for (int i = 0; i < table_->ModuleCount; ++i) {
-    const auto at = static_cast<std::size_t>(i);
-    if (table_->ModuleIPs[at] == ip && table_->ModuleMacs[at] == address) return true;
-  }
-  return false;
 }
 
 std::string AdapterLine(const AdapterInfo& adapter) {
