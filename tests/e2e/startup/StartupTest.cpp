@@ -13,7 +13,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/posix/PosixHost.h"
+#include "platform/linux/KernelTables.h"
 #include "support/Netns.h"
 
 namespace tovik {
