@@ -155,66 +155,10 @@ class WindowEvents : public SessionEvents {
   std::set<std::string> told_;
 };
 
-// The core's UDP channel or its serial channel, whichever the window is switched to; frames carry
-// the address of the module chosen in the list.
-class WindowChannel : public SessionChannel {
- public:
-  explicit WindowChannel(TFrmMain& form) : f(form) {}
-  bool Serial() const override { return MyClass.SerialMode; }
-  bool Open() const override { return f.Udp().Active(); }
-  std::string ModuleAddress(Use use) const override {
-    switch (use) {
-      case Use::Query:
-        // Without a selected module there is no table entry to address; GetSelectedMac then gives
-        // an empty address instead of indexing the tables with -1.
-        return MyClass.GetSelectedMac();
-      case Use::Set:
-        // The selected entry, read afresh; with nothing selected (serial channel) the last one
-        // kept, which the serial frame does not use anyway.
-        return MyClass.SelectedModule >= 0 ? MyClass.GetSelectedMac() : MyClass.SelectedMac;
-      case Use::Default:
-        // The factory default goes to the module last chosen, without reading the table afresh.
-        return MyClass.SelectedMac;
-    }
-    return {};
-  }
-  std::string LocalMac() const override { return MyClass.LocalMac; }
-  void Send(const std::string& frame) override { SendFrame(f, frame); }
-  void TakeWaiting() override {
-    if (!MyClass.SerialMode) {
-      f.Udp().TakeQueued();
-    } else {
-      f.SerialLine().TakeWaiting();
-    }
-  }
-  void SetSent(Param param, const std::string& argument) override {
-    f.NoteModuleMove(param, argument, false);
-  }
-  void SetTaken(Param param, const std::string& argument) override {
-    f.NoteModuleMove(param, argument, true);
-  }
-  void CollectAnswer(bool late) override { f.SerialLine().CollectAnswer(late); }
-
- private:
-  TFrmMain& f;
-};
-
 }  // namespace
-
-std::unique_ptr<SessionChannel> MakeWindowChannel(TFrmMain& form) {
-  return std::make_unique<WindowChannel>(form);
-}
 
 std::unique_ptr<SessionEvents> MakeWindowEvents(TFrmMain& form) {
   return std::make_unique<WindowEvents>(form);
-}
-
-void SendFrame(TFrmMain& form, const std::string& frame) {
-  if (MyClass.SerialMode) {
-    form.SerialLine().Send(frame);
-  } else {
-    form.Udp().Broadcast(frame);
-  }
 }
 
 void TFrmMain::InterpretReply(const std::string& text) {

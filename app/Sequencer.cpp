@@ -35,10 +35,6 @@ void TFrmMain::LogInfo(const std::string& text) {
   MemoInfo->Add(std::string(stamp, length) + ": " + text);
 }
 
-void TFrmMain::SendCommand(const std::string& command) {
-  session_->SendCommand(command);
-}
-
 void TFrmMain::TimerReadTimer() {
   session_->Tick();
 }

@@ -207,7 +207,7 @@ class BusyPause : public PausePolicy {
 // The window talks to the module it shows through one session; its state is MyClass's, its tick
 // TimerRead, and its pauses block as the module's timing was designed around.
 void TFrmMain::CreateSession() {
-  sessionChannel_ = MakeWindowChannel(*this);
+  sessionChannel_ = MakeWindowChannel();
   sessionEvents_ = MakeWindowEvents(*this);
   pauses_ = std::make_unique<BusyPause>(*this);
   SessionStateRef state{&MyClass.PendingCommand, &MyClass.AckPending, &MyClass.WriteAll,
@@ -216,6 +216,32 @@ void TFrmMain::CreateSession() {
                                              *sessionEvents_, TimerOut);
   serialChannel_ = std::make_unique<SerialChannel>(*ComPort, *TimerPortRes);
   serialChannel_->Attach(session_.get());
+  sessionChannel_->SetSerial(*serialChannel_);
+}
+
+// The window's channel is the UDP one or the serial one, as the operator switched it; frames carry
+// the address of the module chosen in the list.
+std::unique_ptr<SwitchedChannel> TFrmMain::MakeWindowChannel() {
+  SwitchedChannel::Choice choice;
+  choice.serial = [] { return MyClass.SerialMode; };
+  choice.moduleAddress = [](SessionChannel::Use use) -> std::string {
+    switch (use) {
+      case SessionChannel::Use::Query:
+        // Without a selected module there is no table entry to address; GetSelectedMac then gives
+        // an empty address instead of indexing the tables with -1.
+        return MyClass.GetSelectedMac();
+      case SessionChannel::Use::Set:
+        // The selected entry, read afresh; with nothing selected (serial channel) the last one
+        // kept, which the serial frame does not use anyway.
+        return MyClass.SelectedModule >= 0 ? MyClass.GetSelectedMac() : MyClass.SelectedMac;
+      case SessionChannel::Use::Default:
+        // The factory default goes to the module last chosen, without reading the table afresh.
+        return MyClass.SelectedMac;
+    }
+    return {};
+  };
+  choice.localMac = [] { return MyClass.LocalMac; };
+  return std::make_unique<SwitchedChannel>(std::move(choice));
 }
 
 // The window's UDP intake is the core's channel on MySocket: the search claims every datagram while
@@ -243,6 +269,7 @@ void TFrmMain::CreateSocket() {
   udp_->SetClaimingSearch([this](const Datagram& d) { return TakeSearchReply(d); });
   udpLink_ = udp_->LinkToChosen([this] { return WorkedModule(); });
   udpLink_->Attach(session_.get());
+  sessionChannel_->SetUdp(*udp_, *udpLink_);
   BindMySocket(TcmSocket::get_ip_data(nullptr, cmUnicast));
 }
 

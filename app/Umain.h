@@ -14,15 +14,16 @@
 
 #include "TovikVersion.h"
 #include "app/ParamControlList.h"
+#include "app/Mylib.h"
 #include "discovery/Search.h"
 #include "discovery/SerialChannel.h"
+#include "discovery/SwitchedChannel.h"
 #include "discovery/UdpChannel.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
 #include "platform/SerialDevice.h"
 #include "platform/Texts.h"
 #include "protocol/ModuleSession.h"
-#include "protocol/Mylib.h"
 #include "transport/Cmsocket.h"
 #include "transport/ComPort.h"
 
@@ -150,9 +151,6 @@ class TFrmMain {
   void SaveConfig();
   void RestoreConfig();
 
-  // Frames (app/Sequencer.cpp).
-  void SendCommand(const std::string& command);
-
   // The conversation with the module the window shows (the module chosen, or the serial line).
   ModuleSession& Session() { return *session_; }
   // The channels the window's session works on.
@@ -186,8 +184,9 @@ class TFrmMain {
   UdpChannel::Choice WorkedModule() const;
   // The search's claim on a datagram: while a search runs, it is listed and interpreted here.
   bool TakeSearchReply(const Datagram& datagram);
-  // A set that may move the chosen module to another IP (module IP, DHCP) was sent or acknowledged.
-  void NoteModuleMove(Param param, const std::string& argument, bool acknowledged);
+
+  // The window's session channel (app/Umain.cpp).
+  std::unique_ptr<SwitchedChannel> MakeWindowChannel();
 
   // Adapters (app/Adapters.cpp).
   void ListAdapters();
@@ -236,7 +235,7 @@ class TFrmMain {
 
   std::vector<std::unique_ptr<TComponent>> components_;
   std::vector<std::pair<TControl*, std::string>> textIds_;
-  std::unique_ptr<SessionChannel> sessionChannel_;
+  std::unique_ptr<SwitchedChannel> sessionChannel_;
   std::unique_ptr<SessionEvents> sessionEvents_;
   std::unique_ptr<PausePolicy> pauses_;
   std::unique_ptr<ModuleSession> session_;
@@ -244,15 +243,6 @@ class TFrmMain {
   std::unique_ptr<UdpChannel> udp_;
   std::unique_ptr<UdpChannel::Link> udpLink_;
   std::unique_ptr<SearchIntake> searchIntake_;
-  // Where the chosen module answers from besides the IP it answered the search from: the IPs sets
-  // moved it to, and whether it may now answer from anywhere (after a DHCP set, whose address
-  // nobody knows).
-  struct Moved {
-    int module = -1;
-    std::string address;
-    std::vector<std::uint32_t> ips;
-    bool anywhere = false;
-  } moved_;
 };
 
 #undef TOVIK_ROW_MEMBERS

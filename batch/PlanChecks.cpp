@@ -193,4 +193,28 @@ std::optional<Message> PlanAmbiguity(const std::vector<PlanRow>& plan,
   return {};
 }
 
+namespace {
+
+// Whether the plan gives each module named its own module IP, so that a shared one goes nowhere.
+bool PlanAddressesEvery(const Targets& targets, const std::vector<PlanRow>& plan) {
+  if (targets.all) return false;
+  auto addressed = [](const PlanRow* row) { return row && row->settings.Gives(Param::IP); };
+  for (const auto& mac : targets.macs) {
+    if (!addressed(RowFor(plan, mac, ""))) return false;
+  }
+  for (const auto& ip : targets.ips) {
+    if (!addressed(RowFor(plan, "", ip))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool SharedIpReachesMany(const Settings& shared, const Targets& targets,
+                         const std::vector<PlanRow>& plan) {
+  const std::size_t named = targets.macs.size() + targets.ips.size();
+  return shared.Gives(Param::IP) && (targets.all || named > 1) &&
+         !PlanAddressesEvery(targets, plan);
+}
+
 }  // namespace tovik

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "batch/Plan.h"
+#include "batch/Targets.h"
 #include "platform/Texts.h"
 
 namespace tovik {
@@ -49,5 +50,12 @@ struct SeenModule {
 // that belong to two modules, or one module named by two rows. The message names the rows.
 std::optional<Message> PlanAmbiguity(const std::vector<PlanRow>& plan,
                                      const std::vector<SeenModule>& found);
+
+// Whether the module IP given for every module (`shared`) would reach more than one module: the
+// targets are all modules found or name several, and the plan does not give each module named its
+// own IP. One address in several modules is a conflict on the operator's network, whatever each
+// write reports, so such a write is refused before anything is sent.
+bool SharedIpReachesMany(const Settings& shared, const Targets& targets,
+                         const std::vector<PlanRow>& plan);
 
 }  // namespace tovik

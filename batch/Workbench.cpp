@@ -241,7 +241,7 @@ class Workbench::Chain {
       link_ = bench.udp_->LinkTo(module.address,
                                  known != bench.whereabouts_.end()
                                      ? known->second
-                                     : UdpChannel::Whereabouts::At(TMYCLASS::TextToIP(module.ip)));
+                                     : UdpChannel::Whereabouts::At(TextToIp(module.ip)));
       channel = link_.get();
     }
     run_ = std::make_unique<Run>(bench, *channel, values);

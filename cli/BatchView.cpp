@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "cli/Output.h"
 #include "platform/System.h"
@@ -93,38 +94,36 @@ class ProgressView {
 int RunBatch(const char* verb, const CommonOptions& common, const Targets& targets,
              const TaskFactory& make, const BatchOptions& options) {
   CliBench bench(common.timeoutMs, common.verbose);
-  std::vector<ModuleResult> results;
-  const std::string serialDevice = common.serial.value_or("");
-  if (common.serial) {
-    if (auto opened = bench->OpenSerial(*common.serial, common.baudRate); !opened.Ok()) {
-      return Fail(opened);
-    }
-    results.emplace_back().module = {-1, "", "", ""};
-  } else {
-    if (auto opened = bench->OpenUdp(common.adapter); !opened.Ok()) return Fail(opened);
-    auto searched =
-        bench->Search(common.waitMs, [&] { return AllNamedFound(targets, bench->Modules()); });
-    if (!searched.Ok()) return Fail(searched);
-    results = Resolve(targets, bench->Modules());
-    if (options.vet) {
-      if (auto why = options.vet(bench->Modules())) return Fail({ExitStatus::Usage, *why});
-    }
-    if (results.empty())
-      return Fail({ExitStatus::NoModule, Message("cli.outcome.no_module_answered")});
-  }
+  BatchRequest request;
+  request.serial = common.serial;
+  request.baudRate = common.baudRate;
+  request.adapter = common.adapter;
+  request.waitMs = common.waitMs;
+  request.jobs = common.jobs;
+  request.targets = targets;
+  request.make = make;
+  request.notBegun = options.notBegun;
+  request.vet = options.vet;
 
-  StopRequests interrupts;  // Ctrl+C and its kin end the batch at a safe point
-  ProgressView progress(verb, results.size(), common.quiet);
-  Batch batch(*bench, std::move(results), make, common.jobs, options.notBegun);
-  std::vector<bool> reported(batch.Results().size(), false);
+  const std::string serialDevice = common.serial.value_or("");
+  // Until the modules are known, a signal ends the program as it would any other.
+  std::optional<StopRequests> interrupts;
+  std::optional<ProgressView> progress;
+  std::vector<bool> reported;
   std::size_t printed = 0;
   bool firstText = true;
-  batch.onFinished = [&](std::size_t i) {
+  BatchWatch watch;
+  watch.begun = [&](std::size_t total) {
+    interrupts.emplace();
+    progress.emplace(verb, total, common.quiet);
+    reported.assign(total, false);
+  };
+  watch.finished = [&](const Batch& batch, std::size_t i) {
     const auto& all = batch.Results();
     reported[i] = true;
-    progress.Finished(i, all[i], Who(all[i], serialDevice));
+    progress->Finished(i, all[i], Who(all[i], serialDevice));
     const bool atEnd = common.json || common.csv;
-    if (!atEnd) progress.Clear();
+    if (!atEnd) progress->Clear();
     if (common.jsonLines) {
       std::printf("%s\n", JsonText(ResultJson(all[i], serialDevice), false).c_str());
       std::fflush(stdout);
@@ -140,17 +139,16 @@ int RunBatch(const char* verb, const CommonOptions& common, const Targets& targe
       std::fflush(stdout);
     }
   };
-  batch.Run([&] { return interrupts.Raised(); }, [&] { progress.Update(); });
+  watch.stopAsked = [&] { return interrupts && interrupts->Raised(); };
+  watch.between = [&] { progress->Update(); };
 
-  progress.Summary(batch.Good(), batch.Interrupted());
-  if (common.json) PrintJson(batch.Results(), serialDevice);
-  if (common.csv) PrintCsv(batch.Results());
-  const auto& all = batch.Results();
-  if (std::any_of(all.begin(), all.end(),
-                  [](const ModuleResult& r) { return r.outcome.status == ExitStatus::NoModule; })) {
-    PointAtDoctor();
-  }
-  return Code(batch.Overall());
+  const BatchReport report = tovik::RunBatch(*bench, request, watch);
+  if (!report.failed.Ok()) return Fail(report.failed);
+  progress->Summary(report.good, report.interrupted);
+  if (common.json) PrintJson(report.results, serialDevice);
+  if (common.csv) PrintCsv(report.results);
+  if (report.AnyNotFound()) PointAtDoctor();
+  return Code(report.status);
 }
 
 }  // namespace tovik::cli

@@ -1,21 +1,17 @@
 #pragma once
-// The batch on a terminal: SIGINT and SIGTERM ask it to stop at a safe point, progress goes to
-// standard error (one line that updates on a terminal, plain lines on a pipe), results to standard
-// output as each module finishes, and a summary at the end.
+// The batch (batch/BatchRun) on a terminal: SIGINT and SIGTERM ask it to stop at a safe point,
+// progress goes to standard error (one line that updates on a terminal, plain lines on a pipe),
+// results to standard output as each module finishes, and a summary at the end.
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "batch/Batch.h"
+#include "batch/BatchRun.h"
 #include "cli/Runner.h"
 
 namespace tovik::cli {
-
-// `vet` looks at the modules found before any is worked on; a message it returns ends the run with
-// status 2 and nothing sent to a module.
-using FoundVet = std::function<std::optional<std::string>(const std::vector<FoundModule>&)>;
 
 struct BatchOptions {
   // The state of a module an interruption kept from being begun.
@@ -26,9 +22,9 @@ struct BatchOptions {
   bool printAsDone = false;
 };
 
-// Opens the channel, finds the targets and runs a task for each, at most `common.jobs` at once.
-// Prints the results and returns the exit status: 130 when interrupted, else that of the first
-// module (in the targets' order) that did not end well, else 0.
+// Runs the batch with the common options, at most `common.jobs` modules at once. Prints the results
+// and returns the exit status: 130 when interrupted, else that of the first module (in the
+// targets' order) that did not end well, else 0.
 int RunBatch(const char* verb, const CommonOptions& common, const Targets& targets,
              const TaskFactory& make, const BatchOptions& options = {});
 

@@ -84,7 +84,6 @@ class WriteCommand : public ModuleCommand {
   using Job = WriteJob;
 
  private:
-  bool PlanAddressesEvery(const Targets& targets) const;
   Job job_;
   std::optional<std::string> journalPath_;  // --journal; else the default place
   Journal journal_;

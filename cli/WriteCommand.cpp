@@ -70,19 +70,6 @@ std::set<Param> ChosenFields(const ParsedOptions& options) {
 
 }  // namespace
 
-// Whether the plan gives each module named its own module IP, so that a shared one goes nowhere.
-bool WriteCommand::PlanAddressesEvery(const Targets& targets) const {
-  if (targets.all) return false;
-  auto addressed = [](const PlanRow* row) { return row && row->settings.Gives(Param::IP); };
-  for (const auto& mac : targets.macs) {
-    if (!addressed(RowFor(job_.plan, mac, ""))) return false;
-  }
-  for (const auto& ip : targets.ips) {
-    if (!addressed(RowFor(job_.plan, "", ip))) return false;
-  }
-  return true;
-}
-
 void WriteCommand::Configure(const ParsedOptions& options) {
   common_ = ReadCommon(options);
   if (auto path = options.Get("--plan")) {
@@ -119,11 +106,7 @@ void WriteCommand::Configure(const ParsedOptions& options) {
   if (job_.shared.Empty() && !planGives) {
     throw UsageError(Text(job_.plan.empty() ? "cli.write.nothing" : "cli.write.plan_nothing"));
   }
-  // One address in several modules is a conflict on the operator's network, whatever each write
-  // reports: refused before anything is sent.
-  const std::size_t named = targets_.macs.size() + targets_.ips.size();
-  if (job_.shared.Gives(Param::IP) && (targets_.all || named > 1) &&
-      !PlanAddressesEvery(targets_)) {
+  if (SharedIpReachesMany(job_.shared, targets_, job_.plan)) {
     const std::string addressOption = std::string("--") + RowOf(Param::IP).option;
     throw UsageError(Text(
         "cli.write.module_ip_many",

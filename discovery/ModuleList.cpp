@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/Encoding.h"
+#include "platform/Texts.h"
 #include "transport/Cmsocket.h"
 
 namespace tovik {
@@ -40,6 +42,30 @@ void ModuleList::Clear() {
   modules_.clear();
   byIp_.clear();
   byAddress_.clear();
+}
+
+namespace {
+
+// Module addresses are kept as the bytes the module sent; the operator reads them converted.
+std::string Shown(const std::string& moduleAddress) {
+  return Cp936ToUtf8(moduleAddress);
+}
+
+}  // namespace
+
+std::string SameBothWarning(const std::string& address, const std::string& ipText) {
+  return Text("search.same_both", {{"mac", Shown(address)}, {"ip", ipText}});
+}
+
+std::string SameMacWarning(const std::string& address, const std::string& listedIp,
+                           const std::string& ipText) {
+  return Text("search.same_mac", {{"mac", Shown(address)}, {"ip1", listedIp}, {"ip2", ipText}});
+}
+
+std::string SameIpWarning(const std::string& ipText, const std::string& listedAddress,
+                          const std::string& address) {
+  return Text("search.same_ip",
+              {{"ip", ipText}, {"mac1", Shown(listedAddress)}, {"mac2", Shown(address)}});
 }
 
 }  // namespace tovik

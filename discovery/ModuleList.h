@@ -1,7 +1,7 @@
 #pragma once
 // The modules a search found, for callers that are not the window: it grows as modules answer,
 // bounded only by memory and a sanity limit far above any segment (the window keeps its 256-entry
-// tables in TMYCLASS). A module is its reply's source address and the module address it sent.
+// tables in its own). A module is its reply's source address and the module address it sent.
 
 #include <cstddef>
 #include <cstdint>

@@ -8,7 +8,7 @@ std::string SearchRequest(const std::string& localMac) {
   return "<" + std::string(kSearchAddress) + ">,<" + localMac + ">,AT\r\n";
 }
 
-SearchIntake::SearchIntake(TMYCLASS& table, SearchListing listing, Warn warn)
+SearchIntake::SearchIntake(ModuleTable& table, SearchListing listing, Warn warn)
     : table_(&table), listing_(listing), warn_(std::move(warn)) {}
 
 SearchIntake::SearchIntake(ModuleList& list, Warn warn)
@@ -33,7 +33,7 @@ std::optional<std::string> SearchIntake::Take(const Datagram& datagram) {
     if (envelope && IsSearchRequest(*envelope)) return std::nullopt;
     if (table_->CheckSeenReply(address)) return std::nullopt;
     table_->RecordSeenReply(address);
-  } else if (Listed(datagram.ip, address)) {
+  } else if (table_->Holds(datagram.ip, address)) {
     return std::nullopt;
   }
   return table_->AddModule(datagram.ip, datagram.port, address, warn_);
@@ -56,14 +56,6 @@ std::optional<std::string> SearchIntake::TakeIntoList(const Datagram& datagram,
 bool SearchIntake::IsModuleAnswer(const Datagram& datagram) {
   const auto envelope = ReadEnvelope(datagram.bytes);
   return envelope && AnswersSearch(*envelope);
-}
-
-bool SearchIntake::Listed(std::uint32_t ip, const std::string& address) const {
-  for (int i = 0; i < table_->ModuleCount; ++i) {
-    const auto at = static_cast<std::size_t>(i);
-    if (table_->ModuleIPs[at] == ip && table_->ModuleMacs[at] == address) return true;
-  }
-  return false;
 }
 
 std::string AdapterLine(const AdapterInfo& adapter) {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "discovery/ModuleList.h"
+#include "discovery/ModuleTable.h"
 #include "discovery/UdpChannel.h"
 #include "platform/HostFacts.h"
 #include "platform/Texts.h"
-#include "protocol/Mylib.h"
 
 namespace tovik {
 
@@ -37,7 +37,7 @@ enum class SearchListing {
 class SearchIntake {
  public:
   using Warn = std::function<void(const std::string& text)>;
-  SearchIntake(TMYCLASS& table, SearchListing listing, Warn warn);
+  SearchIntake(ModuleTable& table, SearchListing listing, Warn warn);
   // The command line's: module answers only, into a list that grows as modules answer (the
   // window's table holds 256).
   SearchIntake(ModuleList& list, Warn warn);
@@ -53,10 +53,9 @@ class SearchIntake {
 
  private:
   static bool IsModuleAnswer(const Datagram& datagram);
-  bool Listed(std::uint32_t ip, const std::string& address) const;
   std::optional<std::string> TakeIntoList(const Datagram& datagram, const std::string& address);
 
-  TMYCLASS* table_ = nullptr;
+  ModuleTable* table_ = nullptr;
   ModuleList* list_ = nullptr;
   bool listFull_ = false;
   SearchListing listing_;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/HostFacts.h"
 #include "platform/Posix.h"
 #include "protocol/Envelope.h"
-#include "protocol/Mylib.h"
 
 namespace tovik {
 
@@ -70,7 +70,7 @@ bool UdpChannel::Open(std::uint32_t localIP) {
   socket_->RemoteHost = std::string(1, '0');
   socket_->RemotePort = 0;
   socket_->SetActive(true);
-  localMac_ = TMYCLASS::ResolveMac(localIPText_);
+  localMac_ = LocalMacText(localIPText_);
   return socket_->Active();
 }
 
@@ -88,8 +88,7 @@ bool UdpChannel::Active() const {
 }
 
 void UdpChannel::Broadcast(const std::string& bytes) {
-  socket_->SendTo(TMYCLASS::TextToIP("255.255.255.255"), kPort, bytes.data(),
-                  static_cast<int>(bytes.size()));
+  socket_->SendTo(TextToIp("255.255.255.255"), kPort, bytes.data(), static_cast<int>(bytes.size()));
 }
 
 void UdpChannel::TakeQueued() {
@@ -126,21 +125,11 @@ bool UdpChannel::DeliverToChosen(const Datagram& datagram) {
   const std::vector<Link*> targets = chosenLinks_;
   for (Link* link : targets) {
     if (std::find(chosenLinks_.begin(), chosenLinks_.end(), link) == chosenLinks_.end()) continue;
-    if (!Takes(link->chosen_(), address, datagram.ip)) continue;
+    if (!link->TakesChosen(address, datagram.ip)) continue;
     taken = true;
     link->Deliver(datagram.ReplyText());
   }
   return taken;
-}
-
-bool UdpChannel::Takes(const Choice& choice, const std::string& moduleAddress, std::uint32_t ip) {
-  if (choice.everyDatagram) return true;
-  if (!choice.ips.empty() &&
-      std::find(choice.ips.begin(), choice.ips.end(), ip) == choice.ips.end()) {
-    return false;
-  }
-  return std::find(choice.addresses.begin(), choice.addresses.end(), moduleAddress) !=
-         choice.addresses.end();
 }
 
 // False when the datagram reached neither a link nor the search.
@@ -172,7 +161,7 @@ UdpChannel::Link::Link(UdpChannel& channel, std::string moduleAddress, Whereabou
 }
 
 UdpChannel::Link::Link(UdpChannel& channel, Chooser chosen)
-    : channel_(channel), chosen_(std::move(chosen)) {
+    : channel_(channel), where_{{}, false}, chosen_(std::move(chosen)) {
   channel_.chosenLinks_.push_back(this);
 }
 
@@ -206,13 +195,49 @@ bool UdpChannel::Link::TakesFrom(std::uint32_t ip) {
   return true;
 }
 
+bool UdpChannel::Link::TakesChosen(const std::string& moduleAddress, std::uint32_t ip) {
+  const Choice choice = chosen_();
+  if (choice.everyDatagram) return true;
+  if (std::find(choice.addresses.begin(), choice.addresses.end(), moduleAddress) ==
+      choice.addresses.end()) {
+    return false;
+  }
+  if (choice.ips.empty()) return true;
+  if (std::find(choice.ips.begin(), choice.ips.end(), ip) != choice.ips.end()) return true;
+  return !followed_.empty() && Followed(choice) == followed_ && TakesFrom(ip);
+}
+
+std::string UdpChannel::Link::Followed(const Choice& choice) {
+  if (choice.everyDatagram || choice.addresses.empty() || choice.ips.empty()) return {};
+  return choice.addresses.front() + "@" + std::to_string(choice.ips.front());
+}
+
+void UdpChannel::Link::Follow(const Choice& choice) {
+  const std::string now = Followed(choice);
+  if (now == followed_) return;
+  followed_ = now;
+  where_ = {{}, false};
+  moving_.clear();
+}
+
+// A module-IP set counts its new IP from when it is sent (the module may answer from there before
+// its OK).
 void UdpChannel::Link::SetSent(Param param, const std::string& argument) {
+  if (chosen_) {
+    Follow(chosen_());
+    if (followed_.empty()) return;
+  }
   if (param != Param::IP) return;
   if (auto ip = IpOf(argument)) moving_.push_back(*ip);
 }
 
 // The module may take its new address at once or only after a restart: the old one still counts.
+// After a DHCP set nobody knows its next address: the next IP it answers from joins.
 void UdpChannel::Link::SetTaken(Param param, const std::string& argument) {
+  if (chosen_) {
+    Follow(chosen_());
+    if (followed_.empty()) return;
+  }
   if (param == Param::DHCP) where_.learn = true;
   if (param != Param::IP) return;
   const auto ip = IpOf(argument);

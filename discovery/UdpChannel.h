@@ -97,7 +97,8 @@ class UdpChannel {
   // A link whose module is the one chosen at the moment a datagram arrives (the window's link: the
   // operator may choose another module, or none, at any time). `chosen` is asked for every
   // datagram; the channel matches the envelope's module address (from byte 1 up to the first ">",
-  // whatever the rest of the datagram looks like) against what it gives.
+  // whatever the rest of the datagram looks like) against what it gives. Where a set through the
+  // link moved the chosen module counts as well, until another module is chosen.
   struct Choice {
     bool everyDatagram = false;          // no module chosen: the link takes whatever arrives
     std::vector<std::string> addresses;  // the chosen module's (and any new one it answers under)
@@ -116,7 +117,6 @@ class UdpChannel {
  private:
   void Configure();
   bool DeliverToChosen(const Datagram& datagram);
-  static bool Takes(const Choice& choice, const std::string& moduleAddress, std::uint32_t ip);
   bool DeliverToLinks(const Datagram& datagram);
 
   std::unique_ptr<TcmSocket> ownSocket_;
@@ -154,6 +154,8 @@ class UdpChannel::Link : public SessionChannel {
 
   // Whether a reply from `ip` is this module's (an IP learnt is kept).
   bool TakesFrom(std::uint32_t ip);
+  // Whether a datagram naming `moduleAddress` from `ip` is the chosen module's (a chosen link).
+  bool TakesChosen(const std::string& moduleAddress, std::uint32_t ip);
   // Where the module answers from, acknowledged sets included.
   const Whereabouts& Where() const { return where_; }
 
@@ -165,6 +167,13 @@ class UdpChannel::Link : public SessionChannel {
   // Where a module-IP set sent may have moved the module before its OK came.
   std::vector<std::uint32_t> moving_;
   Chooser chosen_;
+  // A chosen link: the module whose moves where_ and moving_ hold (its module address and where
+  // it answered the search from), so that they lapse when another module is chosen.
+  std::string followed_;
+  // A chosen link: the module chosen now, as followed_ names it; empty while the link takes
+  // whatever arrives, or the chosen module's place is not known.
+  static std::string Followed(const Choice& choice);
+  void Follow(const Choice& choice);
   ModuleSession* session_ = nullptr;
 };
 

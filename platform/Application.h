@@ -25,7 +25,6 @@ class TApplication {
   EventLoop& Loop() { return loop_; }
   Dialogs& DialogsImpl() { return dialogs_; }
 
-  const std::string& Title() const { return title_; }
   void SetTitle(std::string title) { title_ = std::move(title); }
 
   // Shows a modal box; beyond kMaxOpenBoxes nested boxes the request goes to the overflow sink

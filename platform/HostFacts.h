@@ -55,6 +55,12 @@ std::string IpToText(std::uint32_t ip);
 // The PC's MAC text of a hardware address: six lowercase two-digit groups joined by ":"; empty
 // when there is none.
 std::string MacText(const std::optional<std::array<std::uint8_t, 6>>& mac);
+// The network-order address of a dotted text, read leniently: group i becomes byte i, each group a
+// decimal number cut to eight bits, so "255.255.255.255" gives all ones.
+std::uint32_t TextToIp(const std::string& text);
+// The MAC text ("%02x:" groups, lowercase) of the PC's adapter holding a dotted address; empty
+// when no adapter holds it.
+std::string LocalMacText(const std::string& addressText);
 
 // Installs `facts` (not owned) as the process's host facts; nullptr restores the real ones.
 void SetHost(HostFacts* facts);

@@ -27,7 +27,6 @@ class LoopQueue {
   Handle AddWatch(int fd, Callback cb);
   void RemoveWatch(Handle handle) { watches_.erase(handle); }
 
-  std::size_t TimerCount() const { return timers_.size(); }
   // The earliest due time, or -1 without timers.
   std::int64_t NextDue() const;
   // A mark that TakeDue can use to leave out the timers started after it.

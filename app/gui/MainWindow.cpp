@@ -18,6 +18,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include "app/ViewPolicy.h"
+
 namespace tovik {
 
 namespace {
@@ -26,9 +28,12 @@ QString Q(const std::string& text) {
   return QString::fromStdString(text);
 }
 
-// clBtnFace and clGradientActiveCaption of the classic Windows scheme the window was drawn in.
+// clBtnFace of the classic Windows scheme the window was drawn in.
 const QColor kFaceColour(240, 240, 240);
-const QColor kMemoColour(185, 209, 234);
+
+QColor ToQt(Rgb colour) {
+  return {colour.red, colour.green, colour.blue};
+}
 
 QStringList ToQt(const std::vector<std::string>& items) {
   QStringList list;
@@ -52,9 +57,7 @@ void ScrollToEnd(QPlainTextEdit* memo) {
   memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum());
 }
 
-// A click on a list box reaches the model with the line under the pointer, or -1 for the empty part
-// of the list, as the list's own click event would. Moving the selection with the keyboard is a
-// click too: the operator then sees the line the frames go to highlighted.
+// A list's clicks and keyboard moves, picked as every view picks them (ViewPolicy.h).
 class ListClickFilter : public QObject {
  public:
   ListClickFilter(QListWidget* list, const TListBox& model, std::function<void(int)> picked)
@@ -66,10 +69,9 @@ class ListClickFilter : public QObject {
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
       const QModelIndex index =
           list_->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
-      picked_(index.isValid() ? index.row() : -1);
-    } else if (watched == list_ && event->type() == QEvent::KeyRelease &&
-               list_->currentRow() >= 0 && list_->currentRow() != model_.ItemIndex()) {
-      picked_(list_->currentRow());
+      picked_(index.isValid() ? index.row() : kNoLine);
+    } else if (watched == list_ && event->type() == QEvent::KeyRelease) {
+      if (const auto line = KeyboardPick(model_, list_->currentRow())) picked_(*line);
     }
     return QObject::eventFilter(watched, event);
   }
@@ -163,22 +165,18 @@ MainWindow::~MainWindow() {
   if (busyCursor_) QApplication::restoreOverrideCursor();
 }
 
-QPoint MainWindow::FittedPosition(QPoint designed, QSize size, QRect available) {
-  const int x =
-      std::max(available.left(), std::min(designed.x(), available.right() + 1 - size.width()));
-  const int y =
-      std::max(available.top(), std::min(designed.y(), available.bottom() + 1 - size.height()));
-  return {x, y};
-}
-
 void MainWindow::MoveToDesignedPosition() {
   const QPoint designed(form_.Left, form_.Top);
   QScreen* screen = QGuiApplication::screenAt(designed);
   if (!screen) screen = QGuiApplication::primaryScreen();
   // The frame once the window manager has framed the window; before that the window's own size.
   adjustSize();
+  if (!screen) return move(designed);
   const QSize size = frameGeometry().size().expandedTo(this->size());
-  move(screen ? FittedPosition(designed, size, screen->availableGeometry()) : designed);
+  const QRect free = screen->availableGeometry();
+  const ScreenPoint at = FittedPosition({form_.Left, form_.Top}, {size.width(), size.height()},
+                                        {free.x(), free.y(), free.width(), free.height()});
+  move(at.x, at.y);
 }
 
 void MainWindow::ShowBusy() {
@@ -299,7 +297,7 @@ QWidget* MainWindow::CreateWidget(TControl& control, QWidget* parent) {
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     QPalette palette = memo->palette();
-    palette.setColor(QPalette::Base, kMemoColour);
+    palette.setColor(QPalette::Base, ToQt(kMemoColour));
     memo->setPalette(palette);
     // Set while the model's text is written into the widget, so that it is not echoed back.
     auto applying = std::make_shared<bool>(false);
@@ -315,8 +313,8 @@ QWidget* MainWindow::CreateWidget(TControl& control, QWidget* parent) {
     model->Changed.Connect(WhileAlive(sync));
     model->Appended.Connect(WhileAlive([model, memo, applying] {
       *applying = true;
-      // One model line is one text block; the empty document already holds the first, empty one.
-      if (model->Lines().size() == 1) {
+      // One model line is one text block.
+      if (IsFirstLogLine(*model)) {
         memo->setPlainText(Q(model->Lines().back()));
       } else {
         QTextCursor cursor(memo->document());
@@ -344,9 +342,7 @@ void MainWindow::BindCommon(TControl& control, QWidget* widget) {
   };
   if (control.FontHeight() != 0) {
     QFont font = DesignFont();
-    // A negative height is a pixel height; Chinese below 10 pixels is unreadable, so that is the
-    // least the window uses.
-    font.setPixelSize(std::max(10, std::abs(control.FontHeight())));
+    font.setPixelSize(OwnFontPixels(control.FontHeight()));
     widget->setFont(font);
   }
   sync();

@@ -25,11 +25,6 @@ class MainWindow : public QMainWindow {
   // The font of the window: the designed 8-point sans serif, with a CJK face for the Chinese texts.
   static QFont DesignFont();
 
-  // Where a window of `size` goes: the designed position where it fits in the screen's free area
-  // `available`, else the nearest position that keeps it on that screen (its top-left corner in
-  // sight where it is larger than the screen).
-  static QPoint FittedPosition(QPoint designed, QSize size, QRect available);
-
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;

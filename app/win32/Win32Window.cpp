@@ -2,9 +2,7 @@
 
 #include <commctrl.h>
 
-#include <algorithm>
-#include <cstdlib>
-
+#include "app/ViewPolicy.h"
 #include "platform/win32/widgets/WideText.h"
 
 namespace tovik {
@@ -16,9 +14,7 @@ constexpr int kFirstControlId = 1000;
 constexpr int kFirstMenuId = 5000;
 // The pixel height of the designed 8-point font at 96 dots per inch.
 constexpr int kDesignFontPixels = 11;
-constexpr int kLeastFontPixels = 10;
-// The log's background: clGradientActiveCaption of the classic scheme the window was drawn in.
-constexpr COLORREF kMemoColour = RGB(185, 209, 234);
+constexpr COLORREF kMemoBackground = RGB(kMemoColour.red, kMemoColour.green, kMemoColour.blue);
 // How far a combo box's list drops down, in designed pixels.
 constexpr int kDropDownHeight = 260;
 // A fixed single border: system menu, minimise and close, no maximise and no sizing.
@@ -72,7 +68,7 @@ Win32Window::Win32Window(TFrmMain& form, EventLoop& loop, HICON icon) : form_(fo
   windowClass.lpszClassName = kClassName;
   RegisterClassExW(&windowClass);
 
-  memoBrush_ = CreateSolidBrush(kMemoColour);
+  memoBrush_ = CreateSolidBrush(kMemoBackground);
   window_ = CreateWindowExW(0, kClassName, Wide(form_.Caption).c_str(), kWindowStyle, CW_USEDEFAULT,
                             CW_USEDEFAULT, 100, 100, nullptr, nullptr, instance, this);
   dpi_ = DpiOf(window_);
@@ -113,12 +109,6 @@ HWND Win32Window::HandleOf(const TControl* control) const {
   return nullptr;
 }
 
-POINT Win32Window::FittedPosition(POINT designed, SIZE size, const RECT& available) {
-  const LONG x = std::max(available.left, std::min(designed.x, available.right - size.cx));
-  const LONG y = std::max(available.top, std::min(designed.y, available.bottom - size.cy));
-  return {x, y};
-}
-
 int Win32Window::Scaled(int pixels) const {
   return MulDiv(pixels, static_cast<int>(dpi_), 96);
 }
@@ -142,13 +132,11 @@ HFONT Win32Window::MakeFont(int pixels) const {
                      DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
 }
 
-// A font height of a control's own is negative for pixels, as the form keeps it; Chinese below 10
-// pixels is unreadable, so that is the least a control's own font gets.
 HFONT Win32Window::FontOf(const TControl& control) {
   const int height = control.FontHeight();
   if (height == 0) return font_;
   HFONT& font = ownFonts_[height];
-  if (!font) font = MakeFont(std::max(kLeastFontPixels, std::abs(height)));
+  if (!font) font = MakeFont(OwnFontPixels(height));
   return font;
 }
 
@@ -398,10 +386,11 @@ void Win32Window::SyncMemo(Bound& bound) {
 }
 
 void Win32Window::AppendToMemo(Bound& bound) {
-  const auto& lines = static_cast<TMemo*>(bound.model)->Lines();
-  // One model line is one line of the control; the empty control already holds the first.
-  const std::wstring line = (lines.size() == 1 ? L"" : L"\r\n") + Wide(lines.back());
-  if (lines.size() == 1) SetWindowTextW(bound.handle, L"");
+  const auto& memo = *static_cast<TMemo*>(bound.model);
+  // One model line is one line of the control.
+  const bool first = IsFirstLogLine(memo);
+  const std::wstring line = (first ? L"" : L"\r\n") + Wide(memo.Lines().back());
+  if (first) SetWindowTextW(bound.handle, L"");
   const auto end = static_cast<WPARAM>(GetWindowTextLengthW(bound.handle));
   applying_ = true;
   SendMessageW(bound.handle, EM_SETSEL, end, end);
@@ -444,10 +433,12 @@ void Win32Window::OnCommand(WORD id, WORD code, HWND from) {
       break;
     }
     case Kind::List:
-      // A keyboard move of the selection is a click too; the mouse's clicks come from ListProc.
+      // A keyboard move of the selection (ViewPolicy.h); the mouse's clicks come from ListProc.
       if (code == LBN_SELCHANGE && !mouseInList_) {
         const int row = static_cast<int>(SendMessageW(bound.handle, LB_GETCURSEL, 0, 0));
-        if (row != static_cast<TListBox*>(bound.model)->ItemIndex()) OnListClick(bound, row);
+        if (const auto line = KeyboardPick(*static_cast<TListBox*>(bound.model), row)) {
+          OnListClick(bound, *line);
+        }
       }
       break;
     default:
@@ -460,8 +451,7 @@ void Win32Window::OnListClick(Bound& bound, int row) {
   Run([model, row] { model->Pick(row); });
 }
 
-// A click on a list box reaches the model with the line under the pointer, or -1 for the empty
-// part of the list, as the list's own click event would.
+// A click on a list box picks the line under the pointer, or none (ViewPolicy.h).
 LRESULT CALLBACK Win32Window::ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam,
                                        UINT_PTR index, DWORD_PTR self) {
   auto* window = reinterpret_cast<Win32Window*>(self);
@@ -470,7 +460,7 @@ LRESULT CALLBACK Win32Window::ListProc(HWND list, UINT message, WPARAM wParam, L
   if (message == WM_LBUTTONUP && window->mouseInList_) {
     window->mouseInList_ = false;
     const auto hit = static_cast<DWORD>(SendMessageW(list, LB_ITEMFROMPOINT, 0, lParam));
-    const int row = HIWORD(hit) ? -1 : static_cast<int>(LOWORD(hit));
+    const int row = HIWORD(hit) ? kNoLine : static_cast<int>(LOWORD(hit));
     window->OnListClick(window->bound_[index], row);
   }
   return result;
@@ -562,7 +552,10 @@ void Win32Window::MoveToDesignedPosition() {
   monitor.cbSize = sizeof monitor;
   GetMonitorInfoW(MonitorFromPoint(designed, MONITOR_DEFAULTTOPRIMARY), &monitor);
   const SIZE size = FrameSize();
-  const POINT at = FittedPosition(designed, size, monitor.rcWork);
+  const RECT& free = monitor.rcWork;
+  const ScreenPoint at =
+      FittedPosition({form_.Left, form_.Top}, {size.cx, size.cy},
+                     {free.left, free.top, free.right - free.left, free.bottom - free.top});
   SetWindowPos(window_, nullptr, at.x, at.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -611,7 +604,7 @@ LRESULT Win32Window::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLOREDIT: {
       const HWND memo = HandleOf(form_.MemoInfo);
       if (reinterpret_cast<HWND>(lParam) == memo) {
-        SetBkColor(reinterpret_cast<HDC>(wParam), kMemoColour);
+        SetBkColor(reinterpret_cast<HDC>(wParam), kMemoBackground);
         return reinterpret_cast<LRESULT>(memoBrush_);
       }
       break;

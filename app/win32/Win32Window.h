@@ -33,11 +33,6 @@ class Win32Window {
   // was handled here (the loop's message filter; a box's own loop never sees the window's keys).
   bool FilterMessage(MSG& message);
 
-  // Where a window of `size` goes: the designed position where it fits in the screen's free area
-  // `available`, else the nearest position that keeps it on that screen (its top-left corner in
-  // sight where it is larger than the screen).
-  static POINT FittedPosition(POINT designed, SIZE size, const RECT& available);
-
  private:
   enum class Kind { GroupBox, Label, Button, Edit, Combo, List, Memo };
   struct Bound {

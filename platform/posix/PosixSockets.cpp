@@ -84,9 +84,10 @@ int PosixSockets::Bind(int fd, SockAddr local) {
   const bool byInterface = type != SOCK_STREAM && local.ip != 0 && local.ip != 0xFFFFFFFFu;
   std::string device = byInterface ? Host().InterfaceOfAddress(local.ip) : std::string();
   SockAddr target = local;
-  lastBindUsedDevice_ = false;
   if (!device.empty()) {
-    lastBindUsedDevice_ = BindToInterface(fd, device);
+    // Without the right to bind to a device the socket stays on the wildcard address of every
+    // interface; the bind itself still goes ahead.
+    BindToInterface(fd, device);
     target.ip = 0;
   }
   sockaddr_in sa = ToSockaddr(target);

@@ -45,15 +45,10 @@ class PosixSockets : public SocketApi {
   EventLoop::Handle Watch(EventLoop& loop, int fd, std::function<void()> cb) override;
   void Unwatch(EventLoop& loop, EventLoop::Handle handle) override;
 
-  // Whether the last interface binding could use SO_BINDTODEVICE (false: fell back to the
-  // wildcard address on every interface).
-  bool LastBindUsedDevice() const { return lastBindUsedDevice_; }
-
  private:
   int Fail();  // records errno as a Winsock code; returns -1
   int Fail(int winsockCode);
   int lastError_ = 0;
-  bool lastBindUsedDevice_ = false;
   // Interface addresses of sockets bound to the wildcard address on one interface.
   std::map<int, std::uint32_t> interfaceBound_;
 };

@@ -30,7 +30,6 @@ class VirtualLoop : public EventLoop {
   void RunDue();
 
   bool QuitRequested() const { return quit_; }
-  std::size_t PendingTimers() const { return queue_.TimerCount(); }
   // Virtual time of the next timer, or -1.
   std::int64_t NextDue() const;
 

@@ -80,6 +80,55 @@ TEST(PlanChecks, AmbiguitiesNameTheirRows) {
             "'" + chinese.substr(0, 78) + "...'（81 字节）");
 }
 
+TEST(PlanChecks, ASharedModuleIpIsRefusedWhenItWouldReachSeveralModules) {
+  Settings withIp;
+  withIp.Put(Param::IP, ParamValue{"198.18.1.50"});
+  PlanRow ownIp;
+  ownIp.mac = "4E:17:00:00:00:0A";
+  ownIp.settings.Put(Param::IP, ParamValue{"198.18.1.60"});
+  PlanRow noIp;
+  noIp.ip = "198.18.1.11";
+  auto targets = [](std::vector<std::string> macs, std::vector<std::string> ips, bool all) {
+    Targets t;
+    t.macs = std::move(macs);
+    t.ips = std::move(ips);
+    t.all = all;
+    return t;
+  };
+  struct Case {
+    const char* what;
+    Settings shared;
+    Targets targets;
+    std::vector<PlanRow> plan;
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {"one module named", withIp, targets({"4E:17:00:00:00:0A"}, {}, false), {}, false},
+      {"two named", withIp, targets({"4E:17:00:00:00:0A"}, {"198.18.1.11"}, false), {}, true},
+      {"all", withIp, targets({}, {}, true), {ownIp}, true},
+      {"no shared ip", Settings{}, targets({}, {}, true), {}, false},
+      {"the plan gives each its own",
+       withIp,
+       targets({"4E:17:00:00:00:0A"}, {"198.18.1.11"}, false),
+       {ownIp,
+        [] {
+          PlanRow r;
+          r.ip = "198.18.1.11";
+          r.settings.Put(Param::IP, ParamValue{"198.18.1.61"});
+          return r;
+        }()},
+       false},
+      {"one row without its own",
+       withIp,
+       targets({"4E:17:00:00:00:0A"}, {"198.18.1.11"}, false),
+       {ownIp, noIp},
+       true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SharedIpReachesMany(c.shared, c.targets, c.plan), c.refused) << c.what;
+  }
+}
+
 TEST(Journal, LinesAreJsonWhateverAModuleSentAndTheFileIsRotatedBySize) {
   const std::string dir =
       (std::filesystem::temp_directory_path() / ("tovik-journal-test-" + std::to_string(getpid())))

@@ -323,6 +323,36 @@ TEST(AnswersInAModulesName, CountOnlyFromWhereTheModuleAnswers) {
   EXPECT_EQ(a.report.values.at(Param::Name), "PumpA");
 }
 
+// The window's link follows the module chosen; where a set through it moved that module counts for
+// that module only: a module-IP set's new IP from when it is sent, after a DHCP set the next IP the
+// module answers from.
+TEST(ChosenLink, FollowsWhereASetMovedTheChosenModule) {
+  Bench bench;
+  ASSERT_TRUE(bench.opened);
+  UdpChannel::Choice choice{false, {kAddressC}, {kIpA}};
+  SessionOnChannel chosen(bench.loop, bench.channel->LinkToChosen([&] { return choice; }));
+  constexpr std::uint32_t kMovedIp = Ip(198, 18, 0, 77);
+  constexpr std::uint32_t kLeasedIp = Ip(198, 18, 0, 88);
+  auto takes = [&](std::uint32_t from, const char* address) {
+    chosen.state.AckPending = true;
+    bench.net.Deliver(SockAddr{from, 5000}, 5000, std::string("<") + address + ">,OK\r\n");
+    bench.loop.AdvanceBy(10);
+    return !chosen.state.AckPending;
+  };
+  EXPECT_FALSE(takes(kMovedIp, kAddressC));
+  chosen.link->SetSent(Param::IP, "198.18.0.77");
+  EXPECT_TRUE(takes(kMovedIp, kAddressC));
+  EXPECT_TRUE(takes(kIpA, kAddressC)) << "the old IP still counts";
+  EXPECT_FALSE(takes(kMovedIp, kAddressA)) << "another module from the new IP";
+
+  choice = {false, {kAddressA}, {kIpB}};
+  EXPECT_FALSE(takes(kMovedIp, kAddressA)) << "the move was C's";
+  chosen.link->SetTaken(Param::DHCP, "1");
+  EXPECT_TRUE(takes(kLeasedIp, kAddressA)) << "the first IP after a DHCP set is learnt";
+  EXPECT_TRUE(takes(kLeasedIp, kAddressA));
+  EXPECT_FALSE(takes(kMovedIp, kAddressA)) << "only that one";
+}
+
 // Who takes a datagram: a claiming search takes it whole while it claims; a link that follows a
 // choice takes what names its chosen module whatever the datagram's form (the window has always
 // taken its chosen module's replies so), and everything while none is chosen; a module's own link

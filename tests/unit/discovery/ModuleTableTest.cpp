@@ -8,7 +8,7 @@
 
 #include "discovery/ModuleList.h"
 #include "platform/virtual/FakeHost.h"
-#include "protocol/Mylib.h"
+#include "app/Mylib.h"
 
 namespace tovik {
 namespace {

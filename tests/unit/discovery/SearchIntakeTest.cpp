@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Mylib.h"
 #include "discovery/Search.h"
 #include "platform/virtual/FakeHost.h"
 

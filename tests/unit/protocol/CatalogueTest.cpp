@@ -12,7 +12,7 @@
 
 #include "app/ParamControls.h"
 #include "protocol/Catalogue.h"
-#include "protocol/Mylib.h"
+#include "app/Mylib.h"
 #include "support/FormFixture.h"
 
 namespace tovik {

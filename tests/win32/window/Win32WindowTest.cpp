@@ -225,24 +225,5 @@ TEST_F(Win32WindowTest, ClosingTheWindowRunsFormClose) {
   EXPECT_FALSE(IsWindow(window->Handle()));
 }
 
-TEST(Win32WindowPlace, KeepsTheDesignedPositionWhereTheWindowFitsElseTheNearestOnScreen) {
-  struct Case {
-    RECT available;
-    POINT expected;
-  };
-  const SIZE size{716, 641};
-  const Case cases[] = {
-      {{0, 0, 1920, 1040}, {200, 50}},      // room enough
-      {{0, 0, 853, 653}, {137, 12}},        // a small screen: pushed up and left onto it
-      {{0, 0, 640, 480}, {0, 0}},           // smaller than the window: its corner in sight
-      {{1920, 0, 3840, 1040}, {1920, 50}},  // another monitor to the right
-  };
-  for (const auto& c : cases) {
-    const POINT at = Win32Window::FittedPosition({200, 50}, size, c.available);
-    EXPECT_EQ(at.x, c.expected.x) << c.available.left << "," << c.available.right;
-    EXPECT_EQ(at.y, c.expected.y) << c.available.top << "," << c.available.bottom;
-  }
-}
-
 }  // namespace
 }  // namespace tovik

@@ -245,25 +245,6 @@ TEST_F(MainWindowTest, BusyFormShowsTheWaitCursorUntilThePauseEnds) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-// The designed place stays where the window fits; a small or scaled screen gets it moved on.
-TEST(MainWindowPlace, KeepsTheDesignedPositionWhereTheWindowFits) {
-  const QSize window(716, 640);
-  struct Case {
-    const char* screen;
-    QRect available;
-    QPoint expected;
-  };
-  for (const Case& c : std::vector<Case>{
-           {"1920x1080", {0, 0, 1920, 1040}, {200, 50}},
-           {"1024x768", {0, 0, 1024, 740}, {200, 50}},
-           {"1280 px at 1.5x, a panel on top", {0, 27, 853, 507}, {137, 27}},
-           {"900x660", {0, 0, 900, 660}, {184, 20}},
-       }) {
-    SCOPED_TRACE(c.screen);
-    EXPECT_EQ(MainWindow::FittedPosition({200, 50}, window, c.available), c.expected);
-  }
-}
-
 TEST_F(MainWindowTest, MemoShowsTheHelpTextAndTheStartLine) {
   const QStringList expected = {
       "操作说明：",

@@ -1,19 +1,20 @@
 #pragma once
-// TMYCLASS: the state every part of the program shares (the modules found, the module chosen, the
-// channel, the command in progress, the PC's own addresses), and the command texts. One instance,
-// MyClass, exists before the window and after it.
+// TMYCLASS: the window's state, shared by all its handlers (the modules found, the module chosen,
+// the channel, the command in progress, the PC's own addresses), and the command texts. One
+// instance, MyClass, exists before the window and after it.
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "discovery/ModuleTable.h"
 #include "protocol/Catalogue.h"
 #include "protocol/Codes.h"
 
 namespace tovik {
 
-class TMYCLASS {
+class TMYCLASS : public ModuleTable {
  public:
   static constexpr int kMaxModules = 256;
   static constexpr int kSeenReplies = 512;
@@ -39,21 +40,15 @@ class TMYCLASS {
 
   // A copy of ModuleMacs[SelectedModule]; empty when nothing is selected.
   std::string GetSelectedMac() const;
-  // The network-order address of a dotted text ("255.255.255.255" gives all ones).
-  static std::uint32_t TextToIP(const std::string& text);
-  // The MAC text ("%02x:" groups, lowercase) of the PC's adapter holding a dotted address; empty
-  // when no adapter holds it.
-  static std::string ResolveMac(const std::string& addressText);
 
   // Module tables and search intake.
   void ClearModules();
-  // Stores a module when there is room and returns its list line, else empty text. Every warning
-  // the reply draws (same module address, same IP) goes to `warn` in list order.
   std::string AddModule(std::uint32_t ip, std::uint16_t port, const std::string& address,
-                        const std::function<void(const std::string&)>& warn);
-  void ClearSeenReplies();
-  bool CheckSeenReply(const std::string& address) const;
-  void RecordSeenReply(const std::string& address);
+                        const std::function<void(const std::string&)>& warn) override;
+  void ClearSeenReplies() override;
+  bool CheckSeenReply(const std::string& address) const override;
+  void RecordSeenReply(const std::string& address) override;
+  bool Holds(std::uint32_t ip, const std::string& address) const override;
   // The list line of entry i: dotted address, ":", module address.
   std::string ModuleLine(int index) const;
 

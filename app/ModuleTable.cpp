@@ -1,37 +1,12 @@
+#include "app/Mylib.h"
 #include "discovery/ModuleList.h"
 #include "platform/Encoding.h"
-#include "platform/Texts.h"
-#include "protocol/Mylib.h"
 #include "transport/Cmsocket.h"
 
 // The module tables: every search reply taken in becomes one entry, with warnings when its address
 // or its module address repeats one already listed.
 
 namespace tovik {
-
-namespace {
-
-// Module addresses are kept as the bytes the module sent; the operator reads them converted.
-std::string Shown(const std::string& moduleAddress) {
-  return Cp936ToUtf8(moduleAddress);
-}
-
-}  // namespace
-
-std::string SameBothWarning(const std::string& address, const std::string& ipText) {
-  return Text("search.same_both", {{"mac", Shown(address)}, {"ip", ipText}});
-}
-
-std::string SameMacWarning(const std::string& address, const std::string& listedIp,
-                           const std::string& ipText) {
-  return Text("search.same_mac", {{"mac", Shown(address)}, {"ip1", listedIp}, {"ip2", ipText}});
-}
-
-std::string SameIpWarning(const std::string& ipText, const std::string& listedAddress,
-                          const std::string& address) {
-  return Text("search.same_ip",
-              {{"ip", ipText}, {"mac1", Shown(listedAddress)}, {"mac2", Shown(address)}});
-}
 
 void TMYCLASS::ClearModules() {
   SelectedModule = -1;
@@ -77,6 +52,14 @@ void TMYCLASS::ClearSeenReplies() {
 
 // Only a reply without a module address is dropped: two modules sharing one MAC address must still
 // reach the duplicate warnings, and a repeated answer of one module is worth a warning as well.
+bool TMYCLASS::Holds(std::uint32_t ip, const std::string& address) const {
+  for (int i = 0; i < ModuleCount; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    if (ModuleIPs[at] == ip && ModuleMacs[at] == address) return true;
+  }
+  return false;
+}
+
 bool TMYCLASS::CheckSeenReply(const std::string& address) const {
   return address.empty();
 }
@@ -93,7 +76,7 @@ void TMYCLASS::RecordSeenReply(const std::string& address) {
 std::string TMYCLASS::ModuleLine(int index) const {
   if (index < 0 || index >= kMaxModules) return {};
   const auto at = static_cast<std::size_t>(index);
-  return IpToText(ModuleIPs[at]) + ":" + Shown(ModuleMacs[at]);
+  return IpToText(ModuleIPs[at]) + ":" + Cp936ToUtf8(ModuleMacs[at]);
 }
 
 }  // namespace tovik

@@ -1,8 +1,5 @@
-#include "protocol/Mylib.h"
+#include "app/Mylib.h"
 
-#include <cstdio>
-
-#include "platform/HostFacts.h"
 #include "protocol/Catalogue.h"
 
 namespace tovik {
@@ -53,30 +50,6 @@ constinit const std::array<const char*, kConfigKeyCount> TMYCLASS::ConfigKeys = 
 std::string TMYCLASS::GetSelectedMac() const {
   if (SelectedModule < 0 || SelectedModule >= kMaxModules) return {};
   return ModuleMacs[static_cast<std::size_t>(SelectedModule)];
-}
-
-std::uint32_t TMYCLASS::TextToIP(const std::string& text) {
-  // Group i of the dotted text becomes byte i; each group is read as a decimal number and cut to
-  // eight bits, so the broadcast text gives all ones.
-  std::uint32_t result = 0;
-  int group = 0;
-  unsigned value = 0;
-  for (char c : text) {
-    if (c == '.') {
-      if (group < 4) result |= (value & 0xFFu) << (8 * group);
-      ++group;
-      value = 0;
-    } else if (c >= '0' && c <= '9') {
-      value = value * 10 + static_cast<unsigned>(c - '0');
-      if (value > 0xFFFF) value = 0xFFFF;
-    }
-  }
-  if (group < 4) result |= (value & 0xFFu) << (8 * group);
-  return result;
-}
-
-std::string TMYCLASS::ResolveMac(const std::string& addressText) {
-  return MacText(Host().MacOfAddress(TextToIP(addressText)));
 }
 
 }  // namespace tovik

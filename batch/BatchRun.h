@@ -1,0 +1,68 @@
+#pragma once
+// One batch from start to end, as any caller without an operator runs it: the channel opened, the
+// targets searched for and resolved, the modules found vetted, a task run on each, and the status
+// of the whole. The caller watches through hooks (progress, results as they come) and says when to
+// stop; the bench it passes decides where notices go.
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "batch/Batch.h"
+#include "batch/ExitStatus.h"
+#include "batch/Targets.h"
+#include "batch/Workbench.h"
+
+namespace tovik {
+
+// Looks at the modules found before any is worked on; a message it returns ends the run with
+// ExitStatus::Usage and nothing sent to a module.
+using FoundVet = std::function<std::optional<std::string>(const std::vector<FoundModule>&)>;
+
+// What a batch works on and how.
+struct BatchRequest {
+  // One serial line (its one module, no search), else UDP through `adapter` (empty: any).
+  std::optional<std::string> serial;
+  int baudRate = 115200;
+  std::string adapter;
+  int waitMs = 1000;  // how long the search listens
+  int jobs = 16;      // modules worked on at once
+  Targets targets;
+  TaskFactory make;
+  // The state of a module an interruption kept from being begun.
+  WriteState notBegun = WriteState::None;
+  FoundVet vet;
+};
+
+// How a caller follows the run; every hook may be empty.
+struct BatchWatch {
+  // The modules are known and about to be worked on (nothing has failed the whole run).
+  std::function<void(std::size_t total)> begun;
+  // A module is through: its index in Batch::Results().
+  std::function<void(const Batch& batch, std::size_t index)> finished;
+  // Asked between events; once it holds, the batch stops at a safe point.
+  std::function<bool()> stopAsked;
+  // Runs after each look (progress).
+  std::function<void()> between;
+};
+
+// How the run ended.
+struct BatchReport {
+  // Not Ok when the run failed as a whole before any module was worked on (channel, search, vet,
+  // no module): nothing was sent to a module, and `results` is empty.
+  Outcome failed;
+  std::vector<ModuleResult> results;
+  std::size_t good = 0;
+  bool interrupted = false;
+  // Interrupted when stopped, else that of the first module (in the targets' order) that did not
+  // end well, else Ok; the failure's status when the run failed as a whole.
+  ExitStatus status = ExitStatus::Ok;
+  // Whether some module was not found (where to look next is worth saying).
+  bool AnyNotFound() const;
+};
+
+BatchReport RunBatch(Workbench& bench, const BatchRequest& request, const BatchWatch& watch = {});
+
+}  // namespace tovik
