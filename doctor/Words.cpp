@@ -1,7 +1,6 @@
 #include "doctor/Words.h"
 
 #include <algorithm>
-#include <sstream>
 
 #include "platform/Escape.h"
 #include "platform/HostFacts.h"
@@ -110,26 +109,6 @@ Message ErrorMeaning(int code) {
     default:
       return Message("doctor.error.unexpected");
   }
-}
-
-std::vector<std::string> Tokens(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<std::string> tokens;
-  std::string token;
-  while (in >> token) tokens.push_back(token);
-  return tokens;
-}
-
-std::string Trim(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
-}
-
-std::string FirstLine(const std::string& text) {
-  const std::string trimmed = Trim(text);
-  return trimmed.substr(0, trimmed.find('\n'));
 }
 
 }  // namespace tovik::doctor

@@ -33,8 +33,4 @@ Message ErrorMeaning(int code);
 // first after the PC's own; empty when there is none.
 std::string FreeAddressIn(const InterfaceState& adapter, const std::vector<std::uint32_t>& taken);
 
-std::vector<std::string> Tokens(const std::string& line);
-std::string Trim(const std::string& text);
-std::string FirstLine(const std::string& text);
-
 }  // namespace tovik::doctor
