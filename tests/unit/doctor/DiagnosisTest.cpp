@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Posix.h"
+#include "platform/TextSystem.h"
 #include "platform/virtual/FakeHost.h"
 #include "platform/virtual/FakeNetwork.h"
 #include "platform/virtual/VirtualLoop.h"
@@ -277,8 +278,11 @@ TEST_F(Diagnosis, PortHeldFirewallUnreadableAndUnknownAdapter) {
   const Finding& held = raw[static_cast<std::size_t>(holder - findings.data())];
   EXPECT_EQ(TextIn(Language::Chinese, held.evidence),
             "UDP 端口 5000（0.0.0.0:5000）被进程 4242（tovik）占用");
+  // Windows users are told Windows' own command.
+  const std::string end =
+      CurrentTextSystem() == TextSystem::Windows ? "taskkill /PID 4242" : "kill 4242";
   EXPECT_EQ(TextIn(Language::Chinese, held.advice),
-            "结束该程序（kill 4242）或将其关闭，然后重新搜索");
+            "结束该程序（" + end + "）或将其关闭，然后重新搜索");
   EXPECT_NE(Find("port", "failed: the address is in use by another program; nothing was sent"),
             nullptr)
       << All();
