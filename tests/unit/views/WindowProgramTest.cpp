@@ -80,6 +80,7 @@ class WindowProgramTest : public ::testing::Test {
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
     int argc = static_cast<int>(argv.size());
+    argv.push_back(nullptr);  // as a program's own argv ends
     return RunWindowProgram(argc, argv.data(), toolkit, name);
   }
 
