@@ -13,6 +13,10 @@ enum class ExitStatus : int {
   PortInUse = 5,          // UDP port 5000 could not be opened
   AdapterUnknown = 6,     // --adapter names no adapter with an address
   SerialUnavailable = 7,  // the serial device is missing, not permitted, busy, or went away
+  SharedAddress = 8,      // write/default refused: several IPs answer in one module address
+  JournalFailed = 9,      // a journal line could not be written whole; the batch stopped
+  AddressConflict = 10,   // a module IP set refused: it clashes with the segment or the mask
+  Declined = 11,          // the operator declined a confirmation; nothing was sent
   Interrupted = 130,      // a stop was asked (SIGINT or SIGTERM on the command line) before the end
 };
 
