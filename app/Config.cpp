@@ -10,6 +10,7 @@
 
 #include "app/ParamControls.h"
 #include "app/Umain.h"
+#include "batch/PlanChecks.h"
 #include "platform/Encoding.h"
 #include "platform/HostFacts.h"
 #include "platform/IniFile.h"
@@ -68,11 +69,16 @@ std::optional<int> ParseListIndex(const std::string& text) {
   return value;
 }
 
+// A key's value as the window takes it: "0" when the key is missing.
+std::string ValueIn(const IniSection& stored, const std::string& key) {
+  const auto value = stored.Find(key);
+  return value ? Cp936ToUtf8(*value) : "0";
+}
+
 }  // namespace
 
 std::string TMYCLASS::ReadConfigValue(const std::string& key) const {
-  const auto stored = ConfigFile().ReadString(kSection, key);
-  return stored ? Cp936ToUtf8(*stored) : "0";
+  return ValueIn(ConfigFile().ReadSection(kSection), key);
 }
 
 void TMYCLASS::WriteConfigValue(const std::string& key, const std::string& value) const {
@@ -115,8 +121,11 @@ void TFrmMain::RestoreConfig() {
   const std::string path = ConfigFile().Path();
   std::error_code ignored;
   const bool present = std::filesystem::exists(FilePath(path), ignored);
-  ForEachConfigKey(*this, [](const std::string& key, TComboBox* box, TEdit* edit) {
-    const std::string value = MyClass.ReadConfigValue(key);
+  // Read once for all keys; a file that is no regular file or is far too large ends the restore
+  // here, through the layer's dispatch, before any box changes.
+  const IniSection stored = ConfigFile().ReadSection(kSection);
+  ForEachConfigKey(*this, [&stored](const std::string& key, TComboBox* box, TEdit* edit) {
+    const std::string value = ValueIn(stored, key);
     if (edit) {
       edit->SetText(value);
       return;
@@ -125,8 +134,9 @@ void TFrmMain::RestoreConfig() {
     if (!index) {
       // Ends the restore here; the layer's dispatch shows this to the operator, and the boxes
       // filled before keep their new values.
-      throw std::runtime_error(Text(
-          "config.not_integer", {{"path", ConfigFile().Path()}, {"key", key}, {"value", value}}));
+      throw std::runtime_error(
+          Text("config.not_integer",
+               {{"path", ConfigFile().Path()}, {"key", key}, {"value", Text(QuoteCell(value))}}));
     }
     // An index outside the list (a hand-edited 99, say) chooses nothing and leaves the box empty,
     // just as a stored -1 does: the operator sees at once that this value was not restored.

@@ -119,17 +119,22 @@ void Journal::Rotate() {
 
 bool Journal::Open(const std::string& path, bool makeFolder, std::string& error) {
   path_ = path;
+  int folderError = 0;
   if (makeFolder) {
     // Each missing folder of the default place, private to the user.
     for (std::size_t slash = 1; slash < path.size(); ++slash) {
       if (!IsFolderSeparator(path[slash])) continue;
-      MakeFolder(path.substr(0, slash), 0700);
+      if (MakeFolder(path.substr(0, slash), 0700) != 0 && errno != EEXIST && folderError == 0) {
+        folderError = errno;
+      }
     }
   }
   Rotate();
   fd_ = OpenFile(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
   if (fd_ < 0) {
-    error = std::strerror(errno);
+    // A folder that could not be made says why (permission denied, a read-only file system); the
+    // open after it would only say that the folder is missing.
+    error = std::strerror(errno == ENOENT && folderError != 0 ? folderError : errno);
     return false;
   }
   run_ = std::to_string(getpid()) + "@" + UtcNow();

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "batch/PlanChecks.h"
 #include "batch/Values.h"
 #include "platform/Encoding.h"
 #include "platform/IniFile.h"
@@ -131,18 +132,22 @@ Settings ReadConfigFile(const std::string& path) {
   if (auto why = NotAFile(path)) {
     throw UsageError(Message("cli.config.not_a_file", {{"why", *why}, {"path", path}}));
   }
-  IniFile file(path);
   Settings s;
   try {
+    // The file is read once for all keys.
+    const IniSection stored = IniFile(path).ReadSection("CFG");
     const std::string where = path + ": ";
     // The keys as the window writes them, in its order; a list's key holds the list index.
     for (const auto& row : Catalogue()) {
       if (!row.oneKey) continue;
       for (const ControlRow& control : row.controls) {
         if (!control.configKey) continue;
-        const auto bytes = file.ReadString("CFG", control.configKey);
+        const auto bytes = stored.Find(control.configKey);
         if (!bytes) continue;
-        s.Put(row.id, ConfigValue(row, control, where + control.configKey, Cp936ToUtf8(*bytes)));
+        const std::string text = Cp936ToUtf8(*bytes);
+        // No value the window writes is this long; a longer one is quoted short.
+        CheckCellLength(path, control.configKey, text);
+        s.Put(row.id, ConfigValue(row, control, where + control.configKey, text));
       }
     }
     if (s.Empty()) throw UsageError(tovik::Text("cli.config.no_section", {{"path", path}}));

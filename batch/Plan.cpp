@@ -4,15 +4,15 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 #include "batch/PlanChecks.h"
 #include "batch/Values.h"
-#include "platform/Posix.h"
+#include "platform/Encoding.h"
+#include "platform/Escape.h"
+#include "platform/Files.h"
 #include "platform/Texts.h"
 
 namespace tovik {
@@ -20,6 +20,9 @@ namespace tovik {
 namespace {
 
 using Json = nlohmann::json;
+constexpr auto npos = std::string::npos;
+// A UTF-8 byte-order mark some editors and spreadsheets put at the start of a file.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // "fleet.csv line 3", for messages.
 std::string LineOf(const std::string& path, std::size_t line) {
@@ -94,13 +97,70 @@ void TakeJson(Settings& s, const ParamRow& row, const Json& v, const std::string
   if (!text.empty()) TakeText(s, row, text, where);
 }
 
-// CSV as spreadsheets write it: commas, double quotes around a cell that holds one (a UART value),
-// "" for a quote inside; a byte-order mark is read past.
-std::vector<std::vector<std::string>> CsvRecords(std::string data, const std::string& path) {
-  if (data.rfind("\xEF\xBB\xBF", 0) == 0) data.erase(0, 3);
+// Whether a spreadsheet would run the value as a formula once it has taken off the apostrophes
+// in front of it: = + - @, a tab or a CR after them.
+bool RunsInASpreadsheet(std::string_view value) {
+  const auto at = value.find_first_not_of('\'');
+  return at != std::string_view::npos && std::string_view("=+-@\t\r").find(value[at]) != npos;
+}
+
+// A cell's value: the escapes of control bytes undone, then the one apostrophe that guards it.
+std::string CellValue(const std::string& cell) {
+  std::string value = UnescapeControls(cell);
+  if (value.size() > 1 && value.front() == '\'' && RunsInASpreadsheet(value.substr(1))) {
+    value.erase(0, 1);
+  }
+  return value;
+}
+
+// The separator of a CSV file: the one of comma, semicolon and tab the header line uses most
+// (spreadsheets in many locales save with semicolons); a comma when it uses none.
+char Separator(std::string_view data) {
+  std::size_t commas = 0, semicolons = 0, tabs = 0;
+  bool quoted = false;
+  for (char c : data) {
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == '\n') break;
+    commas += c == ',';
+    semicolons += c == ';';
+    tabs += c == '\t';
+  }
+  if (semicolons > commas && semicolons >= tabs) return ';';
+  if (tabs > commas && tabs > semicolons) return '\t';
+  return ',';
+}
+
+// A cell's text with the blanks around it taken off, but none that stood inside quotes.
+std::string Trimmed(const std::string& cell, std::size_t quotedBegin, std::size_t quotedEnd) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  std::size_t first = 0, last = cell.size();
+  while (first < std::min(quotedBegin, cell.size()) && blank(cell[first])) ++first;
+  while (last > std::max(first, quotedEnd) && blank(cell[last - 1])) --last;
+  return cell.substr(first, last - first);
+}
+
+// CSV as spreadsheets write it: double quotes around a cell that holds a separator or a line break,
+// "" for a quote inside.
+std::vector<std::vector<std::string>> CsvRecords(const std::string& data, const std::string& path) {
+  const char separator = Separator(data);
   std::vector<std::vector<std::string>> records(1);
   std::string cell;
+  std::size_t quotedBegin = npos, quotedEnd = 0;
   bool quoted = false, any = false;
+  const auto endCell = [&] {
+    records.back().push_back(CellValue(Trimmed(cell, quotedBegin, quotedEnd)));
+    cell.clear();
+    quotedBegin = npos;
+    quotedEnd = 0;
+  };
+  // The header is no row: a plan holds kPlanMaxRows lines after it.
+  const auto checkRows = [&] {
+    if (records.size() - 1 > kPlanMaxRows) {
+      throw UsageError(Message("cli.plan.too_many_lines",
+                               {{"path", path}, {"max", std::to_string(kPlanMaxRows)}}));
+    }
+  };
   for (std::size_t i = 0; i < data.size(); ++i) {
     const char c = data[i];
     if (quoted) {
@@ -109,22 +169,19 @@ std::vector<std::vector<std::string>> CsvRecords(std::string data, const std::st
         ++i;
       } else if (c == '"') {
         quoted = false;
+        quotedEnd = cell.size();
       } else {
         cell += c;
       }
     } else if (c == '"') {
       quoted = any = true;
-    } else if (c == ',') {
-      records.back().push_back(Trimmed(cell));
-      cell.clear();
+      if (quotedBegin == npos) quotedBegin = cell.size();
+    } else if (c == separator) {
+      endCell();
       any = true;
     } else if (c == '\n') {
-      records.back().push_back(Trimmed(cell));
-      cell.clear();
-      if (records.size() > kPlanMaxRows) {
-        throw UsageError(Message("cli.plan.too_many_lines",
-                                 {{"path", path}, {"max", std::to_string(kPlanMaxRows)}}));
-      }
+      endCell();
+      checkRows();
       records.emplace_back();
       any = false;
     } else {
@@ -133,7 +190,10 @@ std::vector<std::vector<std::string>> CsvRecords(std::string data, const std::st
     }
   }
   if (quoted) throw UsageError(Message("cli.plan.open_quote"));
-  if (any || !cell.empty()) records.back().push_back(Trimmed(cell));
+  if (any || !cell.empty()) {
+    endCell();
+    checkRows();
+  }
   return records;
 }
 
@@ -319,7 +379,16 @@ std::set<Param> ParseFieldList(const std::string& option, const std::string& tex
   }
 }
 
-std::vector<PlanRow> ParsePlan(const std::string& data, const std::string& path) {
+std::vector<PlanRow> ParsePlan(std::string data, const std::string& path,
+                               std::optional<Message>* note) {
+  // A byte-order mark says UTF-8; without one, bytes that are no UTF-8 are the Chinese ANSI code
+  // page's, as a spreadsheet saves "CSV" on a Chinese Windows PC.
+  if (data.starts_with(kByteOrderMark)) {
+    data.erase(0, kByteOrderMark.size());
+  } else if (!IsUtf8(data)) {
+    data = Cp936ToUtf8(data);
+    if (note) *note = Message("cli.plan.read_as_cp936", {{"path", path}});
+  }
   const auto start = data.find_first_not_of(" \t\r\n");
   const bool json = start != std::string::npos && (data[start] == '[' || data[start] == '{');
   std::vector<PlanRow> plan = json ? JsonPlan(data, path) : CsvPlan(data, path);
@@ -328,33 +397,34 @@ std::vector<PlanRow> ParsePlan(const std::string& data, const std::string& path)
   return plan;
 }
 
-std::vector<PlanRow> ReadPlan(const std::string& path) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(FilePath(path), error)) {
-    throw UsageError(Message("cli.plan.no_file", {{"path", path}}));
+std::vector<PlanRow> ReadPlan(const std::string& path, std::optional<Message>* note) {
+  FileRead file = ReadRegularFile(path, kPlanMaxBytes);
+  switch (file.outcome) {
+    case FileRead::Outcome::Read:
+      break;
+    case FileRead::Outcome::Missing:
+    case FileRead::Outcome::NotRegular:
+      throw UsageError(Message("cli.plan.no_file", {{"path", path}}));
+    case FileRead::Outcome::TooLarge:
+      // Refused before it is read: a plan of gigabytes would take the memory of the machine.
+      throw UsageError(Message("cli.plan.too_large", {{"path", path},
+                                                      {"size", std::to_string(file.size)},
+                                                      {"max", std::to_string(kPlanMaxBytes)}}));
+    case FileRead::Outcome::Failed:
+      throw UsageError(
+          Message("cli.plan.cannot_read", {{"path", path}, {"error", std::strerror(file.error)}}));
   }
-  auto tooLarge = [&path](std::uintmax_t size) {
-    return UsageError(Message(
-        "cli.plan.too_large",
-        {{"path", path}, {"size", std::to_string(size)}, {"max", std::to_string(kPlanMaxBytes)}}));
-  };
-  // Refused before it is read: a plan of gigabytes would take the memory of the machine.
-  if (const auto size = std::filesystem::file_size(FilePath(path), error);
-      !error && size > kPlanMaxBytes) {
-    throw tooLarge(size);
-  }
-  std::ifstream file(FilePath(path), std::ios::binary);
-  if (!file) {
-    throw UsageError(
-        Message("cli.plan.cannot_read", {{"path", path}, {"error", std::strerror(errno)}}));
-  }
-  // Read with the bound as well: the file may grow between the look and the read.
-  std::string data(kPlanMaxBytes + 1, '\0');
-  file.read(data.data(), static_cast<std::streamsize>(data.size()));
-  data.resize(static_cast<std::size_t>(file.gcount()));
-  if (data.size() > kPlanMaxBytes) throw tooLarge(data.size());
-  if (file.bad()) throw UsageError(Message("cli.plan.cannot_read_bare", {{"path", path}}));
-  return ParsePlan(data, path);
+  return ParsePlan(std::move(file.bytes), path, note);
+}
+
+std::string PlanCsvCell(const std::string& value) {
+  std::string cell = (RunsInASpreadsheet(value) ? "'" : "") + EscapeControls(value);
+  const bool plain = cell.find_first_of(",;\"") == std::string::npos &&
+                     (cell.empty() || (cell.front() != ' ' && cell.back() != ' '));
+  if (plain) return cell;
+  std::string quoted = "\"";
+  for (char c : cell) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
 }
 
 const PlanRow* RowFor(const std::vector<PlanRow>& plan, const std::string& mac,

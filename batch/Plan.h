@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "batch/Params.h"
+#include "platform/Texts.h"
 
 namespace tovik {
 
@@ -28,11 +29,23 @@ struct PlanRow {
 // A plan: CSV with a header of field names and a mac or ip column, or JSON as `read --json` prints
 // it (an array of objects with mac or ip and params; typed or text values). Empty cells and nulls
 // leave the field untouched; read-only fields (version, and mac beside the key) are ignored.
+// The CSV's cells are separated by commas, semicolons or tabs, whichever the header line uses; a
+// cell is read back as PlanCsvCell wrote it. A file that is not UTF-8 is read as CP936 (what a
+// spreadsheet saves on a Chinese Windows PC), and `note` then says so.
 // Throws UsageError: unknown columns, bad values, a module listed twice, one module IP for two.
-// Refused before it is read whole: a file over kPlanMaxBytes or with more than kPlanMaxRows rows.
-std::vector<PlanRow> ReadPlan(const std::string& path);
+// Refused before it is read whole: a file over kPlanMaxBytes or with more than kPlanMaxRows rows,
+// and a name that holds no regular file (a pipe would block the read for good).
+std::vector<PlanRow> ReadPlan(const std::string& path, std::optional<Message>* note = nullptr);
 // The same from the file's bytes; `path` names it in messages.
-std::vector<PlanRow> ParsePlan(const std::string& data, const std::string& path);
+std::vector<PlanRow> ParsePlan(std::string data, const std::string& path,
+                               std::optional<Message>* note = nullptr);
+
+// A value as `read --csv` writes it in a cell, so that a spreadsheet shows it and does not run it,
+// and the plan reader takes exactly the value back: control bytes escaped as the text output
+// escapes them (a backslash doubled); a leading apostrophe before a value a spreadsheet would take
+// for a formula (one that begins with = + - @, a tab or a CR); quotes around a value that holds a
+// separator or a quote, or blanks at an end.
+std::string PlanCsvCell(const std::string& value);
 
 // The row for a module found at `ip` with address `mac`, if the plan has one.
 const PlanRow* RowFor(const std::vector<PlanRow>& plan, const std::string& mac,

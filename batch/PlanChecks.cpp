@@ -3,6 +3,8 @@
 #include <map>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "batch/Values.h"
 
 namespace tovik {
@@ -26,120 +28,70 @@ void CheckCellLength(const std::string& where, const std::string& field, std::st
 
 namespace {
 
-// A small reader of JSON's structure: enough to see each object's keys. It does not judge the
-// text; the JSON parser does that.
-class KeyScanner {
+// The keys of each open object as the JSON parser decodes them (a key that spells a letter as an
+// escape is the same key), at every depth, seen through the parser's own event interface. The first
+// key given twice ends the parse; text that is no JSON ends it too, and the parser says why when
+// the plan is read.
+class KeyWatch {
  public:
-  explicit KeyScanner(std::string_view text) : text_(text) {}
+  using Json = nlohmann::json;
 
-  std::optional<Message> Run() {
-    SkipSpace();
-    if (Peek() == '[') {
-      ++at_;
-      for (int entry = 1;; ++entry) {
-        SkipSpace();
-        if (Peek() == ']' || Done()) return {};
-        if (auto found = Value(entry)) return found;
-        if (failed_) return {};
-        SkipSpace();
-        if (Peek() != ',') return {};
-        ++at_;
-      }
-    }
-    auto found = Value(1);
-    return failed_ ? std::nullopt : found;
+  std::optional<Message> found;
+
+  bool null() { return Element(); }
+  bool boolean(bool) { return Element(); }
+  bool number_integer(Json::number_integer_t) { return Element(); }
+  bool number_unsigned(Json::number_unsigned_t) { return Element(); }
+  bool number_float(Json::number_float_t, const Json::string_t&) { return Element(); }
+  bool string(Json::string_t&) { return Element(); }
+  bool binary(Json::binary_t&) { return Element(); }
+  bool start_object(std::size_t) {
+    Element();
+    objects_.emplace_back();
+    ++depth_;
+    return true;
   }
+  bool key(Json::string_t& key) {
+    if (objects_.back().insert(key).second) return true;
+    found =
+        Message("cli.plan.key_twice", {{"entry", std::to_string(entry_)}, {"key", QuoteCell(key)}});
+    return false;
+  }
+  bool end_object() {
+    objects_.pop_back();
+    --depth_;
+    return true;
+  }
+  bool start_array(std::size_t) {
+    if (depth_ == 0) {
+      topArray_ = true;
+    } else {
+      Element();
+    }
+    ++depth_;
+    return true;
+  }
+  bool end_array() {
+    --depth_;
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const Json::exception&) { return false; }
 
  private:
-  static constexpr int kMaxDepth = 64;
-
-  bool Done() const { return at_ >= text_.size(); }
-  char Peek() const { return Done() ? '\0' : text_[at_]; }
-  void SkipSpace() {
-    while (!Done() && (Peek() == ' ' || Peek() == '\t' || Peek() == '\n' || Peek() == '\r')) ++at_;
-  }
-
-  // A string's bytes, escapes kept as they stand (two spellings of one key are rare enough).
-  std::optional<std::string> String() {
-    if (Peek() != '"') return std::nullopt;
-    const std::size_t start = ++at_;
-    while (!Done() && Peek() != '"') at_ += Peek() == '\\' ? 2 : 1;
-    if (Done()) return std::nullopt;
-    return std::string(text_.substr(start, at_++ - start));
-  }
-
-  std::optional<Message> Value(int entry) {
-    if (++depth_ > kMaxDepth) {
-      failed_ = true;
-      return {};
+  // Counts the module entries: the top-level array's elements, or the one lone object.
+  bool Element() {
+    if (depth_ == 0) {
+      entry_ = 1;
+    } else if (depth_ == 1 && topArray_) {
+      ++entry_;
     }
-    std::optional<Message> found;
-    SkipSpace();
-    if (Peek() == '{') {
-      found = Object(entry);
-    } else if (Peek() == '[') {
-      ++at_;
-      while (!failed_ && !found) {
-        SkipSpace();
-        if (Peek() == ']') {
-          ++at_;
-          break;
-        }
-        found = Value(entry);
-        SkipSpace();
-        if (Peek() == ',') {
-          ++at_;
-        } else if (Peek() != ']') {
-          failed_ = true;
-        }
-      }
-    } else if (Peek() == '"') {
-      failed_ = !String();
-    } else {
-      while (!Done() && std::string_view(",]} \t\r\n").find(Peek()) == std::string_view::npos) {
-        ++at_;
-      }
-    }
-    --depth_;
-    return found;
+    return true;
   }
 
-  std::optional<Message> Object(int entry) {
-    ++at_;
-    std::set<std::string> keys;
-    for (;;) {
-      SkipSpace();
-      if (Peek() == '}') {
-        ++at_;
-        return {};
-      }
-      auto key = String();
-      SkipSpace();
-      if (!key || Peek() != ':') {
-        failed_ = true;
-        return {};
-      }
-      ++at_;
-      if (!keys.insert(*key).second) {
-        return Message("cli.plan.key_twice",
-                       {{"entry", std::to_string(entry)}, {"key", QuoteCell(*key)}});
-      }
-      if (auto found = Value(entry)) return found;
-      if (failed_) return {};
-      SkipSpace();
-      if (Peek() == ',') {
-        ++at_;
-      } else if (Peek() != '}') {
-        failed_ = true;
-        return {};
-      }
-    }
-  }
-
-  std::string_view text_;
-  std::size_t at_ = 0;
+  std::vector<std::set<std::string>> objects_;
   int depth_ = 0;
-  bool failed_ = false;
+  int entry_ = 0;
+  bool topArray_ = false;
 };
 
 bool Matches(const PlanRow& row, const SeenModule& m) {
@@ -150,7 +102,9 @@ bool Matches(const PlanRow& row, const SeenModule& m) {
 }  // namespace
 
 std::optional<Message> DuplicateJsonKey(std::string_view json) {
-  return KeyScanner(json).Run();
+  KeyWatch watch;
+  nlohmann::json::sax_parse(json.begin(), json.end(), &watch);
+  return watch.found;
 }
 
 std::optional<Message> RepeatedColumn(const std::vector<std::string>& header) {

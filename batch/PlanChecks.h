@@ -34,7 +34,8 @@ void CheckCellLength(const std::string& where, const std::string& field, std::st
 
 // The first key given twice in one object of a JSON text, with the 1-based number of the module
 // entry it is in (the top-level array's element, or 1 for a lone object): "entry 2: key 'port'
-// given twice". Nothing for text that has no such key (whether or not it is JSON).
+// given twice". Keys are compared as the JSON parser decodes them, in objects at any depth.
+// Nothing for text that has no such key (whether or not it is JSON).
 std::optional<Message> DuplicateJsonKey(std::string_view json);
 
 // A CSV header that names a column twice (names compared in lower case): "column 3 'name' repeats

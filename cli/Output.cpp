@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "batch/Plan.h"
 #include "platform/Escape.h"
 #include "platform/Texts.h"
 
@@ -203,21 +204,6 @@ void PrintResultText(const ModuleResult& r, const std::string& serialDevice, boo
   }
 }
 
-namespace {
-
-// A cell as spreadsheets read it: quoted when it holds a separator, a quote, a line break or
-// blanks at an end (which a plan's reader trims otherwise).
-std::string CsvCell(const std::string& text) {
-  const bool plain = text.find_first_of(",\"\r\n") == std::string::npos &&
-                     (text.empty() || (text.front() != ' ' && text.back() != ' '));
-  if (plain) return text;
-  std::string cell = "\"";
-  for (char c : text) cell += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return cell + "\"";
-}
-
-}  // namespace
-
 void PrintCsv(const std::vector<ModuleResult>& results) {
   std::string header = FieldName(RowOf(Param::MAC));
   for (const auto& row : Catalogue()) {
@@ -228,9 +214,9 @@ void PrintCsv(const std::vector<ModuleResult>& results) {
     if (!r.values) continue;
     const ModuleParams params = Format(*r.values);
     // Over the serial line the module's address is the one it reports.
-    std::string line = CsvCell(r.module.mac.empty() ? params[Param::MAC] : r.module.mac);
+    std::string line = PlanCsvCell(r.module.mac.empty() ? params[Param::MAC] : r.module.mac);
     for (const auto& row : Catalogue()) {
-      if (row.oneKey) line += "," + CsvCell(params[row.id]);
+      if (row.oneKey) line += "," + PlanCsvCell(params[row.id]);
     }
     std::printf("%s\n", line.c_str());
   }

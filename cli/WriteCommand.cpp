@@ -74,7 +74,9 @@ void WriteCommand::Configure(const ParsedOptions& options) {
   common_ = ReadCommon(options);
   if (auto path = options.Get("--plan")) {
     if (common_.serial) throw UsageError(Text("cli.option.plan_not_serial"));
-    job_.plan = ReadPlan(*path);
+    std::optional<Message> note;
+    job_.plan = ReadPlan(*path, &note);
+    if (note) std::fprintf(stderr, "%s\n", Text(*note).c_str());
   }
   // A plan names its modules: without --mac, --ip or --all they are the targets.
   const bool planTargets = !job_.plan.empty() && !options.Has("--all") &&

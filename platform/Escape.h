@@ -18,4 +18,11 @@ std::string EscapeControls(std::string_view text);
 // it. For text where the escapes must read back unambiguously (a module's values), EscapeControls.
 std::string EscapeControlsKeepingBackslashes(std::string_view text);
 
+// The text EscapeControls gave `escaped` back: "\\", "\n", "\r", "\t" and "\xHH" become their
+// bytes again; a backslash before anything else stays as it is.
+std::string UnescapeControls(std::string_view escaped);
+
+// Whether `text` is well-formed UTF-8 throughout.
+bool IsUtf8(std::string_view text);
+
 }  // namespace tovik

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Files.h"
 #include "platform/Posix.h"
 #include "platform/Texts.h"
 
@@ -251,37 +252,63 @@ void SyncFolder(const std::string& folder) {
 }  // namespace
 
 std::optional<std::string> IniFile::Load() const {
-  int fd = OpenFile(path_, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    // No file there (or a folder part that is no folder): every key is missing.
-    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-    throw IniFileError(path_, SystemReason(errno));
+  FileRead file = ReadRegularFile(path_, kMaxBytes);
+  switch (file.outcome) {
+    case FileRead::Outcome::Read:
+      return std::move(file.bytes);
+    case FileRead::Outcome::Missing:
+      // No file there (or a folder part that is no folder): every key is missing.
+      return std::nullopt;
+    case FileRead::Outcome::NotRegular:
+      throw IniFileError(path_, Text(file.why));
+    case FileRead::Outcome::TooLarge:
+      throw IniFileError(path_, Text("config.too_large", {{"size", std::to_string(file.size)},
+                                                          {"max", std::to_string(kMaxBytes)}}));
+    case FileRead::Outcome::Failed:
+      break;
   }
-  Descriptor file(fd);
-  std::string content;
-  char buffer[4096];
-  for (;;) {
-    ssize_t n = ::read(file.Get(), buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw IniFileError(path_, SystemReason(errno));
+  throw IniFileError(path_, SystemReason(file.error));
+}
+
+std::optional<std::string> IniSection::Find(std::string_view key) const {
+  const std::string_view text = content_;
+  for (const auto& [name, value] : keys_) {
+    if (SameName(text.substr(name.at, name.size), key))
+      return content_.substr(value.at, value.size);
+  }
+  return std::nullopt;
+}
+
+IniSection IniFile::ReadSection(const std::string& section) const {
+  IniSection result;
+  auto content = Load();
+  if (!content) return result;
+  result.content_ = std::move(*content);
+  const std::string_view text = result.content_;
+  // Line by line, keeping only the section's keys: a file of many lines costs no more memory than
+  // its keys.
+  bool inside = false;
+  const std::size_t first = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+  for (std::size_t at = first; at < text.size();) {
+    const Line line = ParseLine(text, at);
+    at = line.next;
+    if (line.kind == LineKind::Section) {
+      // The first section of the name is the one read, as ReadString and WriteString find it.
+      if (inside) break;
+      inside = SameName(line.name, section);
+    } else if (inside && line.kind == LineKind::Key) {
+      const auto span = [text](std::string_view part) {
+        return IniSection::Span{static_cast<std::size_t>(part.data() - text.data()), part.size()};
+      };
+      result.keys_.emplace_back(span(line.name), span(line.value));
     }
-    if (n == 0) break;
-    content.append(buffer, static_cast<std::size_t>(n));
   }
-  return content;
+  return result;
 }
 
 std::optional<std::string> IniFile::ReadString(const std::string& section,
                                                const std::string& key) const {
-  const auto content = Load();
-  if (!content) return std::nullopt;
-  const std::vector<Line> lines = ParseLines(*content);
-  const auto span = FindSection(lines, section);
-  if (!span) return std::nullopt;
-  const auto at = FindKey(lines, *span, key);
-  if (!at) return std::nullopt;
-  return std::string(lines[*at].value);
+  return ReadSection(section).Find(key);
 }
 
 void IniFile::WriteString(const std::string& section, const std::string& key,

@@ -23,6 +23,10 @@
 #ifndef O_DIRECTORY
 #define O_DIRECTORY 0
 #endif
+// No open of a file waits on Windows' C runtime; a pipe or a device is refused by its type.
+#ifndef O_NONBLOCK
+#define O_NONBLOCK 0
+#endif
 #ifndef S_ISLNK
 #define S_ISLNK(mode) false
 #endif

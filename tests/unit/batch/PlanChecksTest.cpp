@@ -27,9 +27,16 @@ TEST(PlanChecks, DuplicateJsonKeysAreFoundInTheirEntry) {
       {R"([{"mac": "A", "ip": "1.2.3.4"}, {"mac": "A"}])",
        ""},  // twice in two entries is no key twice
       {R"([{"a": {"x": 1}, "b": {"x": [1, {"x": 2}]}}])", ""},
-      {R"([{"n\"x": 1, "n\"x": 2}])", "entry 1: key 'n\\\"x' given twice"},
+      {R"([{"n\"x": 1, "n\"x": 2}])", "entry 1: key 'n\"x' given twice"},
+      // Keys as the parser decodes them: one key spelt two ways is one key.
+      {R"([{"mac": "A"}, {"mac": "B", "params": {"port": 1, "p\u006frt": 2}}])",
+       "entry 2: key 'port' given twice"},
       {"[{\"mac\": ", ""},  // not JSON: the parser says so
       {std::string(10000, '['), ""},
+      // At any depth, far below where a hand-written scanner would stop looking.
+      {"[{\"mac\": \"A\"}, {\"mac\": \"B\", \"x\": " + std::string(100, '[') +
+           "{\"k\": 1, \"k\": 2}" + std::string(100, ']') + "}]",
+       "entry 2: key 'k' given twice"},
   };
   for (const auto& [json, expected] : cases) {
     EXPECT_EQ(English(DuplicateJsonKey(json)), expected) << json.substr(0, 80);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "Scratch.h"
@@ -220,7 +221,35 @@ TEST_F(ConfigTest, NonNumericComboValueStopsTheRestoreThereWithAMessage) {
     const std::string& text = dialogs.boxes[0].text;
     EXPECT_NE(text.find(CfgPath()), std::string::npos) << text;
     EXPECT_NE(text.find("BaudRate"), std::string::npos) << text;
-    EXPECT_NE(text.find(std::string("\"") + bad + "\""), std::string::npos) << text;
+    EXPECT_NE(text.find(std::string("'") + bad + "'"), std::string::npos) << text;
+  }
+}
+
+// A restore reads the file once, as it stands: a file far larger than any settings file changes no
+// box and says why; a long bad value is quoted short. (A FIFO in its place: linux/config.)
+TEST_F(ConfigTest, RestoreRefusesAFileFarTooLargeAndQuotesABadValueShort) {
+  struct Case {
+    std::function<void(const std::string&)> make;
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      {[](const std::string& p) {
+         WriteBytes(p, "[CFG]\nModel=1\n" + std::string(IniFile::kMaxBytes, ';'));
+       },
+       "1048576"},
+      {[](const std::string& p) { WriteBytes(p, "[CFG]\nModel=" + std::string(5000, 'x') + "\n"); },
+       "'" + std::string(80, 'x') + "...'"},
+  };
+  for (const auto& [make, said] : cases) {
+    std::filesystem::remove(CfgPath());
+    make(CfgPath());
+    dialogs.boxes.clear();
+    FillEveryField(kInitial, 0, "123");
+    Click(form->N10);
+    EXPECT_EQ(Shown(), kInitial) << said;
+    ASSERT_EQ(dialogs.boxes.size(), 1u) << said;
+    EXPECT_NE(dialogs.boxes[0].text.find(said), std::string::npos) << dialogs.boxes[0].text;
+    EXPECT_LT(dialogs.boxes[0].text.size(), 400u);
   }
 }
 
