@@ -818,6 +818,35 @@ TEST_F(CliE2eTest, ReadCsvGoesBackAsAPlan) {
   EXPECT_EQ(Cli({"read", "--all", "--csv", "--json"}).status, 2);
 }
 
+// Names a spreadsheet would run as formulas go through read --csv and back unchanged: each cell is
+// guarded with an apostrophe, the plan reader takes exactly that off, and the file written back
+// sets nothing. A plan saved with semicolons in the Chinese ANSI code page writes the module.
+TEST_F(CliE2eTest, FormulaNamesGoThroughCsvAndBackAndSpreadsheetPlansAreRead) {
+  auto sim = Sim({"--module", "198.18.1.10", "--set", "NAME==1+2", "--module", "198.18.1.11",
+                  "--set", "NAME=@SUM(1)", "--module", "198.18.1.12", "--set", "NAME=-x\\y"});
+  TempDir dir;
+  auto read = Cli({"read", "--all", "--csv", "--quiet"});
+  ASSERT_EQ(read.status, 0) << ShowRun(read);
+  EXPECT_TRUE(Has(read.out, ",'=1+2,")) << read.out;
+  EXPECT_TRUE(Has(read.out, ",'@SUM(1),")) << read.out;
+  EXPECT_TRUE(Has(read.out, ",'-x\\\\y,")) << read.out;
+  std::ofstream(dir.File("fleet.csv")) << read.out;
+  auto same = Cli({"write", "--plan", dir.File("fleet.csv")});
+  ASSERT_EQ(same.status, 0) << ShowRun(same);
+  EXPECT_EQ(Count(same.out, ": holds every value already; nothing set\n"), 3) << ShowRun(same);
+  EXPECT_EQ(SetCount(*sim), 0);
+
+  // "泵站 1" in CP936, separated by semicolons, with CRLF: as a spreadsheet on a Chinese Windows
+  // PC saves "CSV".
+  std::ofstream(dir.File("gbk.csv"), std::ios::binary)
+      << "ip;name;uart\r\n198.18.1.10;\xB1\xC3\xD5\xBE 1;9600,8,1,None\r\n";
+  auto gbk = Cli({"write", "--plan", dir.File("gbk.csv")});
+  ASSERT_EQ(gbk.status, 0) << ShowRun(gbk);
+  EXPECT_EQ(Count(gbk.err, "not UTF-8; read as GBK (CP936)"), 1) << ShowRun(gbk);
+  auto after = Cli({"read", "--ip", "198.18.1.10", "--csv", "--quiet"});
+  EXPECT_TRUE(Has(after.out, ",泵站 1,\"9600,8,1,None\"\n")) << ShowRun(after);
+}
+
 // One module IP for several modules is an address conflict: refused with nothing sent, whether it
 // comes from a window's CFG.ini, an option or a plan. --except module_ip takes the rest of the
 // file.
