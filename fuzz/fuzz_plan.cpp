@@ -1,6 +1,7 @@
 // A plan file's bytes (CSV or JSON) into tovik-cli's plan reader: it gives rows, each naming its
 // module, within the bound; or it refuses with a UsageError whose message is one line that quotes
-// no long piece of the file. The checks that need the modules found run on what it gives.
+// no long piece of the file. The checks that need the modules found run on what it gives; and any
+// bytes, written as read --csv writes a cell, read back as themselves.
 
 #include <string>
 #include <vector>
@@ -17,6 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   if (auto twice = DuplicateJsonKey(text)) {
     const std::string said = TextIn(Language::English, *twice);
     Require(said.size() < 256, "a repeated key is quoted short", said);
+  }
+  // Whatever bytes a module holds, the cell read --csv writes of them reads back as those bytes.
+  if (const std::string value = text.substr(0, kCellQuoteBytes); !value.empty()) {
+    const auto back = ParsePlan("mac,port\n" + PlanCsvCell(value) + ",1\n", "plan.csv");
+    Require(back.size() == 1 && back[0].mac == value, "a CSV cell reads back exactly", value);
   }
   try {
     const auto plan = ParsePlan(text, "plan.csv");
