@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -191,6 +192,23 @@ TEST(WinFiles, FoldersWithAChineseNameHoldCfgIniAndTheJournal) {
   }
   EXPECT_TRUE(std::filesystem::exists(FilePath(folder + "\\日志\\journal.jsonl")));
   std::filesystem::remove_all(FilePath(folder).parent_path());
+}
+
+// A named pipe under the settings file's name, its server waiting with nothing to send: the read
+// neither waits on it nor takes it for a file with keys.
+TEST(WinFiles, ANamedPipeIsNoSettingsFileAndIsNotWaitedOn) {
+  const std::string name = "\\\\.\\pipe\\tovik-cfg-" + std::to_string(GetCurrentProcessId());
+  HANDLE pipe = CreateNamedPipeA(name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 4096, 4096,
+                                 0, nullptr);
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+  std::optional<std::string> value;
+  try {
+    value = IniFile(name).ReadString("CFG", "IP");
+  } catch (const IniFileError&) {
+    // Refused as no regular file: as good as no file.
+  }
+  EXPECT_EQ(value, std::nullopt);
+  CloseHandle(pipe);
 }
 
 TEST(Win32SerialDevice, PortNamesBecomeDevicePaths) {
