@@ -83,10 +83,12 @@ void WriteTask::Judge(bool readBack) {
     if (!row.oneKey) continue;
     const Param p = row.id;
     const std::string now = readBack ? after[p] : std::string();
-    if (!judged_.count(p)) {
-      // Not this write's business: only said, when someone else changed it meanwhile.
-      if (readBack && now != held[p])
+    // A field not asked is this write's business only when --all-fields sent it and the module
+    // refused it; else it is said only when someone else changed it meanwhile.
+    if (!judged_.count(p) && !refused_.count(p)) {
+      if (readBack && now != held[p]) {
         result_.fields.push_back({p, FieldState::Elsewhere, held[p], now});
+      }
       continue;
     }
     if (readBack && now != asked[p]) result_.differences.push_back({FieldName(row), asked[p], now});

@@ -203,12 +203,10 @@ void PrintResultText(const ModuleResult& r, const std::string& serialDevice, boo
         PrintLine(Text("cli.report.unchanged", {{"who", who}}));
         return;
       case WriteState::Untouched:
-        PrintLine(Text(r.interrupted ? "cli.report.untouched_interrupted" : "cli.report.untouched",
-                       {{"who", who}}));
+        PrintLine(Text("cli.report.untouched", {{"who", who}}));
         break;
       case WriteState::Partly:
-        PrintLine(Text(r.interrupted ? "cli.report.partly_interrupted" : "cli.report.partly",
-                       {{"who", who}, {"fields", FieldList(r.set)}}));
+        PrintLine(Text("cli.report.partly", {{"who", who}, {"fields", FieldList(r.set)}}));
         break;
       default:
         if (r.outcome.Ok() && r.differences.empty()) {
