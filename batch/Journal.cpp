@@ -139,23 +139,27 @@ bool Journal::Open(const std::string& path, bool makeFolder, std::string& error)
   }
   Rotate();
   fd_ = OpenFile(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-  if (fd_ < 0 || !EndTornLine()) {
+  if (fd_ < 0) {
     error = std::strerror(errno);
     return false;
   }
+  torn_ = EndsTorn();
   run_ = std::to_string(getpid()) + "@" + UtcNow();
   return true;
 }
 
-// A file that does not end with a line break ends with a fragment: the break goes after it, so the
-// fragment stays one bad line and the next line is whole.
-bool Journal::EndTornLine() {
+// A regular file that does not end with a line break ends with a fragment: the next line starts
+// with a break, so the fragment stays one bad line and the next line is whole. Nothing else (a
+// device, a FIFO) is read.
+bool Journal::EndsTorn() const {
+  struct stat st {};
+  if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return false;
   const int fd = OpenFile(path_, O_RDONLY | O_CLOEXEC, 0);
-  if (fd < 0) return true;  // nothing to read is nothing torn
+  if (fd < 0) return false;
   char last = '\n';
   const bool torn = lseek(fd, -1, SEEK_END) >= 0 && read(fd, &last, 1) == 1 && last != '\n';
   close(fd);
-  return !torn || Append("\n");
+  return torn;
 }
 
 bool Journal::Append(std::string_view text) {
@@ -166,10 +170,13 @@ bool Journal::Append(std::string_view text) {
 bool Journal::Write(const JournalLine& line) {
   if (fd_ < 0) return true;
   if (failed_) return false;
-  const std::string text = "{\"time\":" + JsonString(UtcNow()) + ",\"run\":" + JsonString(run_) +
-                           "," + line.Body() + "}\n";
+  const std::string text = std::string(torn_ ? "\n" : "") + "{\"time\":" + JsonString(UtcNow()) +
+                           ",\"run\":" + JsonString(run_) + "," + line.Body() + "}\n";
   errno = 0;
-  if (Append(text)) return true;
+  if (Append(text)) {
+    torn_ = false;
+    return true;
+  }
   failed_ = true;
   failure_ = Message("cli.journal.cannot_write",
                      {{"path", path_}, {"why", std::strerror(errno ? errno : EIO)}});

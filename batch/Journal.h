@@ -56,8 +56,8 @@ class Journal {
   static std::string DefaultPath();
 
   // Opens `path` for appending (its folder made, mode 0700, when it is the default one), rotating
-  // it first when it is large. A last line left torn (a full disk, a crash) is ended first, so
-  // that the next line stands on a line of its own. False with the reason in `error`.
+  // it first when it is large. A last line left torn (a full disk, a crash) is ended by the next
+  // line's write, so that it stands on a line of its own. False with the reason in `error`.
   bool Open(const std::string& path, bool makeFolder, std::string& error);
   bool IsOpen() const { return fd_ >= 0; }
   const std::string& Path() const { return path_; }
@@ -76,12 +76,13 @@ class Journal {
 
  private:
   void Rotate();
-  bool EndTornLine();
+  bool EndsTorn() const;
 
   int fd_ = -1;
   std::string path_;
   std::string run_;
   bool failed_ = false;
+  bool torn_ = false;  // the file ends mid-line: the next line begins with a break
   Message failure_;
 };
 
