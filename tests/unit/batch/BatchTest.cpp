@@ -435,7 +435,8 @@ class FillingJournal : public Journal {
 std::string ScratchFile(const std::string& name) {
   const auto path = std::filesystem::temp_directory_path() /
                     ("tovik-batch-" + std::to_string(getpid()) + "-" + name);
-  std::filesystem::remove(path);
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
   return path.generic_string();
 }
 
@@ -459,7 +460,6 @@ TEST(BatchTest, AJournalThatCannotBeWrittenStopsTheBatchBeforeItsNextFrame) {
       }
     };
     auto batch = fleet.Write(1);
-    std::filesystem::remove(path);
 
     std::vector<std::string> recorded;
     for (const auto& line : journal.written) {
@@ -485,6 +485,7 @@ TEST(BatchTest, AJournalThatCannotBeWrittenStopsTheBatchBeforeItsNextFrame) {
       EXPECT_EQ(fleet.ModuleOf(results[i]).commands.size(), 1u) << "only the search reached it";
     }
   }
+  ScratchFile("journal");  // the journals are closed now: the file can go (also on Windows)
 }
 
 // A factory default is recorded before its frame: without the record the frame stays unsent.
@@ -507,7 +508,6 @@ TEST(BatchTest, AFactoryDefaultIsJournalledBeforeItGoesOut) {
         },
         1);
     batch.Run({});
-    std::filesystem::remove(path);
     const auto& commands = fleet.modules[0]->commands;
     const bool sent = std::count(commands.begin(), commands.end(), "AT+DEFAULT") != 0;
     ASSERT_GE(journal.written.size(), 1u);
@@ -520,6 +520,7 @@ TEST(BatchTest, AFactoryDefaultIsJournalledBeforeItGoesOut) {
       EXPECT_NE(journal.written[1].find("\"event\":\"default\""), std::string::npos);
     }
   }
+  ScratchFile("default");
 }
 
 }  // namespace
