@@ -205,7 +205,7 @@ fields:
 changed_elsewhere:
   description:
     - Fields not asked that someone else (another PC) changed during the write, with the value
-      before and after. A notice (also given as a warning): it fails nothing.
+      before and after. A notice (also given as a warning) that fails nothing.
   returned: when there are some
   type: list
   elements: dict
