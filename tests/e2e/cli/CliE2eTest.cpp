@@ -730,7 +730,9 @@ TEST_F(CliE2eTest, SixtyFourModulesWrittenSideBySideEachWithItsOwnPauses) {
   }
   auto r = Cli({"write", "--plan", dir.File("plan.csv"), "--jobs", "64", "--json-lines"});
   ASSERT_EQ(r.status, 0) << ShowRun(r);
-  EXPECT_EQ(Count(r.out, "\"state\":\"written\""), 64) << ShowRun(r);
+  // The module's state is its object's last key (its fields' states stand inside the object).
+  EXPECT_EQ(Count(r.out, "\"state\":\"written\"}\n"), 64) << ShowRun(r);
+  EXPECT_EQ(Count(r.out, "\"field\":\"port\",\"module\":"), 64) << ShowRun(r);
   EXPECT_TRUE(Has(r.err, "64 modules: 64 done, 0 failed")) << r.err;
 
   std::map<std::string, std::vector<SentFrame>> sets;
