@@ -37,10 +37,16 @@ void ModuleTask::End() {
   if (onFinished) onFinished();
 }
 
+bool ModuleTask::RecordIn(Journal* journal, JournalLine line) {
+  if (!journal) return true;
+  return journal->Write(line.Text("ip", module_.ip).Text("mac", module_.mac));
+}
+
 void ModuleTask::EndInterrupted() {
   if (finished_) return;
   chain_.reset();
   result_.outcome = {ExitStatus::Interrupted, Message("cli.outcome.interrupted")};
+  result_.interrupted = true;
   End();
 }
 
@@ -78,18 +84,27 @@ bool Batch::Pump() {
       results_[i] = tasks_[i]->Result();
       results_[i].module = module;
       results_[i].seconds = static_cast<double>(bench_.Loop().NowMs() - started_[i]) / 1000.0;
+      // Without its record no module more is begun.
+      if (results_[i].outcome.status == ExitStatus::JournalFailed) halted_ = true;
       Report(i);
     }
   }
-  while (next_ < results_.size() && (active_ < jobs_ || interrupted_)) {
+  while (next_ < results_.size() && (active_ < jobs_ || interrupted_ || halted_)) {
     const std::size_t i = next_++;
     if (!results_[i].outcome.Ok()) {
+      Report(i);
+      continue;
+    }
+    if (halted_) {
+      results_[i].outcome = {ExitStatus::JournalFailed, Message("cli.outcome.journal_before")};
+      results_[i].state = notBegun_;
       Report(i);
       continue;
     }
     if (interrupted_) {
       results_[i].outcome = {ExitStatus::Interrupted, Message("cli.outcome.interrupted_before")};
       results_[i].state = notBegun_;
+      results_[i].interrupted = true;
       Report(i);
       continue;
     }
@@ -111,12 +126,18 @@ void Batch::Run(const std::function<bool()>& stopAsked, const std::function<void
 }
 
 std::size_t Batch::Good() const {
+  return static_cast<std::size_t>(std::count_if(
+      results_.begin(), results_.end(),
+      [](const auto& r) { return r.outcome.Ok() && r.differences.empty() && !r.interrupted; }));
+}
+
+std::size_t Batch::InterruptedCount() const {
   return static_cast<std::size_t>(
-      std::count_if(results_.begin(), results_.end(),
-                    [](const auto& r) { return r.outcome.Ok() && r.differences.empty(); }));
+      std::count_if(results_.begin(), results_.end(), [](const auto& r) { return r.interrupted; }));
 }
 
 ExitStatus Batch::Overall() const {
+  if (halted_) return ExitStatus::JournalFailed;
   if (interrupted_) return ExitStatus::Interrupted;
   for (const auto& r : results_) {
     if (!r.outcome.Ok()) {

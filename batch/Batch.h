@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/Journal.h"
 #include "batch/Targets.h"
 #include "batch/Workbench.h"
 
@@ -45,6 +46,8 @@ class ModuleTask {
   void End();
   // Abandons what runs and ends as interrupted.
   void EndInterrupted();
+  // Writes `line`, naming the module, to `journal` (none: nothing to keep); false when it failed.
+  bool RecordIn(Journal* journal, JournalLine line);
   // The chain under way, if any.
   Workbench::Chain* Running() { return chain_.get(); }
 
@@ -85,10 +88,16 @@ class Batch {
 
   const std::vector<ModuleResult>& Results() const { return results_; }
   bool Interrupted() const { return interrupted_; }
-  // Modules that ended well: no failure, and a write read back as asked.
+  // Modules that ended well: no failure, not cut short, and a write read back as asked.
   std::size_t Good() const;
-  // Ok, Interrupted when stopped, else the status of the first module (in the targets' order) that
-  // did not end well (Differs for a write read back otherwise than asked).
+  // Modules a stop cut short or kept from being begun.
+  std::size_t InterruptedCount() const;
+  // A task's journal failed (ExitStatus::JournalFailed): no module more is begun, and those not
+  // begun are reported so.
+  bool Halted() const { return halted_; }
+  // JournalFailed when halted, Ok, Interrupted when stopped, else the status of the first module
+  // (in the targets' order) that did not end well (Differs for a write read back otherwise than
+  // asked).
   ExitStatus Overall() const;
 
  private:
@@ -104,7 +113,7 @@ class Batch {
   std::vector<std::int64_t> started_;
   std::vector<bool> reported_;
   std::size_t next_ = 0, active_ = 0;
-  bool interrupted_ = false, stopAsked_ = false;
+  bool interrupted_ = false, stopAsked_ = false, halted_ = false;
 };
 
 }  // namespace tovik

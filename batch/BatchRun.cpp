@@ -54,6 +54,7 @@ BatchReport RunBatch(Workbench& bench, const BatchRequest& request, const BatchW
   BatchReport report;
   report.results = batch.Results();
   report.good = batch.Good();
+  report.interruptedCount = batch.InterruptedCount();
   report.interrupted = batch.Interrupted();
   report.status = batch.Overall();
   return report;

@@ -55,6 +55,7 @@ struct BatchReport {
   Outcome failed;
   std::vector<ModuleResult> results;
   std::size_t good = 0;
+  std::size_t interruptedCount = 0;  // modules a stop cut short or kept from being begun
   bool interrupted = false;
   // Interrupted when stopped, else that of the first module (in the targets' order) that did not
   // end well, else Ok; the failure's status when the run failed as a whole.

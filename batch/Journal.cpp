@@ -10,6 +10,7 @@
 #include "platform/Folders.h"
 #include "platform/Posix.h"
 #include "platform/Texts.h"
+#include "protocol/Catalogue.h"
 
 namespace tovik {
 
@@ -96,6 +97,16 @@ JournalLine& JournalLine::Raw(std::string_view key, std::string_view json) {
   return *this;
 }
 
+std::string JournalValues(const ModuleValues& values) {
+  const ModuleParams text = Format(values);
+  std::string json;
+  for (const auto& row : Catalogue()) {
+    if (!values[static_cast<std::size_t>(row.id)]) continue;
+    json += (json.empty() ? "{" : ",") + JsonString(row.jsonKey) + ":" + JsonString(text[row.id]);
+  }
+  return json.empty() ? "{}" : json + "}";
+}
+
 Journal::~Journal() {
   if (fd_ >= 0) close(fd_);
 }
@@ -137,22 +148,44 @@ bool Journal::Open(const std::string& path, bool makeFolder, std::string& error)
     error = std::strerror(errno == ENOENT && folderError != 0 ? folderError : errno);
     return false;
   }
+  torn_ = EndsTorn();
   run_ = std::to_string(getpid()) + "@" + UtcNow();
   return true;
 }
 
-void Journal::Write(const JournalLine& line) {
-  if (fd_ < 0) return;
-  const std::string text = "{\"time\":" + JsonString(UtcNow()) + ",\"run\":" + JsonString(run_) +
-                           "," + line.Body() + "}\n";
+// A regular file that does not end with a line break ends with a fragment: the next line starts
+// with a break, so the fragment stays one bad line and the next line is whole. Nothing else (a
+// device, a FIFO) is read.
+bool Journal::EndsTorn() const {
+  struct stat st {};
+  if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return false;
+  const int fd = OpenFile(path_, O_RDONLY | O_CLOEXEC, 0);
+  if (fd < 0) return false;
+  char last = '\n';
+  const bool torn = lseek(fd, -1, SEEK_END) >= 0 && read(fd, &last, 1) == 1 && last != '\n';
+  close(fd);
+  return torn;
+}
+
+bool Journal::Append(std::string_view text) {
   // One write per line: O_APPEND keeps a line whole beside another program's lines.
-  if (WriteAll(fd_, text) && fdatasync(fd_) == 0) return;
-  if (!failed_) {
-    const std::string warning =
-        Text("cli.journal.cannot_write", {{"path", path_}, {"why", std::strerror(errno)}});
-    std::fprintf(stderr, "%s\n", warning.c_str());
+  return WriteAll(fd_, text) && fdatasync(fd_) == 0;
+}
+
+bool Journal::Write(const JournalLine& line) {
+  if (fd_ < 0) return true;
+  if (failed_) return false;
+  const std::string text = std::string(torn_ ? "\n" : "") + "{\"time\":" + JsonString(UtcNow()) +
+                           ",\"run\":" + JsonString(run_) + "," + line.Body() + "}\n";
+  errno = 0;
+  if (Append(text)) {
+    torn_ = false;
+    return true;
   }
   failed_ = true;
+  failure_ = Message("cli.journal.cannot_write",
+                     {{"path", path_}, {"why", std::strerror(errno ? errno : EIO)}});
+  return false;
 }
 
 }  // namespace tovik

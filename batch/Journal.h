@@ -12,11 +12,18 @@
 #include <utility>
 #include <vector>
 
+#include "batch/Params.h"
+#include "platform/Texts.h"
+
 namespace tovik {
 
 // Text as a JSON string, quotes included. Bytes that are not UTF-8 are written as "\\xHH" text, so
 // the line stays valid JSON whatever a module sent.
 std::string JsonString(std::string_view text);
+
+// A module's values as the journal keeps them: a JSON object of field name to text, the fields
+// read only.
+std::string JournalValues(const ModuleValues& values);
 
 // One line of the journal: the event and its fields, in the order added.
 class JournalLine {
@@ -40,7 +47,7 @@ class Journal {
   static constexpr int kKeep = 4;
 
   Journal() = default;
-  ~Journal();
+  virtual ~Journal();
   Journal(const Journal&) = delete;
   Journal& operator=(const Journal&) = delete;
 
@@ -49,22 +56,34 @@ class Journal {
   static std::string DefaultPath();
 
   // Opens `path` for appending (its folder made, mode 0700, when it is the default one), rotating
-  // it first when it is large. False with the reason in `error`.
+  // it first when it is large. A last line left torn (a full disk, a crash) is ended by the next
+  // line's write, so that it stands on a line of its own. False with the reason in `error`.
   bool Open(const std::string& path, bool makeFolder, std::string& error);
   bool IsOpen() const { return fd_ >= 0; }
   const std::string& Path() const { return path_; }
 
   // Appends the line with the time and this run's id in front, and syncs it to the disk before it
-  // returns. A failure is reported once on standard error; the write goes on.
-  void Write(const JournalLine& line);
+  // returns. False when it could not be written whole and synced: from then on every line is
+  // refused, so that nothing is done that the record would miss. Why is in Failure().
+  bool Write(const JournalLine& line);
+  bool Failed() const { return failed_; }
+  const Message& Failure() const { return failure_; }
+
+ protected:
+  // Writes `text` at the end and syncs it; false with errno set when either fails. The one place
+  // bytes reach the disk (a test puts a full disk here).
+  virtual bool Append(std::string_view text);
 
  private:
   void Rotate();
+  bool EndsTorn() const;
 
   int fd_ = -1;
   std::string path_;
   std::string run_;
   bool failed_ = false;
+  bool torn_ = false;  // the file ends mid-line: the next line begins with a break
+  Message failure_;
 };
 
 }  // namespace tovik

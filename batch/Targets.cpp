@@ -81,4 +81,22 @@ bool AllNamedFound(const Targets& targets, const std::vector<FoundModule>& found
   return true;
 }
 
+const char* FieldStateName(FieldState state) {
+  switch (state) {
+    case FieldState::Written:
+      return "written";
+    case FieldState::Unchanged:
+      return "unchanged";
+    case FieldState::Refused:
+      return "refused";
+    case FieldState::Differs:
+      return "differs";
+    case FieldState::NotSent:
+      return "not sent";
+    case FieldState::Elsewhere:
+      return "changed elsewhere";
+  }
+  return "";
+}
+
 }  // namespace tovik

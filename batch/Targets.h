@@ -27,6 +27,27 @@ enum class WriteState {
   Untouched,  // no set command reached the module
 };
 
+// What a write did with one field it asked for (or, for `Elsewhere`, one it did not ask for).
+enum class FieldState {
+  Written,    // set, and read back as asked
+  Unchanged,  // held as asked already; no set command was sent
+  Refused,    // the module answered its set command with an error
+  Differs,    // read back holding something other than asked
+  NotSent,    // its set command never went out (a stop, a failure before it)
+  Elsewhere,  // not asked, yet read back other than it was before: changed by someone else
+};
+
+struct FieldOutcome {
+  Param param;
+  FieldState state;
+  std::string asked;   // the value asked (for Elsewhere: what the module held before)
+  std::string module;  // what the module holds afterwards; empty when it was not read back
+};
+
+// The field's state as JSON and the journal name it: "written", "unchanged", "refused", "differs",
+// "not sent", "changed elsewhere".
+const char* FieldStateName(FieldState state);
+
 // The result of one task on one module.
 struct ModuleResult {
   FoundModule module;  // index -1 on the serial line
@@ -39,7 +60,12 @@ struct ModuleResult {
   std::optional<ModuleValues> held;   // write: what the module held before
   std::optional<ModuleValues> asked;  // write: what it should hold
   std::vector<Param> changes;         // write: the fields that differ(ed) before
-  double seconds = 0;                 // how long the module took
+  // write: each field asked, in the catalogue's order, with what happened to it, then the fields
+  // changed by someone else during the write (notices, no failure).
+  std::vector<FieldOutcome> fields;
+  // The task was cut short by a stop (SIGINT): what it did is partial, whatever the outcome.
+  bool interrupted = false;
+  double seconds = 0;  // how long the module took
 };
 
 // The modules the targets name, in the order given; a target nothing answered for stays as a

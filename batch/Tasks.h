@@ -23,12 +23,14 @@ class ReadTask : public ModuleTask {
 };
 
 // Over UDP the module is read first, as picking it in the window does; once the default is sent,
-// it and its read-back run to their end.
+// it and its read-back run to their end. With a journal, what the module held, the default and how
+// it ended are recorded, the default before its frame goes out (without the record it stays
+// unsent).
 class DefaultTask : public ModuleTask {
  public:
-  using ModuleTask::ModuleTask;
+  DefaultTask(Workbench& bench, const FoundModule& module, Journal* journal = nullptr)
+      : ModuleTask(bench, module), journal_(journal) {}
   void Begin() override {
-    // Over UDP the module is read first, as picking it in the window does.
     if (module_.index < 0) {
       Restore();
       return;
@@ -37,6 +39,9 @@ class DefaultTask : public ModuleTask {
          [this](const Outcome& outcome) {
            result_.outcome = outcome;
            if (!outcome.Ok() || interrupted_) return End();
+           if (!RecordIn(journal_, JournalLine("before").Raw("values", JournalValues(values_)))) {
+             return Unrecorded();
+           }
            PauseThen(kSettleMs, [this] { Restore(); });
          });
   }
@@ -48,14 +53,30 @@ class DefaultTask : public ModuleTask {
 
  private:
   void Restore() {
+    if (!RecordIn(journal_, JournalLine("default"))) return Unrecorded();
     restoring_ = true;
     Step([this](auto done) { return bench_.StartDefault(module_, values_, std::move(done)); },
          [this](const Outcome& outcome) {
            result_.outcome = outcome;
            if (outcome.Ok()) result_.values = values_;
+           JournalLine line("outcome");
+           line.Text("state", outcome.Ok() ? "defaults restored" : "failed");
+           if (outcome.Ok()) {
+             line.Raw("values", JournalValues(values_));
+           } else {
+             line.Text("message", outcome.ForJson());
+           }
+           if (!RecordIn(journal_, std::move(line)) && result_.outcome.Ok()) {
+             result_.outcome = {ExitStatus::JournalFailed, journal_->Failure()};
+           }
            End();
          });
   }
+  void Unrecorded() {
+    result_.outcome = {ExitStatus::JournalFailed, journal_->Failure()};
+    End();
+  }
+  Journal* journal_;
   ModuleValues values_;
   bool restoring_ = false;
 };

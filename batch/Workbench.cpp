@@ -105,6 +105,7 @@ class Workbench::Run : public SessionEvents {
         break;
       default:
         outcome_ = Said(ExitStatus::NotAnswering, lastFailureId_);
+        outcome_.refused = failure == Failure::Refused;
         break;
     }
     if (onFinished) onFinished();
@@ -372,7 +373,12 @@ Workbench::ChainStart Workbench::SetStart(Param param, const ModuleValues& asked
         run.Fail({ExitStatus::NotAnswering, why});
         return;
       }
-      if (run.watch.beforeSet) run.watch.beforeSet(p, *argument);
+      if (run.watch.beforeSet) {
+        if (Outcome held = run.watch.beforeSet(p, *argument); !held.Ok()) {
+          run.Fail(std::move(held));
+          return;
+        }
+      }
       if (session.Set(p, *argument) != SetRefusal::None) {
         run.Fail({ExitStatus::NotAnswering,
                   Message("cli.outcome.value_too_long", {{"field", RowOf(p).jsonKey}})});

@@ -37,6 +37,8 @@ struct Outcome {
   std::string message;  // empty when it went well, in the chosen language
   // The message as JSON reports it, the same in every language (empty: `message`).
   std::string json;
+  // The module answered a command with an error (a set it did not take), not with silence.
+  bool refused = false;
   bool Ok() const { return status == ExitStatus::Ok; }
   // What JSON (the output, the journal) says: the same in every language.
   const std::string& ForJson() const { return json.empty() ? message : json; }
@@ -102,9 +104,10 @@ class Workbench {
   using ChainDone = std::function<void(const Outcome&)>;
   ChainPtr StartReadAll(const FoundModule& module, ModuleValues& values, ChainDone done);
   // `acknowledged` (optional) lists the parameters whose set the module acknowledged. `watch`
-  // (optional) hears of each set just before its frame goes out, and of its answer.
+  // (optional) hears of each set just before its frame goes out, and of its answer; when
+  // `beforeSet` returns a failure, the frame does not go out and the chain ends with it.
   struct SetWatch {
-    std::function<void(Param, const std::string& argument)> beforeSet;
+    std::function<Outcome(Param, const std::string& argument)> beforeSet;
     std::function<void(Param, bool ok)> answered;
   };
   ChainPtr StartWriteAll(const FoundModule& module, const ModuleValues& asked, ChainDone done,

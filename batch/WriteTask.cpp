@@ -1,23 +1,25 @@
 #include "batch/WriteTask.h"
 
+#include <algorithm>
+
 namespace tovik {
 
 namespace {
 
-// The values as the journal keeps them: field name to text, the fields read only.
-std::string JournalValues(const ModuleValues& values) {
-  const ModuleParams text = Format(values);
-  std::string json;
-  for (const auto& row : Catalogue()) {
-    if (!values[static_cast<std::size_t>(row.id)]) continue;
-    json += (json.empty() ? "{" : ",") + JsonString(row.jsonKey) + ":" + JsonString(text[row.id]);
-  }
-  return json.empty() ? "{}" : json + "}";
-}
-
 std::string JournalFields(const std::vector<Param>& fields) {
   std::string json;
   for (Param p : fields) json += (json.empty() ? "[" : ",") + JsonString(RowOf(p).jsonKey);
+  return json.empty() ? "[]" : json + "]";
+}
+
+// Each field asked, with what happened to it, and the fields changed elsewhere.
+std::string JournalFieldStates(const std::vector<FieldOutcome>& fields) {
+  std::string json;
+  for (const auto& f : fields) {
+    json += (json.empty() ? "[" : ",") + std::string("{\"field\":") +
+            JsonString(RowOf(f.param).jsonKey) +
+            ",\"state\":" + JsonString(FieldStateName(f.state)) + "}";
+  }
   return json.empty() ? "[]" : json + "]";
 }
 
@@ -41,15 +43,23 @@ const char* StateText(const ModuleResult& r) {
 
 }  // namespace
 
-void WriteTask::Record(JournalLine line) {
-  if (!job_.journal) return;
-  job_.journal->Write(line.Text("ip", module_.ip).Text("mac", module_.mac));
+bool WriteTask::Record(JournalLine line) {
+  return RecordIn(job_.journal, std::move(line));
+}
+
+void WriteTask::StopUnrecorded() {
+  result_.outcome = {ExitStatus::JournalFailed, job_.journal->Failure()};
+  result_.state = result_.set.empty() ? WriteState::Untouched : WriteState::Partly;
+  Judge(false);
+  End();
 }
 
 // How the module's write ended, as the report will say it.
 void WriteTask::RecordOutcome() {
   JournalLine line("outcome");
   line.Text("state", StateText(result_)).Raw("set", JournalFields(result_.set));
+  if (!result_.fields.empty()) line.Raw("fields", JournalFieldStates(result_.fields));
+  if (result_.interrupted) line.Raw("interrupted", "true");
   if (!result_.outcome.Ok()) line.Text("message", result_.outcome.ForJson());
   std::string differences;
   for (const auto& d : result_.differences) {
@@ -58,7 +68,48 @@ void WriteTask::RecordOutcome() {
                    ",\"module\":" + JsonString(d.module) + "}";
   }
   if (!differences.empty()) line.Raw("differences", differences + "]");
-  Record(std::move(line));
+  // The module's own work is over; a record that fails now still stops the batch.
+  if (!Record(std::move(line)) && result_.outcome.Ok()) {
+    result_.outcome = {ExitStatus::JournalFailed, job_.journal->Failure()};
+  }
+}
+
+void WriteTask::Judge(bool readBack) {
+  const ModuleParams held = Format(held_), asked = Format(asked_);
+  const ModuleParams after = readBack ? Format(after_) : ModuleParams{};
+  result_.fields.clear();
+  result_.differences.clear();
+  for (const auto& row : Catalogue()) {
+    if (!row.oneKey) continue;
+    const Param p = row.id;
+    const std::string now = readBack ? after[p] : std::string();
+    // A field not asked is this write's business only when --all-fields sent it and the module
+    // refused it; else it is said only when someone else changed it meanwhile.
+    if (!judged_.count(p) && !refused_.count(p)) {
+      if (readBack && now != held[p]) {
+        result_.fields.push_back({p, FieldState::Elsewhere, held[p], now});
+      }
+      continue;
+    }
+    if (readBack && now != asked[p]) result_.differences.push_back({FieldName(row), asked[p], now});
+    const bool sent = sent_.count(p) != 0;
+    const bool acknowledged = std::count(result_.set.begin(), result_.set.end(), p) != 0;
+    FieldState state;
+    if (refused_.count(p)) {
+      state = FieldState::Refused;
+    } else if (!sent && held[p] == asked[p] && (!readBack || now == asked[p])) {
+      state = FieldState::Unchanged;
+    } else if (readBack ? now == asked[p] : acknowledged) {
+      // Set, or a lost acknowledgement that the read-back settles.
+      state = FieldState::Written;
+    } else if (!sent) {
+      state = FieldState::NotSent;
+    } else {
+      // Sent, and read back otherwise (or, unread, not acknowledged).
+      state = FieldState::Differs;
+    }
+    result_.fields.push_back({p, state, asked[p], now});
+  }
 }
 
 Settings WriteJob::For(const FoundModule& module) const {
@@ -96,8 +147,14 @@ void WriteTask::OnHeld(const Outcome& outcome) {
     if (!job_.dryRun) RecordOutcome();
     return End();
   }
-  asked_ = Asked(held_, job_.For(module_));
-  if (!job_.dryRun) Record(JournalLine("before").Raw("values", JournalValues(held_)));
+  const Settings settings = job_.For(module_);
+  asked_ = Asked(held_, settings);
+  for (const auto& row : Catalogue()) {
+    if (row.oneKey && settings.Gives(row.id)) judged_.insert(row.id);
+  }
+  if (!job_.dryRun && !Record(JournalLine("before").Raw("values", JournalValues(held_)))) {
+    return StopUnrecorded();
+  }
   result_.held = held_;
   result_.asked = asked_;
   result_.changes = Changed(held_, asked_);
@@ -122,6 +179,7 @@ void WriteTask::OnHeld(const Outcome& outcome) {
   if (pending_.empty() && !job_.allFields) {
     result_.state = WriteState::Unchanged;
     result_.values = held_;
+    Judge(false);
     RecordOutcome();
     return End();
   }
@@ -136,10 +194,15 @@ void WriteTask::StartSets() {
     pending_ = AllOneKey();
     // Each set of the chain is recorded as it goes out, and its answer as it comes.
     Workbench::SetWatch watch;
-    watch.beforeSet = [this](Param p, const std::string& argument) {
-      Record(JournalLine("set").Text("field", RowOf(p).jsonKey).Text("value", argument));
+    watch.beforeSet = [this](Param p, const std::string& argument) -> Outcome {
+      if (!Record(JournalLine("set").Text("field", RowOf(p).jsonKey).Text("value", argument))) {
+        return {ExitStatus::JournalFailed, job_.journal->Failure()};
+      }
+      sent_.insert(p);
+      return {};
     };
     watch.answered = [this](Param p, bool ok) {
+      if (!ok) refused_.insert(p);
       Record(JournalLine("answer")
                  .Text("field", RowOf(p).jsonKey)
                  .Text("result", ok ? "ok" : "not acknowledged"));
@@ -150,6 +213,10 @@ void WriteTask::StartSets() {
         },
         [this](const Outcome& outcome) {
           if (result_.set == AllOneKey()) pending_.clear();
+          if (outcome.status == ExitStatus::JournalFailed ||
+              (job_.journal && job_.journal->Failed())) {
+            return StopUnrecorded();
+          }
           SetsOver(outcome);
         });
     return;
@@ -162,17 +229,23 @@ void WriteTask::SetNext() {
   const Param param = pending_.front();
   pending_.erase(pending_.begin());
   Message why;
-  Record(JournalLine("set")
-             .Text("field", RowOf(param).jsonKey)
-             .Text("value", ArgumentOf(param, asked_, why).value_or("")));
+  if (!Record(JournalLine("set")
+                  .Text("field", RowOf(param).jsonKey)
+                  .Text("value", ArgumentOf(param, asked_, why).value_or("")))) {
+    return StopUnrecorded();
+  }
+  sent_.insert(param);
   Step(
       [this, param](auto done) { return bench_.StartSet(module_, param, asked_, std::move(done)); },
       [this, param](const Outcome& outcome) {
-        Record(JournalLine("answer")
-                   .Text("field", RowOf(param).jsonKey)
-                   .Text("result", outcome.Ok() ? "ok" : outcome.ForJson()));
+        if (outcome.refused) refused_.insert(param);
+        if (outcome.Ok()) result_.set.push_back(param);
+        if (!Record(JournalLine("answer")
+                        .Text("field", RowOf(param).jsonKey)
+                        .Text("result", outcome.Ok() ? "ok" : outcome.ForJson()))) {
+          return StopUnrecorded();
+        }
         if (!outcome.Ok()) return SetsOver(outcome);
-        result_.set.push_back(param);
         // The module needs a moment to store one parameter before it takes the next.
         PauseThen(300, [this] { SetNext(); });
       });
@@ -182,17 +255,18 @@ void WriteTask::SetsOver(const Outcome& failure) {
   Step([this](auto done) { return bench_.StartReadAll(module_, after_, std::move(done)); },
        [this, failure](const Outcome& outcome) {
          result_.outcome = failure.Ok() ? outcome : failure;
+         Judge(outcome.Ok());
          if (outcome.Ok()) {
            result_.values = after_;
            result_.wrote = true;
-           result_.differences = Compare(Format(asked_), Format(after_));
+           Record(JournalLine("after").Raw("values", JournalValues(after_)));
          }
-         if (outcome.Ok()) Record(JournalLine("after").Raw("values", JournalValues(after_)));
          bool complete = failure.Ok() && pending_.empty() && outcome.Ok();
          // An acknowledgement may have been lost, or been another program's: what the module
          // holds, read back, is the report. A module that holds every value asked was written,
-         // whatever its answers said on the way.
-         if (!complete && outcome.Ok() && !interrupted_ && result_.differences.empty()) {
+         // whatever its answers said on the way; one that refused a set was not.
+         if (!complete && outcome.Ok() && !interrupted_ && result_.differences.empty() &&
+             refused_.empty()) {
            complete = true;
            result_.outcome = {};
            result_.set = job_.allFields ? AllOneKey() : result_.changes;
@@ -202,6 +276,7 @@ void WriteTask::SetsOver(const Outcome& failure) {
                                                : WriteState::Partly;
          // An interrupted module is reported by what it holds, not by what it was asked.
          if (!complete && interrupted_) {
+           result_.interrupted = true;
            result_.differences.clear();
            result_.wrote = false;
          }

@@ -1,6 +1,8 @@
 #pragma once
 // A write on one module: read it, set each field that differs by its own set command with the
-// module's pause after each (or the one-key chain with --all-fields), read back and compare.
+// module's pause after each (or the one-key chain with --all-fields), read back and judge the
+// fields asked; a field not asked that changed meanwhile (another PC) is a notice. Each step is in
+// the journal before its frame goes out: when the journal cannot take it, the frame stays unsent.
 
 #include <set>
 #include <vector>
@@ -36,13 +38,18 @@ class WriteTask : public ModuleTask {
   // The sets are over (all sent, one failed, or interrupted): read back.
   void SetsOver(const Outcome& failure);
   static const std::vector<Param>& AllOneKey();
-  // The journal's record of this module, when the write keeps one.
-  void Record(JournalLine line);
+  // The journal's record of this module, when the write keeps one; false when it failed.
+  bool Record(JournalLine line);
   void RecordOutcome();
+  // The journal failed: nothing more goes to the module, and the report says what went out.
+  void StopUnrecorded();
+  // What happened to each field, from what was sent and refused and, when read back, `after_`.
+  void Judge(bool readBack);
 
   const WriteJob& job_;
   ModuleValues held_, asked_, after_;
   std::vector<Param> pending_;
+  std::set<Param> judged_, sent_, refused_;
   bool writing_ = false;
 };
 

@@ -22,15 +22,19 @@ class ProgressView {
 
   void Finished(std::size_t position, const ModuleResult& r, const std::string& who) {
     ++done_;
-    if (!r.outcome.Ok() || !r.differences.empty()) ++failed_;
+    if (!r.interrupted && (!r.outcome.Ok() || !r.differences.empty())) ++failed_;
     if (r.seconds > slowest_) slowest_ = r.seconds, slowestWho_ = who;
     // --quiet and a terminal's one updating line drop progress, never the reason of a failure.
-    if (r.outcome.Ok() && (quiet_ || terminal_)) return;
+    if (r.outcome.Ok() && !r.interrupted && (quiet_ || terminal_)) return;
     Clear();
     const std::string head =
         "[" + std::to_string(position + 1) + "/" + std::to_string(total_) + "] " + who + ": ";
     std::string text;
-    if (!r.outcome.Ok()) {
+    if (r.interrupted) {
+      // Cut short by the stop: not done, whatever it holds (the result line says what).
+      text = r.set.empty() ? Text("cli.batch.interrupted_module")
+                           : Text("cli.batch.interrupted_after", {{"fields", FieldList(r.set)}});
+    } else if (!r.outcome.Ok()) {
       text = Text("cli.batch.failed", {{"message", r.outcome.message}});
     } else if (!r.differences.empty()) {
       text = Text("cli.batch.differ", {{"count", std::to_string(r.differences.size())}});
@@ -69,14 +73,18 @@ class ProgressView {
     shown_.clear();
   }
 
-  void Summary(std::size_t good, bool interrupted) {
+  void Summary(std::size_t good, std::size_t cut, bool interrupted) {
     if (quiet_) return;
     if (terminal_) std::fputs("\n", stderr);
-    const std::string line = Text(total_ == 1 ? "cli.batch.summary_one" : "cli.batch.summary",
-                                  {{"total", std::to_string(total_)},
-                                   {"good", std::to_string(good)},
-                                   {"failed", std::to_string(total_ - good)}}) +
-                             (interrupted ? Text("cli.batch.interrupted") : "");
+    // The modules a stop cut short are counted apart: neither done nor failed.
+    const char* id =
+        cut ? (total_ == 1 ? "cli.batch.summary_one_interrupted" : "cli.batch.summary_interrupted")
+            : (total_ == 1 ? "cli.batch.summary_one" : "cli.batch.summary");
+    const std::string line = Text(id, {{"total", std::to_string(total_)},
+                                       {"good", std::to_string(good)},
+                                       {"failed", std::to_string(total_ - good - cut)},
+                                       {"interrupted", std::to_string(cut)}}) +
+                             (interrupted && !cut ? Text("cli.batch.interrupted") : "");
     std::fprintf(stderr, "%s\n", line.c_str());
     std::fflush(stderr);
   }
@@ -144,7 +152,7 @@ int RunBatch(const char* verb, const CommonOptions& common, const Targets& targe
 
   const BatchReport report = tovik::RunBatch(*bench, request, watch);
   if (!report.failed.Ok()) return Fail(report.failed);
-  progress->Summary(report.good, report.interrupted);
+  progress->Summary(report.good, report.interruptedCount, report.interrupted);
   if (common.json) PrintJson(report.results, serialDevice);
   if (common.csv) PrintCsv(report.results);
   if (report.AnyNotFound()) PointAtDoctor();

@@ -94,8 +94,21 @@ class DefaultCommand : public ModuleCommand {
   const char* Name() const override { return "default"; }
   const char* Summary() const override { return "cli.summary.default"; }
   std::string Help() const override;
+  std::vector<OptionSpec> Specs() const override;
+  void Configure(const ParsedOptions& options) override;
   int Run() override;
+
+ private:
+  std::optional<std::string> journalPath_;  // --journal; else the default place
+  Journal journal_;
 };
+
+// --journal FILE, checked (an empty name is refused).
+std::optional<std::string> JournalOption(const ParsedOptions& options);
+// Opens the journal at `path` (else the default place) and records the start of `command`, before
+// any frame goes out. The exit status when that fails, after saying why.
+std::optional<int> StartJournal(Journal& journal, const std::optional<std::string>& path,
+                                const char* command);
 
 std::vector<std::unique_ptr<Command>> AllCommands();
 

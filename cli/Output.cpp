@@ -67,6 +67,33 @@ Json FieldsJson(const std::vector<Param>& fields) {
   return array;
 }
 
+// A value as the module holds it (or held it before), typed; the text when it was not read.
+Json HeldJson(Param p, const std::optional<ModuleValues>& values, const std::string& text) {
+  return values ? FieldJson(p, *values) : Json(text);
+}
+
+// "fields": each field asked with what happened to it; "changed_elsewhere": the fields not asked
+// that someone else changed during the write (a notice: they fail nothing).
+void FieldStatesJson(const ModuleResult& r, Json& object) {
+  Json asked = Json::array(), elsewhere = Json::array();
+  for (const auto& f : r.fields) {
+    const char* key = RowOf(f.param).jsonKey;
+    if (f.state == FieldState::Elsewhere) {
+      elsewhere.push_back(Json{{"field", key},
+                               {"before", HeldJson(f.param, r.held, f.asked)},
+                               {"module", HeldJson(f.param, r.values, f.module)}});
+      continue;
+    }
+    Json field{{"field", key},
+               {"state", FieldStateName(f.state)},
+               {"asked", HeldJson(f.param, r.asked, f.asked)}};
+    if (r.wrote && r.values) field["module"] = FieldJson(f.param, *r.values);
+    asked.push_back(std::move(field));
+  }
+  object["fields"] = asked;
+  if (!elsewhere.empty()) object["changed_elsewhere"] = elsewhere;
+}
+
 }  // namespace
 
 std::string FieldList(const std::vector<Param>& fields) {
@@ -111,11 +138,13 @@ Json ResultJson(const ModuleResult& r, const std::string& serialDevice) {
   } else {
     object["serial"] = serialDevice;
   }
-  object["ok"] = r.outcome.Ok() && r.differences.empty();
+  object["ok"] = r.outcome.Ok() && r.differences.empty() && !r.interrupted;
   if (!r.outcome.Ok()) object["error"] = r.outcome.ForJson();
+  if (r.interrupted) object["interrupted"] = true;
   if (r.state != WriteState::None) {
     object["state"] = StateName(r.state);
     object["set"] = FieldsJson(r.set);
+    if (!r.fields.empty()) FieldStatesJson(r, object);
     if (r.held && r.asked) {
       Json changes = Json::array();
       for (Param p : r.changes) {
@@ -176,7 +205,7 @@ void PrintResultText(const ModuleResult& r, const std::string& serialDevice, boo
         return;
       case WriteState::Untouched:
         PrintLine(Text("cli.report.untouched", {{"who", who}}));
-        return;
+        break;
       case WriteState::Partly:
         PrintLine(Text("cli.report.partly", {{"who", who}, {"fields", FieldList(r.set)}}));
         break;
@@ -186,11 +215,24 @@ void PrintResultText(const ModuleResult& r, const std::string& serialDevice, boo
         }
         break;
     }
+    for (const auto& f : r.fields) {
+      if (f.state != FieldState::Refused) continue;
+      PrintLine(Text(
+          "cli.report.refused",
+          {{"who", who}, {"field", RowOf(f.param).jsonKey}, {"asked", EscapeControls(f.asked)}}));
+    }
     for (const auto& d : r.differences) {
       PrintLine(Text("cli.report.differs", {{"who", who},
                                             {"field", d.field},
                                             {"asked", EscapeControls(d.asked)},
                                             {"module", EscapeControls(d.module)}}));
+    }
+    for (const auto& f : r.fields) {
+      if (f.state != FieldState::Elsewhere) continue;
+      PrintLine(Text("cli.report.elsewhere", {{"who", who},
+                                              {"field", RowOf(f.param).jsonKey},
+                                              {"before", EscapeControls(f.asked)},
+                                              {"module", EscapeControls(f.module)}}));
     }
     return;
   }

@@ -29,6 +29,30 @@ std::string ConfigKeysWritten() {
 
 }  // namespace
 
+std::optional<std::string> JournalOption(const ParsedOptions& options) {
+  auto v = options.Get("--journal");
+  if (v && v->empty()) throw UsageError(Message("cli.option.journal_file"));
+  return v;
+}
+
+std::optional<int> StartJournal(Journal& journal, const std::optional<std::string>& path,
+                                const char* command) {
+  const std::string file = path.value_or(Journal::DefaultPath());
+  std::string why;
+  if (file.empty() || !journal.Open(file, !path, why)) {
+    return Fail(
+        {ExitStatus::Usage,
+         Message(
+             "cli.journal.cannot_open",
+             {{"path", file.empty() ? Message("cli.journal.file") : Message::Literal(file)},
+              {"why", file.empty() ? Message("cli.journal.no_home") : Message::Literal(why)}})});
+  }
+  if (!journal.Write(JournalLine("start").Text("command", command).Number("pid", getpid()))) {
+    return Fail({ExitStatus::JournalFailed, journal.Failure()});
+  }
+  return std::nullopt;
+}
+
 std::string WriteCommand::Help() const {
   // The parts drawn from the catalogue are filled in, so the help follows it in each language.
   const std::string only =
@@ -93,10 +117,7 @@ void WriteCommand::Configure(const ParsedOptions& options) {
   job_.shared.Overlay(SettingsFromOptions(options));
   job_.fields = ChosenFields(options);
   job_.dryRun = options.Has("--dry-run");
-  if (auto v = options.Get("--journal")) {
-    if (v->empty()) throw UsageError(Message("cli.option.journal_file"));
-    journalPath_ = *v;
-  }
+  journalPath_ = JournalOption(options);
   job_.allFields = options.Has("--all-fields");
   job_.shared.Filter([this](Param p) { return job_.fields.count(p) != 0; });
 
@@ -121,18 +142,8 @@ void WriteCommand::Configure(const ParsedOptions& options) {
 int WriteCommand::Run() {
   // The record must exist before the first frame goes out; a dry run sets nothing to record.
   if (!job_.dryRun) {
-    const std::string path = journalPath_.value_or(Journal::DefaultPath());
-    std::string why;
-    if (path.empty() || !journal_.Open(path, !journalPath_, why)) {
-      return Fail(
-          {ExitStatus::Usage,
-           Message(
-               "cli.journal.cannot_open",
-               {{"path", path.empty() ? Message("cli.journal.file") : Message::Literal(path)},
-                {"why", path.empty() ? Message("cli.journal.no_home") : Message::Literal(why)}})});
-    }
+    if (auto failed = StartJournal(journal_, journalPath_, "write")) return *failed;
     job_.journal = &journal_;
-    journal_.Write(JournalLine("start").Text("command", "write").Number("pid", getpid()));
   }
   return RunBatch(
       "cli.verb.writing", common_, targets_,

@@ -42,6 +42,7 @@ EXIT_MEANINGS = {
     5: 'UDP port 5000 could not be opened: another program holds it',
     6: 'no network adapter with an IPv4 address has the name given to adapter',
     7: 'the serial device cannot be opened, or went away',
+    9: 'the journal could not be written; nothing more was sent',
     130: 'interrupted',
 }
 

@@ -194,6 +194,26 @@ differences:
   type: list
   elements: dict
   sample: [{"field": "gateway", "asked": "10.0.0.1", "module": "192.168.1.1"}]
+fields:
+  description:
+    - What happened to each field asked, by field name, C(written) (set and held), C(unchanged)
+      (held already), C(refused) (the module answered the set with an error; never in I(written)),
+      C(differs) (the module holds something else) or C(not sent).
+  returned: when the module was written or a write was tried
+  type: dict
+  sample: {"dip": "refused", "port": "written"}
+changed_elsewhere:
+  description:
+    - Fields not asked that someone else (another PC) changed during the write, with the value
+      before and after. A notice (also given as a warning) that fails nothing.
+  returned: when there are some
+  type: list
+  elements: dict
+  sample: [{"field": "dport", "before": 8000, "module": 8001}]
+interrupted:
+  description: The write was cut short by a stop; I(state) says how far it went.
+  returned: when it was
+  type: bool
 cmd:
   description: The tovik-cli command that was run.
   returned: always
@@ -340,6 +360,14 @@ def outcome(obj, check_mode):
     )
     if obj.get('differences'):
         result['differences'] = obj['differences']
+    # What happened to each field asked (written, unchanged, refused, differs, not sent), and the
+    # fields someone else changed meanwhile (a notice, never a failure).
+    if obj.get('fields'):
+        result['fields'] = dict((f['field'], f['state']) for f in obj['fields'])
+    if obj.get('changed_elsewhere'):
+        result['changed_elsewhere'] = obj['changed_elsewhere']
+    if obj.get('interrupted'):
+        result['interrupted'] = True
     return result
 
 
@@ -363,8 +391,10 @@ def shown(value):
 def failure_message(run, obj):
     """tovik-cli's reason: its error for the module, the fields the module holds otherwise, or what
     it said on standard error."""
+    refused = [f['field'] for f in (obj or {}).get('fields') or [] if f.get('state') == 'refused']
     if obj and obj.get('error'):
-        return '%s: %s' % (who(obj), obj['error'])
+        return '%s: %s%s' % (who(obj), obj['error'],
+                             '; refused by the module: %s' % ', '.join(refused) if refused else '')
     if obj and obj.get('differences'):
         return '; '.join('%s: %s: asked %s, module holds %s' % (
             who(obj), d.get('field'), shown(d.get('asked')), shown(d.get('module')))
@@ -407,6 +437,9 @@ def main():
         result.setdefault('changed', False)
         module.fail_json(msg=failure_message(run, obj), **result)
     run.relay_warnings(module)
+    for change in result.get('changed_elsewhere') or []:
+        module.warn('%s: %s was changed elsewhere during the write: %s -> %s (not asked)' % (
+            who(obj), change.get('field'), shown(change.get('before')), shown(change.get('module'))))
     module.exit_json(**result)
 
 

@@ -232,8 +232,18 @@ TEST_F(CliE2eTest, WriteReportsTheFieldTheModuleSilentlyRefused) {
   EXPECT_TRUE(Has(r.out, "\"field\": \"gateway\"")) << r.out;
   EXPECT_TRUE(Has(r.out, "\"asked\": \"198.18.0.254\"")) << r.out;
   EXPECT_TRUE(Has(r.out, "\"module\": \"192.168.1.1\"")) << r.out;
-  EXPECT_EQ(Count(r.out, "\"module\":"), 1) << "only the refused field differs\n" << r.out;
+  EXPECT_EQ(Count(r.out, "\"state\": \"differs\""), 1) << "only the refused field differs\n"
+                                                       << r.out;
   EXPECT_TRUE(Has(r.out, "\"set\": [\n            \"gateway\",\n            \"port\"\n")) << r.out;
+  // Per field: the gateway holds something else, the port was set and holds.
+  EXPECT_TRUE(Has(r.out,
+                  "\"field\": \"gateway\",\n                \"module\": \"192.168.1.1\",\n"
+                  "                \"state\": \"differs\"\n"))
+      << r.out;
+  EXPECT_TRUE(Has(r.out,
+                  "\"field\": \"port\",\n                \"module\": 4001,\n"
+                  "                \"state\": \"written\"\n"))
+      << r.out;
 
   auto text = Cli({"write", "--all", "--gateway", "198.18.0.254"});
   EXPECT_EQ(text.status, 1) << ShowRun(text);
@@ -720,7 +730,9 @@ TEST_F(CliE2eTest, SixtyFourModulesWrittenSideBySideEachWithItsOwnPauses) {
   }
   auto r = Cli({"write", "--plan", dir.File("plan.csv"), "--jobs", "64", "--json-lines"});
   ASSERT_EQ(r.status, 0) << ShowRun(r);
-  EXPECT_EQ(Count(r.out, "\"state\":\"written\""), 64) << ShowRun(r);
+  // The module's state is its object's last key (its fields' states stand inside the object).
+  EXPECT_EQ(Count(r.out, "\"state\":\"written\"}\n"), 64) << ShowRun(r);
+  EXPECT_EQ(Count(r.out, "\"field\":\"port\",\"module\":"), 64) << ShowRun(r);
   EXPECT_TRUE(Has(r.err, "64 modules: 64 done, 0 failed")) << r.err;
 
   std::map<std::string, std::vector<SentFrame>> sets;
@@ -1065,7 +1077,10 @@ TEST_F(CliE2eTest, InterruptedBatchReportsWhatEachModuleHolds) {
     }
     EXPECT_EQ(written, 0) << "no module got all its sets before the signal\n" << r.out;
     EXPECT_GE(untouched, 8) << "modules not begun are left alone\n" << r.out;
-    EXPECT_TRUE(Has(r.err, "(interrupted)")) << r.err;
+    // Progress and summary say so for each module the stop cut short, and count them apart.
+    EXPECT_TRUE(Has(r.err, "12 modules: 0 done, 0 failed, 12 interrupted")) << r.err;
+    EXPECT_EQ(Count(r.err, ": interrupted"), 12) << r.err;
+    EXPECT_FALSE(Has(r.err, ": done\n")) << r.err;
     sim.reset();
   }
 }
@@ -1139,6 +1154,43 @@ TEST_F(CliE2eTest, KilledBatchLeavesAJournalThatSaysWhatEachModuleGot) {
         << "a module done is printed at once\n"
         << ShowRun(r);
   }
+}
+
+// A journal on a full disk (/dev/full fails every write with ENOSPC): the first line cannot be
+// written, so nothing is sent, for a write and for a factory default alike, with its own status.
+TEST_F(CliE2eTest, AJournalThatCannotBeWrittenSendsNothing) {
+  auto sim = Sim({"--modules", "2@198.18.1.10"});
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"write", "--all", "--port", "4001", "--journal", "/dev/full"},
+        std::vector<std::string>{"default", "--all", "--journal", "/dev/full"}}) {
+    SCOPED_TRACE(args[0]);
+    auto r = Cli(args);
+    EXPECT_EQ(r.status, 9) << ShowRun(r);
+    EXPECT_TRUE(Has(r.err, "the journal /dev/full cannot be written")) << r.err;
+    EXPECT_TRUE(Has(r.err, "nothing more was sent")) << r.err;
+  }
+  EXPECT_EQ(SetCount(*sim), 0);
+  for (const auto& f : Received(*sim)) EXPECT_FALSE(Has(f.command, "DEFAULT")) << f.command;
+}
+
+// A factory default is recorded like a write: what the module held, the default before its frame,
+// and how it ended.
+TEST_F(CliE2eTest, AFactoryDefaultIsJournalled) {
+  auto sim = Sim({"--module", "198.18.1.10"});
+  TempDir dir;
+  const std::string journal = dir.File("journal.jsonl");
+  auto r = Cli({"default", "--all", "--journal", journal});
+  ASSERT_EQ(r.status, 0) << ShowRun(r);
+  const std::string text = ReadFile(journal);
+  std::vector<std::string> events;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    const auto at = line.find("\"event\":\"");
+    ASSERT_NE(at, std::string::npos) << line;
+    events.push_back(line.substr(at + 9, line.find('"', at + 9) - at - 9));
+  }
+  EXPECT_EQ(events, (std::vector<std::string>{"start", "before", "default", "outcome"})) << text;
+  EXPECT_TRUE(Has(text, "\"state\":\"defaults restored\"")) << text;
 }
 
 // scripts/bench is no test, but it must keep running: here on a tiny size, in a lab of its own.

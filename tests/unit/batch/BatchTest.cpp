@@ -3,9 +3,13 @@
 // once; a stop asked at each kind of step, with every module's report matching what the module
 // then holds; a module that does not answer among others that do.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +19,8 @@
 #include "support/ModuleModel.h"
 
 #include "batch/Batch.h"
+#include "batch/Tasks.h"
+#include "batch/Values.h"
 #include "batch/WriteTask.h"
 #include "platform/HostFacts.h"
 #include "platform/virtual/FakeHost.h"
@@ -210,6 +216,7 @@ TEST_P(BatchStopTest, ReportMatchesWhatTheModulesHold) {
   EXPECT_EQ(batch->Overall(), ExitStatus::Interrupted);
 
   const ModuleResult& first = batch->Results()[0];
+  const ModuleResult& second = batch->Results()[1];
   ModuleModel& stopped = fleet.ModuleOf(first);
   EXPECT_EQ(first.state, c.state);
   EXPECT_EQ(first.set, c.set);
@@ -226,6 +233,11 @@ TEST_P(BatchStopTest, ReportMatchesWhatTheModulesHold) {
     EXPECT_TRUE(c.set.empty()) << "a module that was set is read back";
   }
   EXPECT_TRUE(first.differences.empty());
+  // Cut short unless its write was complete before the stop; never counted as done.
+  EXPECT_EQ(first.interrupted, c.state != WriteState::Written);
+  EXPECT_TRUE(second.interrupted);
+  EXPECT_EQ(batch->InterruptedCount(), first.interrupted ? 2u : 1u);
+  EXPECT_EQ(batch->Good(), first.interrupted ? 0u : 1u);
   // A module stopped before its first set is left as it was; one that was set is read back.
   if (c.set.empty()) {
     EXPECT_EQ(first.outcome.status, ExitStatus::Interrupted);
@@ -233,7 +245,6 @@ TEST_P(BatchStopTest, ReportMatchesWhatTheModulesHold) {
     EXPECT_TRUE(first.outcome.Ok()) << first.outcome.message;
   }
 
-  const ModuleResult& second = batch->Results()[1];
   EXPECT_EQ(second.outcome.status, ExitStatus::Interrupted);
   EXPECT_EQ(second.state, WriteState::Untouched);
   ModuleModel& untouched = fleet.ModuleOf(second);
@@ -312,6 +323,204 @@ TEST(BatchTest, AChainPastItsDeadlineFails) {
     EXPECT_EQ(fleet.ModuleOf(r).params.port, kOldPort);
   }
   EXPECT_LT(fleet.loop.NowMs() - fleet.batchStart, 1000);
+}
+
+// The state each field the write asked for ends in, by what the module does meanwhile.
+FieldState StateOf(const ModuleResult& r, Param p) {
+  for (const auto& f : r.fields) {
+    if (f.param == p) return f.state;
+  }
+  ADD_FAILURE() << "no state for " << RowOf(p).jsonKey;
+  return FieldState::NotSent;
+}
+
+// Another PC changes dport while port and name are written: what this write asked holds, so it
+// succeeds, and the change elsewhere is a notice with the values before and after.
+TEST(BatchTest, AFieldChangedElsewhereIsANoticeNotAFailure) {
+  Fleet fleet(1);
+  fleet.onFrame = [&](const SentFrame& frame) {
+    if (frame.command == "AT+PORT=4001") fleet.modules[0]->params.dport = "8001";
+  };
+  auto batch = fleet.Write(1);
+  const ModuleResult& r = batch->Results()[0];
+  EXPECT_TRUE(r.outcome.Ok()) << r.outcome.message;
+  EXPECT_EQ(r.state, WriteState::Written);
+  EXPECT_TRUE(r.differences.empty());
+  EXPECT_EQ(batch->Overall(), ExitStatus::Ok);
+  EXPECT_EQ(StateOf(r, Param::Port), FieldState::Written);
+  EXPECT_EQ(StateOf(r, Param::Name), FieldState::Written);
+  ASSERT_EQ(StateOf(r, Param::DPort), FieldState::Elsewhere);
+  const auto dport = std::find_if(r.fields.begin(), r.fields.end(),
+                                  [](const auto& f) { return f.param == Param::DPort; });
+  EXPECT_EQ(dport->asked, "6000");
+  EXPECT_EQ(dport->module, "8001");
+}
+
+// The module answers a set with an error: that field is refused, never written nor listed as set;
+// a field asked that was changed elsewhere and no longer holds fails the write.
+TEST(BatchTest, EachFieldAskedIsReportedByWhatHappenedToIt) {
+  struct Case {
+    const char* what;
+    std::function<void(ModuleModel&, const SentFrame&)> meanwhile;
+    FieldState port, name;
+    std::vector<Param> set;
+    WriteState state;
+    ExitStatus status;
+  };
+  const std::vector<Case> cases = {
+      {"port refused",
+       // The last query of the read goes before the first set: the next command gets an error.
+       [](ModuleModel& m, const SentFrame& f) {
+         if (f.command == "AT+VER=?") m.Script(ModuleModel::Answer::Bad);
+       },
+       FieldState::Refused,
+       FieldState::NotSent,
+       {},
+       WriteState::Untouched,
+       ExitStatus::NotAnswering},
+      {"name refused after port",
+       [](ModuleModel& m, const SentFrame& f) {
+         if (f.command == "AT+PORT=4001") m.Script(ModuleModel::Answer::Bad);
+       },
+       FieldState::Written,
+       FieldState::Refused,
+       {Param::Port},
+       WriteState::Partly,
+       ExitStatus::NotAnswering},
+      {"port changed back elsewhere",
+       [](ModuleModel& m, const SentFrame& f) {
+         if (f.command.rfind("AT+NAME=", 0) == 0) m.params.port = "7000";
+       },
+       FieldState::Differs,
+       FieldState::Written,
+       {Param::Port, Param::Name},
+       WriteState::Written,
+       ExitStatus::Differs},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fleet fleet(1);
+    fleet.onFrame = [&](const SentFrame& f) { c.meanwhile(*fleet.modules[0], f); };
+    auto batch = fleet.Write(1);
+    const ModuleResult& r = batch->Results()[0];
+    EXPECT_EQ(StateOf(r, Param::Port), c.port);
+    EXPECT_EQ(StateOf(r, Param::Name), c.name);
+    EXPECT_EQ(r.set, c.set);
+    EXPECT_EQ(r.state, c.state);
+    EXPECT_EQ(batch->Overall(), c.status);
+    EXPECT_EQ(batch->Good(), 0u);
+  }
+}
+
+// A journal whose disk fills after `lines` lines.
+class FillingJournal : public Journal {
+ public:
+  explicit FillingJournal(int lines) : left_(lines) {}
+  std::vector<std::string> written;
+
+ protected:
+  bool Append(std::string_view text) override {
+    if (left_-- <= 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    written.emplace_back(text);
+    return true;
+  }
+
+ private:
+  int left_;
+};
+
+std::string ScratchFile(const std::string& name) {
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("tovik-batch-" + std::to_string(getpid()) + "-" + name);
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
+  return path.generic_string();
+}
+
+// The disk fills under the journal at each point of a write of three modules, one at a time: no
+// set goes out that the journal does not hold, nothing goes to a module after the failure, the
+// modules not begun are untouched and say why, and the batch ends with its own status.
+TEST(BatchTest, AJournalThatCannotBeWrittenStopsTheBatchBeforeItsNextFrame) {
+  // Each module's lines: before, set, answer, set, answer, after, outcome.
+  for (int lines : {0, 1, 2, 3, 6, 7, 9}) {
+    SCOPED_TRACE("lines the disk takes: " + std::to_string(lines));
+    Fleet fleet(3);
+    FillingJournal journal(lines);
+    const std::string path = ScratchFile("journal");
+    std::string error;
+    ASSERT_TRUE(journal.Open(path, false, error)) << error;
+    fleet.job.journal = &journal;
+    std::vector<std::string> sets;  // every set frame, as sent
+    fleet.onFrame = [&](const SentFrame& f) {
+      if (f.command.find('=') != std::string::npos && f.command.back() != '?') {
+        sets.push_back(f.target + " " + f.command.substr(3, f.command.find('=') - 3));
+      }
+    };
+    auto batch = fleet.Write(1);
+
+    std::vector<std::string> recorded;
+    for (const auto& line : journal.written) {
+      if (line.find("\"event\":\"set\"") == std::string::npos) continue;
+      const auto mac = line.substr(line.find("\"mac\":\"") + 7, 17);
+      const auto field = line.substr(line.find("\"field\":\"") + 9);
+      recorded.push_back(mac + " " + Lower(field.substr(0, field.find('"'))));
+    }
+    for (auto& s : sets) s = s.substr(0, 18) + Lower(s.substr(18));
+    EXPECT_EQ(sets, recorded) << "a set went out unrecorded";
+    EXPECT_EQ(batch->Overall(), ExitStatus::JournalFailed);
+    const auto& results = batch->Results();
+    // The first module the failure reached got no frame after it; the later ones none at all.
+    std::size_t failedAt = 0;
+    while (failedAt < results.size() &&
+           results[failedAt].outcome.status != ExitStatus::JournalFailed) {
+      ++failedAt;
+    }
+    ASSERT_LT(failedAt, results.size());
+    for (std::size_t i = failedAt + 1; i < results.size(); ++i) {
+      EXPECT_EQ(results[i].outcome.status, ExitStatus::JournalFailed);
+      EXPECT_EQ(results[i].state, WriteState::Untouched);
+      EXPECT_EQ(fleet.ModuleOf(results[i]).commands.size(), 1u) << "only the search reached it";
+    }
+  }
+  ScratchFile("journal");  // the journals are closed now: the file can go (also on Windows)
+}
+
+// A factory default is recorded before its frame: without the record the frame stays unsent.
+TEST(BatchTest, AFactoryDefaultIsJournalledBeforeItGoesOut) {
+  for (int lines : {1, 2}) {
+    SCOPED_TRACE(lines);
+    Fleet fleet(1);
+    FillingJournal journal(lines);
+    const std::string path = ScratchFile("default");
+    std::string error;
+    ASSERT_TRUE(journal.Open(path, false, error)) << error;
+    ASSERT_TRUE(fleet.bench->OpenUdp("").Ok());
+    ASSERT_TRUE(fleet.bench->Search(1000, [] { return false; }).Ok());
+    Targets all;
+    all.all = true;
+    Batch batch(
+        *fleet.bench, Resolve(all, fleet.bench->Modules()),
+        [&](Workbench& b, const FoundModule& m) {
+          return std::make_unique<DefaultTask>(b, m, &journal);
+        },
+        1);
+    batch.Run({});
+    const auto& commands = fleet.modules[0]->commands;
+    const bool sent = std::count(commands.begin(), commands.end(), "AT+DEFAULT") != 0;
+    ASSERT_GE(journal.written.size(), 1u);
+    EXPECT_NE(journal.written[0].find("\"event\":\"before\""), std::string::npos);
+    if (lines == 1) {
+      EXPECT_FALSE(sent);
+      EXPECT_EQ(batch.Overall(), ExitStatus::JournalFailed);
+    } else {
+      EXPECT_TRUE(sent);
+      EXPECT_NE(journal.written[1].find("\"event\":\"default\""), std::string::npos);
+    }
+  }
+  ScratchFile("default");
 }
 
 }  // namespace

@@ -178,5 +178,31 @@ TEST(Journal, LinesAreJsonWhateverAModuleSentAndTheFileIsRotatedBySize) {
   std::filesystem::remove_all(dir);
 }
 
+// A journal left ending mid-line (a full disk, a crash) gets its line ended when it is next opened:
+// the fragment stays one bad line, and the next line is whole JSON on a line of its own.
+TEST(Journal, ATornLastLineIsEndedBeforeTheNextLine) {
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("tovik-torn-" + std::to_string(getpid())))
+          .generic_string();
+  for (const std::string before : {"", "{\"a\":1}\n", "{\"a\":1}\n{\"time\":\"2026"}) {
+    SCOPED_TRACE(before);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << before;
+    {
+      Journal journal;
+      std::string error;
+      ASSERT_TRUE(journal.Open(path, false, error)) << error;
+      EXPECT_TRUE(journal.Write(JournalLine("start")));
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string whole = before.empty() || before.back() == '\n' ? before : before + "\n";
+    ASSERT_EQ(all.rfind(whole, 0), 0u) << all;
+    const std::string added = all.substr(whole.size());
+    EXPECT_EQ(added.rfind("{\"time\":", 0), 0u) << added;
+    EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), 1) << added;
+  }
+  std::filesystem::remove(path);
+}
+
 }  // namespace
 }  // namespace tovik
