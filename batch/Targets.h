@@ -25,6 +25,7 @@ enum class WriteState {
   DryRun,     // the changes were only listed
   Partly,     // some fields were set (listed), then the run was interrupted or a set failed
   Untouched,  // no set command reached the module
+  Verified,   // verify: the module was read and compared with what was asked; nothing was set
 };
 
 // The result of one task on one module.

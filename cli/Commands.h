@@ -83,10 +83,24 @@ class WriteCommand : public ModuleCommand {
 
   using Job = WriteJob;
 
- private:
+ protected:
   Job job_;
+
+ private:
   std::optional<std::string> journalPath_;  // --journal; else the default place
   Journal journal_;
+};
+
+// What a write would change, told without writing: the values come as write takes them (a plan,
+// options, a CFG.ini), each module is read and no set command goes out.
+class VerifyCommand : public WriteCommand {
+ public:
+  const char* Name() const override { return "verify"; }
+  const char* Summary() const override { return "cli.summary.verify"; }
+  std::string Help() const override;
+  std::vector<OptionSpec> Specs() const override;
+  void Configure(const ParsedOptions& options) override;
+  int Run() override;
 };
 
 class DefaultCommand : public ModuleCommand {
@@ -94,7 +108,12 @@ class DefaultCommand : public ModuleCommand {
   const char* Name() const override { return "default"; }
   const char* Summary() const override { return "cli.summary.default"; }
   std::string Help() const override;
+  std::vector<OptionSpec> Specs() const override;
+  void Configure(const ParsedOptions& options) override;
   int Run() override;
+
+ private:
+  bool yes_ = false;  // --yes: no question on a terminal
 };
 
 std::vector<std::unique_ptr<Command>> AllCommands();
