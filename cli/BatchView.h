@@ -23,7 +23,7 @@ struct BatchOptions {
   // What --csv prints at the end: the values (read), or what differs (verify).
   bool csvDifferences = false;
   // Asked before any module is worked on, with how many will be (see BatchRequest::confirm).
-  std::function<bool(std::size_t modules)> confirm;
+  std::function<bool(std::size_t modules)> confirm = {};
 };
 
 // Runs the batch with the common options, at most `common.jobs` modules at once. Prints the results
