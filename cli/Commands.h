@@ -84,6 +84,10 @@ class WriteCommand : public ModuleCommand {
   using Job = WriteJob;
 
  protected:
+  // The refusal when no value is given (by a plan or not), as a message id.
+  virtual const char* NothingGiven(bool plan) const {
+    return plan ? "cli.write.plan_nothing" : "cli.write.nothing";
+  }
   Job job_;
 
  private:
@@ -101,6 +105,11 @@ class VerifyCommand : public WriteCommand {
   std::vector<OptionSpec> Specs() const override;
   void Configure(const ParsedOptions& options) override;
   int Run() override;
+
+ protected:
+  const char* NothingGiven(bool plan) const override {
+    return plan ? "cli.verify.plan_nothing" : "cli.verify.nothing";
+  }
 };
 
 class DefaultCommand : public ModuleCommand {

@@ -1001,6 +1001,9 @@ TEST_F(CliE2eTest, VerifyTellsDriftPerFieldAndSendsNoSet) {
 
   auto refused = Cli({"verify", "--all", "--port", "4001", "--csv", "--json"});
   EXPECT_EQ(refused.status, 2) << ShowRun(refused);
+  auto nothing = Cli({"verify", "--all"});
+  EXPECT_EQ(nothing.status, 2) << ShowRun(nothing);
+  EXPECT_TRUE(Has(nothing.err, "nothing to compare")) << nothing.err;
   auto none = Cli({"verify", "--ip", "198.18.1.99", "--port", "4001", "--wait", "300"});
   EXPECT_EQ(none.status, 3) << ShowRun(none);
   EXPECT_EQ(SetCount(*sim), 0) << "verify sends no set command";
