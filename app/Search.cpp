@@ -33,10 +33,22 @@ UdpChannel::Choice TFrmMain::WorkedModule() const {
 void TFrmMain::But_UDPFindClick() {
   ListBoxIP->Clear();
   MyClass.ClearModules();
-  if (!MySocket->Active()) return;
+  if (!MySocket->Active() && !ReopenForSearch()) return;
   MyClass.PendingCommand = pcSearch;
   searchIntake_->Start();
   udp_->Broadcast(SearchRequest(MyClass.LocalMac));
+}
+
+// Port 5000 may have been held by another program when the socket was bound (the warning at
+// start-up), and freed since: the socket is opened again where it was bound. When it still cannot
+// be, the log says why; a search that sends nothing would look like a segment without modules.
+bool TFrmMain::ReopenForSearch() {
+  socketError_.clear();
+  udp_->Reopen();
+  if (MySocket->Active()) return true;
+  MemoInfo->Add(
+      Text("log.search_port_closed", {{"address", MyClass.LocalIPText}, {"why", socketError_}}));
+  return false;
 }
 
 // The search has no end of its own: it lasts while the pending command stays pcSearch.

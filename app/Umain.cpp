@@ -354,7 +354,11 @@ void TFrmMain::FocusControl(TControl* control) {
 
 // The socket's failures and notices reach the operator nowhere: a socket that failed to open simply
 // stays inactive, which the senders check.
-void TFrmMain::MySocketError(TcmSocket*, int, const char*) {}
+// The socket's errors show no box; the last one is kept for the log of a search that cannot open
+// the port.
+void TFrmMain::MySocketError(TcmSocket*, int, const char* ErrorMsg) {
+  socketError_ = ErrorMsg ? ErrorMsg : "";
+}
 void TFrmMain::MySocketAccept(TcmSocket*, int, std::uint32_t, std::uint16_t) {}
 void TFrmMain::MySocketDiscard(TcmSocket*, int, std::uint32_t, std::uint16_t) {}
 void TFrmMain::MySocketActiveChanged(TcmSocket*) {}

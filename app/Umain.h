@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "TovikVersion.h"
-#include "app/ParamControlList.h"
 #include "app/Mylib.h"
+#include "app/ParamControlList.h"
 #include "discovery/Search.h"
 #include "discovery/SerialChannel.h"
 #include "discovery/SwitchedChannel.h"
@@ -230,6 +230,8 @@ class TFrmMain {
   // Binds MySocket to port 5000 on a local address (through the UDP channel) and takes that
   // address and its MAC text as the PC's own (start-up and adapter choice).
   void BindMySocket(std::uint32_t localIP);
+  bool ReopenForSearch();
+  std::string socketError_;  // the socket's last error, for the log
   void CheckPort5000();
   void ShowHelp();
 

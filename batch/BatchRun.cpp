@@ -43,6 +43,13 @@ BatchReport RunBatch(Workbench& bench, const BatchRequest& request, const BatchW
     }
   }
 
+  if (request.confirm) {
+    const auto found = std::count_if(results.begin(), results.end(),
+                                     [](const ModuleResult& r) { return r.outcome.Ok(); });
+    if (!request.confirm(static_cast<std::size_t>(found))) {
+      return FailedWhole({ExitStatus::Declined, Message("cli.outcome.declined")});
+    }
+  }
   if (watch.begun) watch.begun(results.size());
   Batch batch(bench, std::move(results), request.make, request.jobs, request.notBegun);
   if (watch.finished) batch.onFinished = [&](std::size_t i) { watch.finished(batch, i); };

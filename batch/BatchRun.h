@@ -34,6 +34,9 @@ struct BatchRequest {
   // The state of a module an interruption kept from being begun.
   WriteState notBegun = WriteState::None;
   FoundVet vet;
+  // Asked with the number of modules about to be worked on (those found); false ends the run with
+  // ExitStatus::Declined and nothing sent to a module.
+  std::function<bool(std::size_t modules)> confirm;
 };
 
 // How a caller follows the run; every hook may be empty.

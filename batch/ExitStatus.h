@@ -6,7 +6,7 @@ namespace tovik {
 
 enum class ExitStatus : int {
   Ok = 0,
-  Differs = 1,            // write: a field the module holds afterwards is not the one asked for
+  Differs = 1,            // write, verify: a field the module holds is not the one asked for
   Usage = 2,              // bad command line or option value; nothing was sent
   NoModule = 3,           // no module found, or none with the address asked for
   NotAnswering = 4,       // a module did not answer, or answered wrongly

@@ -25,6 +25,7 @@ enum class WriteState {
   DryRun,     // the changes were only listed
   Partly,     // some fields were set (listed), then the run was interrupted or a set failed
   Untouched,  // no set command reached the module
+  Verified,   // verify: the module was read and compared with what was asked; nothing was set
 };
 
 // What a write did with one field it asked for (or, for `Elsewhere`, one it did not ask for).

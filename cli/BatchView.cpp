@@ -112,6 +112,7 @@ int RunBatch(const char* verb, const CommonOptions& common, const Targets& targe
   request.make = make;
   request.notBegun = options.notBegun;
   request.vet = options.vet;
+  request.confirm = options.confirm;
 
   const std::string serialDevice = common.serial.value_or("");
   // Until the modules are known, a signal ends the program as it would any other.
@@ -154,7 +155,9 @@ int RunBatch(const char* verb, const CommonOptions& common, const Targets& targe
   if (!report.failed.Ok()) return Fail(report.failed);
   progress->Summary(report.good, report.interruptedCount, report.interrupted);
   if (common.json) PrintJson(report.results, serialDevice);
-  if (common.csv) PrintCsv(report.results);
+  if (common.csv) {
+    options.csvDifferences ? PrintDifferencesCsv(report.results) : PrintCsv(report.results);
+  }
   if (report.AnyNotFound()) PointAtDoctor();
   return Code(report.status);
 }

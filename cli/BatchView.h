@@ -20,6 +20,10 @@ struct BatchOptions {
   // Text results go out as each module finishes (one line per module, each naming it), not in the
   // targets' order.
   bool printAsDone = false;
+  // What --csv prints at the end: the values (read), or what differs (verify).
+  bool csvDifferences = false;
+  // Asked before any module is worked on, with how many will be (see BatchRequest::confirm).
+  std::function<bool(std::size_t modules)> confirm = {};
 };
 
 // Runs the batch with the common options, at most `common.jobs` modules at once. Prints the results

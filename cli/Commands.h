@@ -83,10 +83,33 @@ class WriteCommand : public ModuleCommand {
 
   using Job = WriteJob;
 
- private:
+ protected:
+  // The refusal when no value is given (by a plan or not), as a message id.
+  virtual const char* NothingGiven(bool plan) const {
+    return plan ? "cli.write.plan_nothing" : "cli.write.nothing";
+  }
   Job job_;
+
+ private:
   std::optional<std::string> journalPath_;  // --journal; else the default place
   Journal journal_;
+};
+
+// What a write would change, told without writing: the values come as write takes them (a plan,
+// options, a CFG.ini), each module is read and no set command goes out.
+class VerifyCommand : public WriteCommand {
+ public:
+  const char* Name() const override { return "verify"; }
+  const char* Summary() const override { return "cli.summary.verify"; }
+  std::string Help() const override;
+  std::vector<OptionSpec> Specs() const override;
+  void Configure(const ParsedOptions& options) override;
+  int Run() override;
+
+ protected:
+  const char* NothingGiven(bool plan) const override {
+    return plan ? "cli.verify.plan_nothing" : "cli.verify.nothing";
+  }
 };
 
 class DefaultCommand : public ModuleCommand {
@@ -101,6 +124,7 @@ class DefaultCommand : public ModuleCommand {
  private:
   std::optional<std::string> journalPath_;  // --journal; else the default place
   Journal journal_;
+  bool yes_ = false;  // --yes: no question on a terminal
 };
 
 // --journal FILE, checked (an empty name is refused).

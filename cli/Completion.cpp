@@ -33,9 +33,18 @@ OptionValue ValueOf(const std::string& option) {
       {"--model", {ValueHint::Words, ModelNames()}},
       {"--dhcp", {ValueHint::Words, {"on", "off"}}},
       {"--uart", {ValueHint::Words, {"115200,8,1,None", "9600,8,1,None"}}},
+      {"--lang", {ValueHint::Words, {"en", "zh"}}},
   };
   auto it = values.find(option);
   return it == values.end() ? OptionValue{} : it->second;
+}
+
+// A command's options as completed: its own, and the language every command takes (main takes it
+// out before a command parses its options).
+std::vector<OptionSpec> CompletedSpecs(const Command& command) {
+  auto specs = command.Specs();
+  specs.push_back({"--lang", true, false});
+  return specs;
 }
 
 std::vector<std::string> WritableFields() {
@@ -134,7 +143,7 @@ _tovik_cli() {
   s += "  local options operands=\"\"\n  case ${words[1]} in\n";
   for (const auto& c : commands) {
     std::vector<std::string> options;
-    for (const auto& spec : c->Specs()) options.push_back(spec.name);
+    for (const auto& spec : CompletedSpecs(*c)) options.push_back(spec.name);
     s += std::string("    ") + c->Name() + ") options=\"" + Words(options) + "\"";
     if (c->TakesOperand()) {
       s += "; operands=\"" + Words(CompletionShells()) + "\"";
@@ -160,7 +169,7 @@ _tovik_cli() {
   // Every option that takes a value, once, with what completes it.
   std::map<std::string, OptionValue> valued;
   for (const auto& c : commands) {
-    for (const auto& spec : c->Specs()) {
+    for (const auto& spec : CompletedSpecs(*c)) {
       if (spec.takesValue) valued[spec.name] = ValueOf(spec.name);
     }
   }
@@ -243,7 +252,7 @@ _tovik-cli() {
 )";
   for (const auto& c : commands) {
     s += std::string("    ") + c->Name() + ")\n      _arguments -S";
-    for (const auto& spec : c->Specs()) {
+    for (const auto& spec : CompletedSpecs(*c)) {
       std::string arg = spec.repeatable ? "*" : "";
       arg += spec.name;
       if (spec.takesValue) {
@@ -320,7 +329,7 @@ complete -c tovik-cli -f
     if (c->TakesOperand()) {
       s += "complete -c tovik-cli " + when + " -x -a " + Quoted(Words(CompletionShells())) + "\n";
     }
-    for (const auto& spec : c->Specs()) {
+    for (const auto& spec : CompletedSpecs(*c)) {
       std::string line = "complete -c tovik-cli " + when + " -l " + spec.name.substr(2);
       if (spec.name == "--help") line += " -s h";
       if (spec.takesValue) line += FishValueFlags(ValueOf(spec.name));

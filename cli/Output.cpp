@@ -141,7 +141,9 @@ Json ResultJson(const ModuleResult& r, const std::string& serialDevice) {
   object["ok"] = r.outcome.Ok() && r.differences.empty() && !r.interrupted;
   if (!r.outcome.Ok()) object["error"] = r.outcome.ForJson();
   if (r.interrupted) object["interrupted"] = true;
-  if (r.state != WriteState::None) {
+  if (r.state == WriteState::Verified) {
+    object["state"] = r.differences.empty() ? "matches" : "differs";
+  } else if (r.state != WriteState::None) {
     object["state"] = StateName(r.state);
     object["set"] = FieldsJson(r.set);
     if (!r.fields.empty()) FieldStatesJson(r, object);
@@ -156,7 +158,7 @@ Json ResultJson(const ModuleResult& r, const std::string& serialDevice) {
     }
   }
   if (r.values) object["params"] = ValuesJson(*r.values);
-  if (r.wrote) {
+  if (r.wrote || r.state == WriteState::Verified) {
     Json differences = Json::array();
     for (const auto& d : r.differences) {
       const ParamRow* row = RowOfJsonKey(d.field);
@@ -186,6 +188,10 @@ void PrintLine(const std::string& line) {
 
 void PrintResultText(const ModuleResult& r, const std::string& serialDevice, bool& first) {
   const std::string who = Who(r, serialDevice);
+  if (r.state == WriteState::Verified && r.differences.empty()) {
+    PrintLine(Text("cli.report.matches", {{"who", who}}));
+    return;
+  }
   if (r.state != WriteState::None) {
     // One line per field, so that a script can grep them.
     const ModuleParams held = r.held ? Format(*r.held) : ModuleParams{};
@@ -261,6 +267,20 @@ void PrintCsv(const std::vector<ModuleResult>& results) {
       if (row.oneKey) line += "," + PlanCsvCell(params[row.id]);
     }
     std::printf("%s\n", line.c_str());
+  }
+  std::fflush(stdout);
+}
+
+void PrintDifferencesCsv(const std::vector<ModuleResult>& results) {
+  std::printf("mac,ip,field,asked,module\n");
+  for (const auto& r : results) {
+    // Over the serial line the module's address is the one it reports.
+    const std::string mac =
+        r.module.mac.empty() && r.values ? Format(*r.values)[Param::MAC] : r.module.mac;
+    for (const auto& d : r.differences) {
+      std::printf("%s,%s,%s,%s,%s\n", CsvCell(mac).c_str(), CsvCell(r.module.ip).c_str(),
+                  CsvCell(d.field).c_str(), CsvCell(d.asked).c_str(), CsvCell(d.module).c_str());
+    }
   }
   std::fflush(stdout);
 }

@@ -25,5 +25,7 @@ std::string FieldList(const std::vector<Param>& fields);
 // The values read as CSV with exactly the columns a write plan takes (mac, then the fields a write
 // stores), one line per module read, so that `write --plan` takes the file back as it is.
 void PrintCsv(const std::vector<ModuleResult>& results);
+// verify --csv: one line per field that differs (mac, ip, field, asked, module).
+void PrintDifferencesCsv(const std::vector<ModuleResult>& results);
 
 }  // namespace tovik::cli

@@ -9,7 +9,7 @@
 namespace tovik::cli {
 
 std::string SearchCommand::Help() const {
-  return std::string(Text("cli.help.search")) + "\n\n" + ExitStatusHelp();
+  return std::string(Text("cli.help.search")) + "\n\n" + Text("cli.help.exit_status_search") + "\n";
 }
 
 std::vector<OptionSpec> SearchCommand::Specs() const {

@@ -127,7 +127,7 @@ void WriteCommand::Configure(const ParsedOptions& options) {
     planGives = planGives || !row.settings.Empty();
   }
   if (job_.shared.Empty() && !planGives) {
-    throw UsageError(Text(job_.plan.empty() ? "cli.write.nothing" : "cli.write.plan_nothing"));
+    throw UsageError(Text(NothingGiven(!job_.plan.empty())));
   }
   if (SharedIpReachesMany(job_.shared, targets_, job_.plan)) {
     const std::string addressOption = std::string("--") + RowOf(Param::IP).option;

@@ -17,6 +17,7 @@ std::vector<std::unique_ptr<Command>> AllCommands() {
   commands.push_back(std::make_unique<SearchCommand>());
   commands.push_back(std::make_unique<ReadCommand>());
   commands.push_back(std::make_unique<WriteCommand>());
+  commands.push_back(std::make_unique<VerifyCommand>());
   commands.push_back(std::make_unique<DefaultCommand>());
   commands.push_back(std::make_unique<DoctorCommand>());
   commands.push_back(std::make_unique<CompletionCommand>());

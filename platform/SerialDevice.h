@@ -26,6 +26,9 @@ class SerialDevice {
   virtual std::string Read(std::size_t max) = 0;
   // The serial ports the system lists.
   virtual std::vector<std::string> AvailablePorts() = 0;
+  // The port a component holds until one is chosen; empty: the component's own first name (COM1).
+  // Where ports are paths, COM1 names none and the system's first serial device is meant.
+  virtual std::string FirstPort() { return {}; }
   // Whether the open device has gone away with nothing left to read: the other end of a
   // pseudo-terminal closed, a USB adapter was unplugged (the kernel hangs the line up). Reads then
   // bring nothing ever again. A device that cannot tell says no.

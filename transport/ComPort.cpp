@@ -94,6 +94,11 @@ bool TComPort::DeviceGone() const {
 
 void TComPort::ShowSetupDialog() {
   const std::vector<std::string> ports = device_->AvailablePorts();
+  // Until a port is chosen, the port is the system's first where its initial name means nothing
+  // there: a cancelled dialog opens the port with its previous settings, and that is this one.
+  if (!portChosen_) {
+    if (std::string first = device_->FirstPort(); !first.empty()) settings_.port = first;
+  }
   SerialSettings chosen = settings_;
   // The initial name "COM1" names no device here: until a port has been chosen the dialog offers
   // one that exists. After that it offers the last one, listed or typed.

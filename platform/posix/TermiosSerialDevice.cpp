@@ -315,4 +315,9 @@ std::vector<std::string> TermiosSerialDevice::AvailablePorts() {
   return ListSerialPorts();
 }
 
+std::string TermiosSerialDevice::FirstPort() {
+  const auto ports = AvailablePorts();
+  return ports.empty() ? std::string() : ports.front();
+}
+
 }  // namespace tovik

@@ -31,6 +31,8 @@ class TermiosSerialDevice : public SerialDevice {
   std::size_t Write(std::string_view bytes) override;
   std::string Read(std::size_t max) override;
   std::vector<std::string> AvailablePorts() override;
+  // The first port the system lists (COM1 is no name here).
+  std::string FirstPort() override;
   // A hang-up or an error on the descriptor, or a read the system refused, with no byte left.
   bool Gone() override;
 

@@ -46,6 +46,8 @@ class FakeNetwork : public SocketApi {
   bool loopBroadcasts = true;
   // Bind on it fails with 10048 (port in use).
   void HoldPort(std::uint32_t ip, std::uint16_t port);
+  // The other program holding the port has ended.
+  void ReleasePort(std::uint32_t ip, std::uint16_t port) { held_.erase({ip, port}); }
 
   // The largest datagram a socket sends (larger: 10040).
   static constexpr int kMaxDatagram = 65507;

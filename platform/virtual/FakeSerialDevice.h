@@ -21,6 +21,7 @@ class FakeSerialDevice : public SerialDevice {
   std::string Read(std::size_t max) override;
   std::vector<std::string> AvailablePorts() override { return ports; }
   bool Gone() override { return gone; }
+  std::string FirstPort() override { return firstPort; }
 
   // Ports that exist; opening any other name throws.
   std::set<std::string> existing = {"COM1", "/dev/ttyS0"};
@@ -31,6 +32,7 @@ class FakeSerialDevice : public SerialDevice {
   std::function<void(std::string_view)> onWrite;  // a module model answers here
   std::function<void()> onRead;                   // runs at every Read, before it takes anything
   bool gone = false;                              // the device went away (see SerialDevice::Gone)
+  std::string firstPort;                          // empty: COM1, as on Windows
   int opens = 0;
   int reads = 0;
 

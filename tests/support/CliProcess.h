@@ -35,11 +35,12 @@ class TempDir {
 };
 
 // Starts tovik-cli inside namespace `ns`; `runner` goes before the program and its own runner
-// (setpriv, to run it as another user). A process not finished is killed with the object.
+// (setpriv, to run it as another user); `stdinFd`, when given, is its standard input (a
+// pseudo-terminal's, say). A process not finished is killed with the object.
 class CliProcess {
  public:
   CliProcess(const std::string& ns, const std::vector<std::string>& args,
-             const std::vector<std::string>& runner = {});
+             const std::vector<std::string>& runner = {}, int stdinFd = -1);
   ~CliProcess();
   CliProcess(const CliProcess&) = delete;
   CliProcess& operator=(const CliProcess&) = delete;

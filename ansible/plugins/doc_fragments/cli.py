@@ -34,10 +34,11 @@ options:
       - Without it, C(tovik-cli) is looked for in C(PATH) and the usual sbin folders.
     type: path
 requirements:
-  - C(tovik-cli) of the same Tovik version on the managed host (the Debian package C(tovik-cli),
-    for amd64, arm64 or armhf; it needs no desktop).
-  - The right to bind UDP port 5000 on the managed host, and no other program holding it
-    on the adapter used (the Tovik window, another tovik-cli run).
+  # ansible-doc joins the items with commas: each is a phrase of its own, without a full stop.
+  - C(tovik-cli) of the same Tovik version on the managed host, from the Debian package
+    C(tovik-cli) for amd64, arm64 or armhf (it needs no desktop)
+  - the right to bind UDP port 5000 on the managed host, with no other program holding it on the
+    adapter used (the Tovik window, another tovik-cli run)
 notes:
   - A module search is a broadcast and never leaves its segment, so each task runs on a host of
     the modules' own segment.

@@ -425,6 +425,8 @@ TEST_F(AnsibleE2eTest, DocumentationMatchesTheModules) {
       EXPECT_TRUE(Has(doc.output, part)) << part << "\n" << doc.output;
     }
     EXPECT_FALSE(Has(doc.output, "WARNING")) << doc.output;
+    // Lists are joined with commas: an item's own full stop would read ".,".
+    EXPECT_FALSE(Has(doc.output, ".,")) << doc.output;
   }
   const Outcome match = RunIn(
       "",

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -35,6 +36,10 @@ int Count(const std::string& text, const std::string& part) {
   int n = 0;
   for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
   return n;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+  return write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
 }
 
 class CliE2eTest : public ::testing::Test {
@@ -460,12 +465,21 @@ TEST_F(CliE2eTest, HelpOfEachCommandListsTheExitStatuses) {
       {"zh", "用法：tovik-cli ", "7  无法打开串口设备", "--gateway ADDRESS   网关 IPv4 地址"},
   };
   for (const auto& l : languages) {
-    for (const char* command : {"search", "read", "write", "default"}) {
+    for (const std::string command : {"search", "read", "write", "verify", "default"}) {
       auto r = Cli({command, "--help", "--lang", l.lang});
       EXPECT_EQ(r.status, 0) << ShowRun(r);
       EXPECT_TRUE(Has(r.out, l.usage + command)) << r.out;
-      EXPECT_TRUE(Has(r.out, l.serialStatus)) << r.out;
-      EXPECT_EQ(Has(r.out, l.gatewayOption), std::string(command) == "write") << r.out;
+      // A search opens no serial device, writes nothing and is not interrupted part way.
+      const bool search = command == "search";
+      EXPECT_EQ(Has(r.out, l.serialStatus), !search) << r.out;
+      EXPECT_EQ(Has(r.out, "\n  1 "), !search) << r.out;
+      EXPECT_EQ(Has(r.out, "\n  130 "), !search) << r.out;
+      EXPECT_EQ(Has(r.out, l.gatewayOption), command == "write" || command == "verify") << r.out;
+    }
+    for (const char* command :
+         {"search", "read", "write", "verify", "default", "doctor", "completion"}) {
+      EXPECT_TRUE(Has(Cli({command, "--help", "--lang", l.lang}).out, "\n  --lang en|zh "))
+          << command;
     }
   }
 }
@@ -991,6 +1005,97 @@ TEST_F(CliE2eTest, NothingToChangeAndDryRunSendNoSet) {
   EXPECT_TRUE(Has(json.out, "\"port\": 8080,")) << json.out;
   EXPECT_EQ(SetCount(*sim), 0) << "no set command reached a module";
   EXPECT_EQ(ModuleAt(sim->Dump(), "198.18.1.10").params.at("PORT"), "8080");
+}
+
+// verify reads the modules against values given as write takes them, sends no set, and tells
+// drift by its status and per field in text, JSON and CSV.
+TEST_F(CliE2eTest, VerifyTellsDriftPerFieldAndSendsNoSet) {
+  auto sim = Sim({"--module", "198.18.1.10", "--module", "198.18.1.20", "--set", "PORT=4001"});
+  auto same = Cli({"verify", "--ip", "198.18.1.20", "--port", "4001"});
+  EXPECT_EQ(same.status, 0) << ShowRun(same);
+  EXPECT_EQ(same.out, "198.18.1.20 4E:17:C6:12:01:14: matches\n");
+
+  auto text = Cli({"verify", "--all", "--port", "4001", "--name", "TOVIK-SIM"});
+  EXPECT_EQ(text.status, 1) << ShowRun(text);
+  EXPECT_EQ(text.out,
+            "198.18.1.10 4E:17:C6:12:01:0A: port: asked '4001', module holds '8080'\n"
+            "198.18.1.20 4E:17:C6:12:01:14: matches\n");
+
+  auto json = Cli({"verify", "--all", "--port", "4001", "--json"});
+  EXPECT_EQ(json.status, 1) << ShowRun(json);
+  EXPECT_EQ(Count(json.out, "\"state\": \"differs\""), 1) << json.out;
+  EXPECT_EQ(Count(json.out, "\"state\": \"matches\""), 1) << json.out;
+  EXPECT_TRUE(Has(json.out,
+                  "\"asked\": 4001,\n                \"field\": \"port\",\n"
+                  "                \"module\": 8080"))
+      << json.out;
+
+  // A plan, as a spreadsheet keeps it; a field the plan leaves empty is not compared.
+  TempDir dir;
+  std::ofstream(dir.File("plan.csv")) << "mac,port,name\n4E:17:C6:12:01:0A,8080,line-1\n"
+                                      << "4E:17:C6:12:01:14,4001,\n";
+  auto csv = Cli({"verify", "--plan", dir.File("plan.csv"), "--csv"});
+  EXPECT_EQ(csv.status, 1) << ShowRun(csv);
+  EXPECT_EQ(csv.out,
+            "mac,ip,field,asked,module\n"
+            "4E:17:C6:12:01:0A,198.18.1.10,name,line-1,TOVIK-SIM\n");
+
+  auto refused = Cli({"verify", "--all", "--port", "4001", "--csv", "--json"});
+  EXPECT_EQ(refused.status, 2) << ShowRun(refused);
+  auto nothing = Cli({"verify", "--all"});
+  EXPECT_EQ(nothing.status, 2) << ShowRun(nothing);
+  EXPECT_TRUE(Has(nothing.err, "nothing to compare")) << nothing.err;
+  auto none = Cli({"verify", "--ip", "198.18.1.99", "--port", "4001", "--wait", "300"});
+  EXPECT_EQ(none.status, 3) << ShowRun(none);
+  EXPECT_EQ(SetCount(*sim), 0) << "verify sends no set command";
+}
+
+// More than one module to default: a terminal is asked first (no, or no answer at all: status 11
+// and nothing sent), a script is told how many and goes on, --yes goes on without a question.
+TEST_F(CliE2eTest, DefaultOfSeveralModulesIsConfirmedOnATerminal) {
+  auto sim = Sim({"--modules", "2@198.18.1.10"});
+  const auto names = [&] {
+    const auto dump = sim->Dump();
+    return ModuleAt(dump, "198.18.1.10").params.at("NAME") + " " +
+           ModuleAt(dump, "198.18.1.11").params.at("NAME");
+  };
+  const struct {
+    const char* what;
+    bool terminal;
+    std::string typed;
+    std::vector<std::string> extra;
+    int status;
+    bool asked;
+  } cases[] = {
+      {"declined", true, "n\n", {}, 11, true},   {"no answer", true, "\n", {}, 11, true},
+      {"accepted", true, " Yes\n", {}, 0, true}, {"--yes", true, "", {"--yes"}, 0, false},
+      {"a script", false, "", {}, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto write = Cli({"write", "--all", "--name", "bench", "--quiet"});
+    ASSERT_EQ(write.status, 0) << ShowRun(write);
+    int in = -1, terminal = -1;
+    if (c.terminal) {
+      terminal = posix_openpt(O_RDWR | O_NOCTTY);
+      ASSERT_GE(terminal, 0);
+      ASSERT_EQ(grantpt(terminal), 0);
+      ASSERT_EQ(unlockpt(terminal), 0);
+      in = open(ptsname(terminal), O_RDWR | O_NOCTTY);
+      ASSERT_TRUE(WriteAll(terminal, c.typed));
+    } else {
+      in = open("/dev/null", O_RDONLY);
+    }
+    std::vector<std::string> args = {"default", "--all"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    auto r = CliProcess(lab_->PcNs(), args, {}, in).Finish();
+    close(in);
+    if (terminal >= 0) close(terminal);
+    EXPECT_EQ(r.status, c.status) << ShowRun(r);
+    EXPECT_EQ(Has(r.err, "Restore the factory defaults of 2 modules?"), c.asked) << r.err;
+    EXPECT_TRUE(c.asked || Has(r.err, "restoring the factory defaults of 2 modules\n")) << r.err;
+    EXPECT_EQ(names(), c.status == 0 ? "TOVIK-SIM TOVIK-SIM" : "bench bench");
+  }
 }
 
 // A module that takes a set but does not store it is reported; the others are written.

@@ -334,7 +334,8 @@ TEST_F(PackageTest, BuildsValidInstallsAndRunsAsAPlainUser) {
         if (option == "--help") continue;
         const auto run = OnHost({"bash", "-c",
                                  "\"$1\" \"$2\" \"$3\" --help >/dev/null || "
-                                 "\"$1\" \"$2\" \"$3\" 1 --help >/dev/null",
+                                 "\"$1\" \"$2\" \"$3\" 1 --help >/dev/null || "
+                                 "\"$1\" \"$2\" \"$3\" en --help >/dev/null",
                                  "-", cli, command, option});
         EXPECT_EQ(run.status, 0) << command << " " << option << "\n" << run.output;
       }
@@ -356,6 +357,13 @@ TEST_F(PackageTest, BuildsValidInstallsAndRunsAsAPlainUser) {
       EXPECT_EQ(offered, Words{"115200"});
     }
     EXPECT_EQ(complete.Fish("tovik-cli completion "), (Words{"bash", "fish", "zsh"}));
+    // Every command takes the language of its messages.
+    for (const auto& command : commands) {
+      const std::string line = "tovik-cli " + command + " --lang ";
+      EXPECT_EQ(complete.Bash(line), (Words{"en", "zh"})) << command;
+      EXPECT_EQ(complete.Zsh(line), (Words{"en", "zh"})) << command;
+      EXPECT_EQ(complete.Fish(line), (Words{"en", "zh"})) << command;
+    }
   }
   {
     SCOPED_TRACE("the programs, as nobody");

@@ -40,7 +40,7 @@ TempDir::~TempDir() {
 }
 
 CliProcess::CliProcess(const std::string& ns, const std::vector<std::string>& args,
-                       const std::vector<std::string>& runner)
+                       const std::vector<std::string>& runner, int stdinFd)
     : outPath_(dir_.File("out")), errPath_(dir_.File("err")) {
   std::vector<std::string> argv = {"ip", "netns", "exec", ns};
   argv.insert(argv.end(), runner.begin(), runner.end());
@@ -54,6 +54,7 @@ CliProcess::CliProcess(const std::string& ns, const std::vector<std::string>& ar
     const int err = open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(out, 1);
     dup2(err, 2);
+    if (stdinFd >= 0) dup2(stdinFd, 0);
     std::vector<char*> raw;
     for (auto& a : argv) raw.push_back(a.data());
     raw.push_back(nullptr);

@@ -97,15 +97,32 @@ TEST_F(Adapters, TypedTextOrAVanishedAdapterRebindsNothing) {
   EXPECT_EQ(MyClass.LocalIP, kPcIp);
 }
 
-TEST_F(Adapters, ABindThatFailsLeavesTheSocketClosedAndTheSearchSilent) {
+// Port 5000 held by another program: Search opens it again each time, says in the log why it
+// cannot while it is held, and searches through the adapter chosen once it is free.
+TEST_F(Adapters, SearchOpensAPortThatWasHeldAndSaysWhyWhileItIs) {
   net.HoldPort(kSecondIp, 5000);
   form->CmbAdapters->Pick(1);
   EXPECT_FALSE(form->MySocket->Active());
   EXPECT_EQ(MyClass.LocalIPText, "198.19.0.1");
   EXPECT_EQ(MyClass.LocalMac, "02:00:c6:13:00:01");
   const auto sentBefore = net.sent.size();
+  const auto memoBefore = Memo().size();
   form->But_UDPFind->Click();
   EXPECT_EQ(net.sent.size(), sentBefore);
+  EXPECT_TRUE(dialogs.boxes.empty());
+  ASSERT_EQ(Memo().size(), memoBefore + 1);
+  EXPECT_EQ(Memo().back(),
+            "搜索：无法打开 198.19.0.1 上的 UDP 端口 5000（bind() failed : The specified address "
+            "is already in use(地址已使用).）；请结束占用它的程序后再搜索");
+
+  net.ReleasePort(kSecondIp, 5000);
+  form->But_UDPFind->Click();
+  loop.AdvanceBy(1);
+  EXPECT_TRUE(form->MySocket->Active());
+  ASSERT_EQ(net.sent.size(), sentBefore + 1);
+  EXPECT_EQ(net.sent.back().from.ip, kSecondIp);
+  EXPECT_EQ(net.sent.back().payload, "<00:00:00:00:00:00>,<02:00:c6:13:00:01>,AT\r\n");
+  EXPECT_EQ(Memo().size(), memoBefore + 1) << "a search that goes out logs nothing";
   EXPECT_TRUE(dialogs.boxes.empty());
 }
 

@@ -63,11 +63,14 @@ TEST_F(Search, WithoutAMacTheRequestHasAnEmptySecondField) {
   EXPECT_EQ(net.sent[0].payload.size(), 27u);
 }
 
+// A socket that is closed and cannot be opened again (another program holds the port): the list
+// is emptied and nothing goes out (the log says why: see the adapter tests).
 TEST_F(Search, InactiveSocketEmptiesTheListAndSendsNothing) {
   ClickSearch();
   Reply(Ip(198, 18, 1, 10), Answer(kMacA));
   ASSERT_EQ(Lines().size(), 1u);
   form->MySocket->SetActive(false);
+  net.HoldPort(kPcIp, 5000);
   MyClass.PendingCommand = pcIdle;
   const auto sentBefore = net.sent.size();
   form->But_UDPFind->Click();

@@ -111,6 +111,24 @@ TEST_F(SerialLinkTest, CancelledDialogStillOpensWithThePreviousSettings) {
   EXPECT_EQ(serial->applied.baudRate, 115200);
 }
 
+// Where ports are paths, the first one the system has is the port the dialog offers and a Cancel
+// opens; COM1 is named nowhere.
+TEST_F(SerialLinkTest, CancelledDialogOpensTheSystemsFirstPortWherePortsArePaths) {
+  serial->ports = {"/dev/ttyS0", "/dev/ttyUSB0"};
+  serial->firstPort = "/dev/ttyS0";
+  std::string offered;
+  dialogs.onSerialSetup = [&](SerialSettings& settings, const std::vector<std::string>&) {
+    offered = settings.port;
+    return false;  // cancel
+  };
+  form->N8->Click();
+  EXPECT_EQ(offered, "/dev/ttyS0");
+  EXPECT_TRUE(MyClass.SerialMode);
+  EXPECT_TRUE(form->ComPort->Connected());
+  EXPECT_EQ(serial->applied.port, "/dev/ttyS0");
+  for (const auto& line : NewMemo()) EXPECT_EQ(line.find("COM1"), std::string::npos) << line;
+}
+
 TEST_F(SerialLinkTest, APortThatCannotBeOpenedLeavesTheProgramOnUdp) {
   DialogPicks("COM3");
   form->N8->Click();
