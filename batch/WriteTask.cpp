@@ -1,5 +1,7 @@
 #include "batch/WriteTask.h"
 
+#include <algorithm>
+
 namespace tovik {
 
 namespace {
@@ -102,6 +104,12 @@ void WriteTask::OnHeld(const Outcome& outcome) {
   result_.asked = asked_;
   result_.changes = Changed(held_, asked_);
   pending_ = result_.changes;
+  // A module IP that clashes is refused before any set, and a dry run says so too.
+  if (auto refused = AddressRefusal()) {
+    result_.outcome = {ExitStatus::AddressConflict, *refused};
+    if (!job_.dryRun) RecordOutcome();
+    return End();
+  }
   // Every value is checked before the first set, so a value that cannot be sent leaves the module
   // as it was.
   const auto& toSend = job_.allFields ? AllOneKey() : pending_;
@@ -128,6 +136,26 @@ void WriteTask::OnHeld(const Outcome& outcome) {
   // The module's last answer may come more than once; the first set goes at the module's pace
   // after it, so that a late repeat is not taken for the set's answer.
   PauseThen(kSettleMs, [this] { StartSets(); });
+}
+
+std::optional<Message> WriteTask::AddressRefusal() {
+  auto sets = [this](Param p) {
+    return std::find(result_.changes.begin(), result_.changes.end(), p) != result_.changes.end();
+  };
+  auto text = [](const ModuleValues& values, Param p) {
+    const auto& value = values[static_cast<std::size_t>(p)];
+    return value ? value->text : std::string();
+  };
+  const ModuleAddresses addresses{
+      text(asked_, Param::IP), text(asked_, Param::Mask), text(asked_, Param::Gateway),
+      sets(Param::IP),         sets(Param::Mask),         sets(Param::Gateway)};
+  // What a module holds is known to the modules checked after it, whatever it is given.
+  if (job_.segment) job_.segment->Holds(module_.index, module_.mac, text(held_, Param::IP));
+  if (auto broken = MaskRuleBroken(addresses)) return broken;
+  if (!job_.segment || !addresses.setsIp) return std::nullopt;
+  if (auto conflict = job_.segment->Conflict(module_.index, addresses.ip)) return conflict;
+  job_.segment->Takes(module_.index, module_.mac, addresses.ip);
+  return std::nullopt;
 }
 
 void WriteTask::StartSets() {

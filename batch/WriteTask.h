@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "batch/AddressChecks.h"
 #include "batch/Batch.h"
 #include "batch/Journal.h"
 #include "batch/Plan.h"
@@ -20,6 +21,10 @@ struct WriteJob {
   bool dryRun = false;
   bool allFields = false;
   Journal* journal = nullptr;  // where each module's write is recorded; none for a dry run
+  // What the run knows of the segment's addresses, against which a module IP is checked (null: a
+  // serial line, or the operator lets segment conflicts through). Each module adds what it holds
+  // and what it is given.
+  SegmentAddresses* segment = nullptr;
   Settings For(const FoundModule& module) const;
 };
 
@@ -31,6 +36,8 @@ class WriteTask : public ModuleTask {
 
  private:
   void OnHeld(const Outcome& outcome);
+  // Why the module's new address must not be set, if it must not.
+  std::optional<Message> AddressRefusal();
   void StartSets();
   void SetNext();
   // The sets are over (all sent, one failed, or interrupted): read back.

@@ -87,6 +87,9 @@ class WriteCommand : public ModuleCommand {
   Job job_;
   std::optional<std::string> journalPath_;  // --journal; else the default place
   Journal journal_;
+  // What the search and the reads of this run know of the segment's addresses.
+  SegmentAddresses segment_;
+  bool allowSegmentConflict_ = false;  // --allow-segment-conflict
 };
 
 class DefaultCommand : public ModuleCommand {

@@ -5,6 +5,7 @@
 #include "cli/BatchView.h"
 #include "cli/Commands.h"
 #include "cli/ParamOptions.h"
+#include "platform/HostFacts.h"
 #include "platform/Texts.h"
 #include "protocol/Catalogue.h"
 
@@ -48,6 +49,7 @@ std::vector<OptionSpec> WriteCommand::Specs() const {
   specs.push_back({"--journal", true, false});
   specs.push_back({"--dry-run", false, false});
   specs.push_back({"--all-fields", false, false});
+  specs.push_back({"--allow-segment-conflict", false, false});
   return specs;
 }
 
@@ -96,6 +98,7 @@ void WriteCommand::Configure(const ParsedOptions& options) {
     journalPath_ = *v;
   }
   job_.allFields = options.Has("--all-fields");
+  allowSegmentConflict_ = options.Has("--allow-segment-conflict");
   job_.shared.Filter([this](Param p) { return job_.fields.count(p) != 0; });
 
   bool planGives = false;
@@ -132,6 +135,12 @@ int WriteCommand::Run() {
     job_.journal = &journal_;
     journal_.Write(JournalLine("start").Text("command", "write").Number("pid", getpid()));
   }
+  // A module IP is checked against the segment as this run sees it; over a serial line there is
+  // no segment to see.
+  if (!common_.serial && !allowSegmentConflict_) {
+    for (const auto& adapter : AdaptersWithAddress()) segment_.Pc(adapter.name, adapter.address);
+    job_.segment = &segment_;
+  }
   return RunBatch(
       "cli.verb.writing", common_, targets_,
       [this](Workbench& bench, const FoundModule& m) {
@@ -141,7 +150,10 @@ int WriteCommand::Run() {
        [this](const std::vector<FoundModule>& found) -> std::optional<std::string> {
          // Only the search can tell whether a row's mac and ip are one module, or two rows one.
          std::vector<SeenModule> seen;
-         for (const auto& m : found) seen.push_back({m.ip, m.mac});
+         for (const auto& m : found) {
+           seen.push_back({m.ip, m.mac});
+           segment_.Answers(m.index, m.mac, m.ip);
+         }
          if (auto why = PlanAmbiguity(job_.plan, seen)) return "--plan " + Text(*why);
          return std::nullopt;
        },
