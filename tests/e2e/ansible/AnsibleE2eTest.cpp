@@ -363,9 +363,9 @@ TEST_F(AnsibleE2eTest, FailuresSayWhy) {
     std::vector<std::string> says;
   };
   const std::vector<Case> cases = {
-      {target + "gateway=198.18.0.254",
+      {target + "gateway=198.18.1.254",
        true,
-       {"gateway: asked 198.18.0.254, module holds 192.168.1.1", "\"changed\": true"}},
+       {"gateway: asked 198.18.1.254, module holds 192.168.1.1", "\"changed\": true"}},
       {target + "port=70000", true, {"--port takes a number from 0 to 65535"}},
       {target + "model=TCP", true, {"'TCP' is not a work mode"}},
       {"mac=" + kPress1 + " adapter=eth9 port=4001",
@@ -392,7 +392,7 @@ TEST_F(AnsibleE2eTest, FailuresSayWhy) {
 TEST_F(AnsibleE2eTest, SerialModuleIsWrittenOnceOverItsDevice) {
   SimProcess sim("", {"--serial"});
   const std::string args =
-      "serial=" + sim.SerialPath() + " gateway=10.1.1.1 model=2 uart=9600,8,1,None";
+      "serial=" + sim.SerialPath() + " gateway=192.168.1.254 model=2 uart=9600,8,1,None";
   const Outcome first = AdHoc("tovik.modules.module_config", args);
   ASSERT_EQ(first.status, 0) << Show(first);
   EXPECT_TRUE(Has(first.output, "seg_a | CHANGED")) << first.output;
@@ -402,13 +402,13 @@ TEST_F(AnsibleE2eTest, SerialModuleIsWrittenOnceOverItsDevice) {
   const Outcome second =
       AdHoc("tovik.modules.module_config",
             R"({"serial": ")" + sim.SerialPath() +
-                R"(", "gateway": "10.1.1.1", "model": {"name": "UDP", "number": 2},
+                R"(", "gateway": "192.168.1.254", "model": {"name": "UDP", "number": 2},
                                    "uart": {"baud": 9600,
                                    "data_bits": 8, "stop_bits": 1.0, "parity": "None"}})");
   ASSERT_EQ(second.status, 0) << Show(second);
   EXPECT_TRUE(Has(second.output, "seg_a | SUCCESS")) << second.output;
   const auto dump = sim.Dump();
-  EXPECT_EQ(dump.at(0).params.at("GATEWAY"), "10.1.1.1");
+  EXPECT_EQ(dump.at(0).params.at("GATEWAY"), "192.168.1.254");
   EXPECT_EQ(dump.at(0).params.at("UART"), "9600,8,1,0");
   EXPECT_EQ(dump.at(0).params.at("MODEL"), "2");
 }
