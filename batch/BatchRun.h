@@ -34,6 +34,8 @@ struct BatchRequest {
   // The state of a module an interruption kept from being begun.
   WriteState notBegun = WriteState::None;
   FoundVet vet;
+  // The search takes its whole time, also once every module named has answered.
+  bool wholeSegment = false;
 };
 
 // How a caller follows the run; every hook may be empty.

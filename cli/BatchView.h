@@ -20,6 +20,9 @@ struct BatchOptions {
   // Text results go out as each module finishes (one line per module, each naming it), not in the
   // targets' order.
   bool printAsDone = false;
+  // The search listens its whole time even once every module named has answered: the write needs
+  // to know the whole segment (a new module IP is checked against it).
+  bool wholeSegment = false;
 };
 
 // Runs the batch with the common options, at most `common.jobs` modules at once. Prints the results

@@ -90,6 +90,8 @@ class WriteCommand : public ModuleCommand {
   // What the search and the reads of this run know of the segment's addresses.
   SegmentAddresses segment_;
   bool allowSegmentConflict_ = false;  // --allow-segment-conflict
+  // Whether the write may give some module a new module IP.
+  bool GivesModuleIp() const;
 };
 
 class DefaultCommand : public ModuleCommand {

@@ -119,6 +119,15 @@ void WriteCommand::Configure(const ParsedOptions& options) {
   }
 }
 
+bool WriteCommand::GivesModuleIp() const {
+  if (job_.fields.count(Param::IP) == 0) return false;
+  if (job_.shared.Gives(Param::IP)) return true;
+  for (const auto& row : job_.plan) {
+    if (row.settings.Gives(Param::IP)) return true;
+  }
+  return false;
+}
+
 int WriteCommand::Run() {
   // The record must exist before the first frame goes out; a dry run sets nothing to record.
   if (!job_.dryRun) {
@@ -158,7 +167,9 @@ int WriteCommand::Run() {
          return std::nullopt;
        },
        // A write's record is on screen as soon as each module is done, as it is in the journal.
-       true});
+       true,
+       // A new module IP is checked against every module that answers.
+       job_.segment != nullptr&& GivesModuleIp()});
 }
 
 }  // namespace tovik::cli
