@@ -367,6 +367,7 @@ TEST_F(AnsibleE2eTest, FailuresSayWhy) {
        true,
        {"gateway: asked 198.18.1.254, module holds 192.168.1.1", "\"changed\": true"}},
       {target + "port=70000", true, {"--port takes a number from 0 to 65535"}},
+      {target + "module_ip=198.18.0.1", true, {"module_ip 198.18.0.1: this PC holds it on pc0"}},
       {target + "model=TCP", true, {"'TCP' is not a work mode"}},
       {"mac=" + kPress1 + " adapter=eth9 port=4001",
        true,
