@@ -40,6 +40,10 @@ class SegmentAddresses {
   void Holds(int module, const std::string& mac, const std::string& ip);
   void Takes(int module, const std::string& mac, const std::string& ip);
   void Pc(const std::string& adapter, const std::string& ip);
+  // Modules whose read is under way (+1 as one begins, -1 as it ends): a new module IP waits for
+  // them, so that what they hold is known when it is checked.
+  void Reading(int change) { reading_ += change; }
+  bool AllRead() const { return reading_ == 0; }
 
   // Who else on the segment has `ip` (other than `module`): "module AC:..:01 answers from it",
   // "this PC holds it (eth0)". Nothing when it is free.
@@ -53,6 +57,7 @@ class SegmentAddresses {
     std::string who, ip;
   };
   std::vector<Entry> entries_;
+  int reading_ = 0;
 };
 
 }  // namespace tovik

@@ -36,6 +36,10 @@ class WriteTask : public ModuleTask {
 
  private:
   void OnHeld(const Outcome& outcome);
+  // The address checks, then the sets (or the dry run's report).
+  void CheckThenSet();
+  // This module's read is over (done, failed or interrupted).
+  void DoneReading();
   // Why the module's new address must not be set, if it must not.
   std::optional<Message> AddressRefusal();
   void StartSets();
@@ -51,6 +55,7 @@ class WriteTask : public ModuleTask {
   ModuleValues held_, asked_, after_;
   std::vector<Param> pending_;
   bool writing_ = false;
+  bool reading_ = false;  // counted among the segment's modules being read
 };
 
 }  // namespace tovik

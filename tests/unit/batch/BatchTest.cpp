@@ -322,7 +322,7 @@ TEST(BatchTest, AddressConflictsAreRefusedBeforeAnySet) {
     std::string ip;
     bool refused, refusedWhenAllowed;
   };
-  // Module 0 answers from 198.18.1.10 and holds 198.18.1.99 (stored, not yet in use).
+  // Module 4 holds 198.18.1.99 (stored, not yet in use); module 0 answers from 198.18.1.10.
   const std::vector<Given> given = {
       {IpToText(FormFixture::kPcIp), true, false},
       {"198.18.1.99", true, false},
@@ -333,7 +333,7 @@ TEST(BatchTest, AddressConflictsAreRefusedBeforeAnySet) {
   for (const bool allowed : {false, true}) {
     SCOPED_TRACE(allowed ? "segment conflicts allowed" : "segment checked");
     Fleet fleet(static_cast<int>(given.size()));
-    fleet.modules[0]->params.ip = "198.18.1.99";
+    fleet.modules.back()->params.ip = "198.18.1.99";
     EXPECT_TRUE(fleet.bench->OpenUdp("").Ok());
     EXPECT_TRUE(fleet.bench->Search(1000, [] { return false; }).Ok());
     SegmentAddresses segment;
@@ -348,13 +348,13 @@ TEST(BatchTest, AddressConflictsAreRefusedBeforeAnySet) {
     }
     Targets all;
     all.all = true;
-    // One at a time, so that what module 0 holds is read before the others are checked.
+    // All at once: module 4 is read last, and module 1 is checked only once it has been.
     Batch batch(
         *fleet.bench, Resolve(all, fleet.bench->Modules()),
         [&](Workbench& w, const FoundModule& m) {
           return std::make_unique<WriteTask>(w, m, fleet.job);
         },
-        1, WriteState::Untouched);
+        static_cast<int>(given.size()), WriteState::Untouched);
     batch.Run({});
     ASSERT_EQ(batch.Results().size(), given.size());
     for (std::size_t i = 0; i < given.size(); ++i) {
