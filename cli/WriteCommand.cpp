@@ -150,6 +150,8 @@ int WriteCommand::Run() {
     for (const auto& adapter : AdaptersWithAddress()) segment_.Pc(adapter.name, adapter.address);
     job_.segment = &segment_;
   }
+  // A new module IP is checked against every module that answers, not only those named.
+  const bool wholeSegment = job_.segment && GivesModuleIp();
   return RunBatch(
       "cli.verb.writing", common_, targets_,
       [this](Workbench& bench, const FoundModule& m) {
@@ -167,9 +169,7 @@ int WriteCommand::Run() {
          return std::nullopt;
        },
        // A write's record is on screen as soon as each module is done, as it is in the journal.
-       true,
-       // A new module IP is checked against every module that answers.
-       job_.segment != nullptr&& GivesModuleIp()});
+       true, wholeSegment});
 }
 
 }  // namespace tovik::cli
