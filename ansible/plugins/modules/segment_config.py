@@ -334,6 +334,9 @@ def main():
         reasons = ['%s: %s' % (who(obj), r['msg']) for obj, r in zip(objects, results) if r['failed']]
         module.fail_json(msg='%d of %d modules failed: %s' % (len(failed), len(results), '; '.join(reasons)),
                          **result)
+    if run.rc != 0:
+        # Every module went well, yet the run did not (its journal, an interruption): say why.
+        module.fail_json(msg=run.reason(), **result)
     run.relay_warnings(module)
     module.exit_json(**result)
 
