@@ -31,8 +31,9 @@ BatchReport RunBatch(Workbench& bench, const BatchRequest& request, const BatchW
     results.emplace_back().module = {-1, "", "", ""};
   } else {
     if (auto opened = bench.OpenUdp(request.adapter); !opened.Ok()) return FailedWhole(opened);
-    auto searched = bench.Search(request.waitMs,
-                                 [&] { return AllNamedFound(request.targets, bench.Modules()); });
+    auto searched = bench.Search(request.waitMs, [&] {
+      return !request.wholeSegment && AllNamedFound(request.targets, bench.Modules());
+    });
     if (!searched.Ok()) return FailedWhole(searched);
     results = Resolve(request.targets, bench.Modules());
     if (request.vet) {

@@ -37,6 +37,8 @@ struct BatchRequest {
   // Asked with the number of modules about to be worked on (those found); false ends the run with
   // ExitStatus::Declined and nothing sent to a module.
   std::function<bool(std::size_t modules)> confirm;
+  // The search takes its whole time, also once every module named has answered.
+  bool wholeSegment = false;
 };
 
 // How a caller follows the run; every hook may be empty.

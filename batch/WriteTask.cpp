@@ -125,12 +125,17 @@ WriteTask::WriteTask(Workbench& bench, const FoundModule& module, const WriteJob
 }
 
 void WriteTask::Begin() {
+  if (job_.segment) {
+    job_.segment->Reading(+1);
+    reading_ = true;
+  }
   Step([this](auto done) { return bench_.StartReadAll(module_, held_, std::move(done)); },
        [this](const Outcome& outcome) { OnHeld(outcome); });
 }
 
 void WriteTask::Interrupt() {
   interrupted_ = true;
+  DoneReading();
   // A module that has had a set command is read back, so that the report says what it holds;
   // one that has had none is left as it was.
   if (!writing_) {
@@ -141,7 +146,13 @@ void WriteTask::Interrupt() {
   }
 }
 
+void WriteTask::DoneReading() {
+  if (reading_) job_.segment->Reading(-1);
+  reading_ = false;
+}
+
 void WriteTask::OnHeld(const Outcome& outcome) {
+  DoneReading();
   result_.outcome = outcome;
   if (!outcome.Ok()) {
     if (!job_.dryRun) RecordOutcome();
@@ -159,6 +170,24 @@ void WriteTask::OnHeld(const Outcome& outcome) {
   result_.asked = asked_;
   result_.changes = Changed(held_, asked_);
   pending_ = result_.changes;
+  // What a module holds is known to the modules checked after it, whatever it is given.
+  if (job_.segment) job_.segment->Holds(module_.index, module_.mac, TextOf(held_, Param::IP));
+  CheckThenSet();
+}
+
+void WriteTask::CheckThenSet() {
+  // A new module IP is checked once every module worked on beside this one has been read, so that
+  // what each of them holds is known.
+  const bool setsIp = std::find(pending_.begin(), pending_.end(), Param::IP) != pending_.end();
+  if (setsIp && job_.segment && !job_.segment->AllRead()) {
+    return PauseThen(kSettleMs, [this] { CheckThenSet(); });
+  }
+  // A module IP that clashes is refused before any set, and a dry run says so too.
+  if (auto refused = AddressRefusal()) {
+    result_.outcome = {ExitStatus::AddressConflict, *refused};
+    if (!job_.dryRun) RecordOutcome();
+    return End();
+  }
   // Every value is checked before the first set, so a value that cannot be sent leaves the module
   // as it was.
   const auto& toSend = job_.allFields ? AllOneKey() : pending_;
@@ -186,6 +215,20 @@ void WriteTask::OnHeld(const Outcome& outcome) {
   // The module's last answer may come more than once; the first set goes at the module's pace
   // after it, so that a late repeat is not taken for the set's answer.
   PauseThen(kSettleMs, [this] { StartSets(); });
+}
+
+std::optional<Message> WriteTask::AddressRefusal() {
+  auto sets = [this](Param p) {
+    return std::find(result_.changes.begin(), result_.changes.end(), p) != result_.changes.end();
+  };
+  const ModuleAddresses addresses{
+      TextOf(asked_, Param::IP), TextOf(asked_, Param::Mask), TextOf(asked_, Param::Gateway),
+      sets(Param::IP),           sets(Param::Mask),           sets(Param::Gateway)};
+  if (auto broken = MaskRuleBroken(addresses)) return broken;
+  if (!job_.segment || !addresses.setsIp) return std::nullopt;
+  if (auto conflict = job_.segment->Conflict(module_.index, addresses.ip)) return conflict;
+  job_.segment->Takes(module_.index, module_.mac, addresses.ip);
+  return std::nullopt;
 }
 
 void WriteTask::StartSets() {

@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "batch/AddressChecks.h"
 #include "batch/Batch.h"
 #include "batch/Journal.h"
 #include "batch/Plan.h"
@@ -22,6 +23,10 @@ struct WriteJob {
   bool dryRun = false;
   bool allFields = false;
   Journal* journal = nullptr;  // where each module's write is recorded; none for a dry run
+  // What the run knows of the segment's addresses, against which a module IP is checked (null: a
+  // serial line, or the operator lets segment conflicts through). Each module adds what it holds
+  // and what it is given.
+  SegmentAddresses* segment = nullptr;
   Settings For(const FoundModule& module) const;
 };
 
@@ -33,6 +38,12 @@ class WriteTask : public ModuleTask {
 
  private:
   void OnHeld(const Outcome& outcome);
+  // The address checks, then the sets (or the dry run's report).
+  void CheckThenSet();
+  // This module's read is over (done, failed or interrupted).
+  void DoneReading();
+  // Why the module's new address must not be set, if it must not.
+  std::optional<Message> AddressRefusal();
   void StartSets();
   void SetNext();
   // The sets are over (all sent, one failed, or interrupted): read back.
@@ -51,6 +62,7 @@ class WriteTask : public ModuleTask {
   std::vector<Param> pending_;
   std::set<Param> judged_, sent_, refused_;
   bool writing_ = false;
+  bool reading_ = false;  // counted among the segment's modules being read
 };
 
 }  // namespace tovik

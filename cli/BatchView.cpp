@@ -113,6 +113,7 @@ int RunBatch(const char* verb, const CommonOptions& common, const Targets& targe
   request.notBegun = options.notBegun;
   request.vet = options.vet;
   request.confirm = options.confirm;
+  request.wholeSegment = options.wholeSegment;
 
   const std::string serialDevice = common.serial.value_or("");
   // Until the modules are known, a signal ends the program as it would any other.

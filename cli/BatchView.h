@@ -24,6 +24,9 @@ struct BatchOptions {
   bool csvDifferences = false;
   // Asked before any module is worked on, with how many will be (see BatchRequest::confirm).
   std::function<bool(std::size_t modules)> confirm = {};
+  // The search listens its whole time even once every module named has answered: the write needs
+  // to know the whole segment (a new module IP is checked against it).
+  bool wholeSegment = false;
 };
 
 // Runs the batch with the common options, at most `common.jobs` modules at once. Prints the results

@@ -93,6 +93,11 @@ class WriteCommand : public ModuleCommand {
  private:
   std::optional<std::string> journalPath_;  // --journal; else the default place
   Journal journal_;
+  // What the search and the reads of this run know of the segment's addresses.
+  SegmentAddresses segment_;
+  bool allowSegmentConflict_ = false;  // --allow-segment-conflict
+  // Whether the write may give some module a new module IP.
+  bool GivesModuleIp() const;
 };
 
 // What a write would change, told without writing: the values come as write takes them (a plan,

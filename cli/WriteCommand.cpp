@@ -5,6 +5,7 @@
 #include "cli/BatchView.h"
 #include "cli/Commands.h"
 #include "cli/ParamOptions.h"
+#include "platform/HostFacts.h"
 #include "platform/Texts.h"
 #include "protocol/Catalogue.h"
 
@@ -72,6 +73,7 @@ std::vector<OptionSpec> WriteCommand::Specs() const {
   specs.push_back({"--journal", true, false});
   specs.push_back({"--dry-run", false, false});
   specs.push_back({"--all-fields", false, false});
+  specs.push_back({"--allow-segment-conflict", false, false});
   return specs;
 }
 
@@ -119,6 +121,7 @@ void WriteCommand::Configure(const ParsedOptions& options) {
   job_.dryRun = options.Has("--dry-run");
   journalPath_ = JournalOption(options);
   job_.allFields = options.Has("--all-fields");
+  allowSegmentConflict_ = options.Has("--allow-segment-conflict");
   job_.shared.Filter([this](Param p) { return job_.fields.count(p) != 0; });
 
   bool planGives = false;
@@ -139,27 +142,48 @@ void WriteCommand::Configure(const ParsedOptions& options) {
   }
 }
 
+bool WriteCommand::GivesModuleIp() const {
+  if (job_.fields.count(Param::IP) == 0) return false;
+  if (job_.shared.Gives(Param::IP)) return true;
+  for (const auto& row : job_.plan) {
+    if (row.settings.Gives(Param::IP)) return true;
+  }
+  return false;
+}
+
 int WriteCommand::Run() {
   // The record must exist before the first frame goes out; a dry run sets nothing to record.
   if (!job_.dryRun) {
     if (auto failed = StartJournal(journal_, journalPath_, "write")) return *failed;
     job_.journal = &journal_;
   }
+  // A module IP is checked against the segment as this run sees it; over a serial line there is
+  // no segment to see.
+  if (!common_.serial && !allowSegmentConflict_) {
+    for (const auto& adapter : AdaptersWithAddress()) segment_.Pc(adapter.name, adapter.address);
+    job_.segment = &segment_;
+  }
+  // A new module IP is checked against every module that answers, not only those named.
+  const bool wholeSegment = job_.segment && GivesModuleIp();
   return RunBatch(
       "cli.verb.writing", common_, targets_,
       [this](Workbench& bench, const FoundModule& m) {
         return std::make_unique<WriteTask>(bench, m, job_);
       },
-      {WriteState::Untouched,
-       [this](const std::vector<FoundModule>& found) -> std::optional<std::string> {
+      {.notBegun = WriteState::Untouched,
+       .vet = [this](const std::vector<FoundModule>& found) -> std::optional<std::string> {
          // Only the search can tell whether a row's mac and ip are one module, or two rows one.
          std::vector<SeenModule> seen;
-         for (const auto& m : found) seen.push_back({m.ip, m.mac});
+         for (const auto& m : found) {
+           seen.push_back({m.ip, m.mac});
+           segment_.Answers(m.index, m.mac, m.ip);
+         }
          if (auto why = PlanAmbiguity(job_.plan, seen)) return "--plan " + Text(*why);
          return std::nullopt;
        },
        // A write's record is on screen as soon as each module is done, as it is in the journal.
-       true});
+       .printAsDone = true,
+       .wholeSegment = wholeSegment});
 }
 
 }  // namespace tovik::cli

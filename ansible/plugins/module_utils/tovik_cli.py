@@ -43,6 +43,7 @@ EXIT_MEANINGS = {
     6: 'no network adapter with an IPv4 address has the name given to adapter',
     7: 'the serial device cannot be opened, or went away',
     9: 'the journal could not be written; nothing more was sent',
+    10: 'a module IP was refused before any set: another module or this host has it, or its mask makes it unusable',
     130: 'interrupted',
 }
 

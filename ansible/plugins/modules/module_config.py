@@ -59,6 +59,10 @@ options:
   module_ip:
     description:
       - The module's own IPv4 address. Give each module its own.
+      - It is refused, with nothing sent to the module, when another module that answers the
+        search, or this host, has it, or when the mask makes it unusable (see
+        M(tovik.modules.segment_config), which also checks the modules of a plan against each
+        other).
     type: str
   dip:
     description:

@@ -363,10 +363,11 @@ TEST_F(AnsibleE2eTest, FailuresSayWhy) {
     std::vector<std::string> says;
   };
   const std::vector<Case> cases = {
-      {target + "gateway=198.18.0.254",
+      {target + "gateway=198.18.1.254",
        true,
-       {"gateway: asked 198.18.0.254, module holds 192.168.1.1", "\"changed\": true"}},
+       {"gateway: asked 198.18.1.254, module holds 192.168.1.1", "\"changed\": true"}},
       {target + "port=70000", true, {"--port takes a number from 0 to 65535"}},
+      {target + "module_ip=198.18.0.1", true, {"module_ip 198.18.0.1: this PC holds it on pc0"}},
       {target + "model=TCP", true, {"'TCP' is not a work mode"}},
       {"mac=" + kPress1 + " adapter=eth9 port=4001",
        true,
@@ -392,7 +393,7 @@ TEST_F(AnsibleE2eTest, FailuresSayWhy) {
 TEST_F(AnsibleE2eTest, SerialModuleIsWrittenOnceOverItsDevice) {
   SimProcess sim("", {"--serial"});
   const std::string args =
-      "serial=" + sim.SerialPath() + " gateway=10.1.1.1 model=2 uart=9600,8,1,None";
+      "serial=" + sim.SerialPath() + " gateway=192.168.1.254 model=2 uart=9600,8,1,None";
   const Outcome first = AdHoc("tovik.modules.module_config", args);
   ASSERT_EQ(first.status, 0) << Show(first);
   EXPECT_TRUE(Has(first.output, "seg_a | CHANGED")) << first.output;
@@ -402,22 +403,117 @@ TEST_F(AnsibleE2eTest, SerialModuleIsWrittenOnceOverItsDevice) {
   const Outcome second =
       AdHoc("tovik.modules.module_config",
             R"({"serial": ")" + sim.SerialPath() +
-                R"(", "gateway": "10.1.1.1", "model": {"name": "UDP", "number": 2},
+                R"(", "gateway": "192.168.1.254", "model": {"name": "UDP", "number": 2},
                                    "uart": {"baud": 9600,
                                    "data_bits": 8, "stop_bits": 1.0, "parity": "None"}})");
   ASSERT_EQ(second.status, 0) << Show(second);
   EXPECT_TRUE(Has(second.output, "seg_a | SUCCESS")) << second.output;
   const auto dump = sim.Dump();
-  EXPECT_EQ(dump.at(0).params.at("GATEWAY"), "10.1.1.1");
+  EXPECT_EQ(dump.at(0).params.at("GATEWAY"), "192.168.1.254");
   EXPECT_EQ(dump.at(0).params.at("UART"), "9600,8,1,0");
   EXPECT_EQ(dump.at(0).params.at("MODEL"), "2");
+}
+
+// One task per segment: the segment's plan applied by one tovik-cli run on its host. Check mode
+// sends no set; the first run writes what differs, the second changes nothing and sends no set.
+// A module IP that another module answers from fails only that module, with nothing sent to it;
+// the plan's other modules are written.
+TEST_F(AnsibleE2eTest, SegmentPlanInOneRunIdempotentAndConflictsRefused) {
+  StartModules();
+  const std::string inventory = home_.File("segments.yml");
+  std::ofstream(inventory) << "segments:\n"
+                              "  hosts:\n"
+                              "    seg_a:\n"
+                              "      tovik_adapter: pc0\n"
+                              "      tovik_plan:\n"
+                              "        - {mac: '"
+                           << kPress1
+                           << "', module_ip: 198.18.1.20, name: press-1}\n"
+                              "        - {mac: '"
+                           << kPress2
+                           << "', module_ip: 198.18.1.11, name: press-2}\n"
+                              "    seg_b:\n"
+                              "      tovik_adapter: pc1\n"
+                              "      tovik_plan:\n"
+                              "        - {mac: '"
+                           << kOven1
+                           << "', module_ip: 198.19.1.20, name: 烘箱一号}\n"
+                              "  vars:\n"
+                              "    ansible_connection: local\n";
+  const std::string playbook = home_.File("segment.yml");
+  std::ofstream(playbook)
+      << "- hosts: segments\n"
+         "  gather_facts: false\n"
+         "  tasks:\n"
+         "    - tovik.modules.segment_config:\n"
+         "        modules: \"{{ tovik_plan }}\"\n"
+         "        values: {model: TCP_Client, dip: 198.18.0.1, dport: 6000}\n"
+         "        adapter: \"{{ tovik_adapter }}\"\n"
+         "      register: applied\n"
+         "    - ansible.builtin.assert:\n"
+         "        quiet: true\n"
+         "        that:\n"
+         "          - applied.modules | length == tovik_plan | length\n"
+         "          - applied.failed_modules == []\n"
+         "          - applied.cmd | select('search', '^--plan=') | list | length == 1\n"
+         "          - applied.modules | map(attribute='after.dport') | unique == [6000]\n"
+         "          - applied.modules | map(attribute='after.module_ip') | list == "
+         "tovik_plan | map(attribute='module_ip') | list\n"
+         "          - ansible_check_mode or applied.changed_modules | length == "
+         "applied.modules | selectattr('written') | list | length\n";
+  auto run = [&](std::vector<std::string> extra) {
+    std::vector<std::string> argv = {"ansible-playbook", "-c", "local", "-i", inventory, playbook};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    return RunIn(lab_->PcNs(), argv, AnsibleEnv(home_, Collections()));
+  };
+
+  const Outcome check = run({"--check", "--diff"});
+  ASSERT_EQ(check.status, 0) << Show(check);
+  EXPECT_TRUE(Has(check.output, "+module_ip: \"198.18.1.20\"\n")) << check.output;
+  EXPECT_TRUE(Has(check.output, "--- before: 198.18.1.10 " + kPress1)) << check.output;
+  EXPECT_EQ(SetCount(*simA_) + SetCount(*simB_), 0) << "check mode sent a set";
+
+  const Outcome first = run({"--diff"});
+  ASSERT_EQ(first.status, 0) << Show(first);
+  EXPECT_EQ(Recap(first.output, "seg_a")["changed"], 1) << first.output;
+  EXPECT_EQ(Recap(first.output, "seg_b")["changed"], 1) << first.output;
+  EXPECT_EQ(ModuleAt(simA_->Dump(), "198.18.1.10").params.at("IP"), "198.18.1.20");
+  EXPECT_EQ(ModuleAt(simA_->Dump(), "198.18.1.11").params.at("DPORT"), "6000");
+  EXPECT_EQ(ModuleAt(simB_->Dump(), "198.19.1.10").params.at("NAME"), "烘箱一号");
+  const int setsA = SetCount(*simA_), setsB = SetCount(*simB_);
+
+  const Outcome second = run({});
+  ASSERT_EQ(second.status, 0) << Show(second);
+  EXPECT_FALSE(Has(second.output, "changed: [")) << second.output;
+  EXPECT_EQ(SetCount(*simA_), setsA) << "the second run sent a set";
+  EXPECT_EQ(SetCount(*simB_), setsB) << "the second run sent a set";
+
+  // press-1 (holding .20 now) asked for the address press-2 answers from; press-2 gets a new name.
+  std::ofstream(home_.File("conflict.yml")) << "tovik_plan:\n"
+                                               "  - {mac: '"
+                                            << kPress1
+                                            << "', module_ip: 198.18.1.11, name: press-1b}\n"
+                                               "  - {mac: '"
+                                            << kPress2 << "', name: press-2b}\n";
+  const Outcome conflict = run({"--limit", "seg_a", "-e", "@" + home_.File("conflict.yml")});
+  EXPECT_EQ(conflict.status, 2) << Show(conflict);
+  EXPECT_TRUE(Has(conflict.output, "1 of 2 modules failed: 198.18.1.10 " + kPress1 +
+                                       ": module_ip 198.18.1.11: module " + kPress2 +
+                                       " answers from it"))
+      << conflict.output;
+  const auto dump = simA_->Dump();
+  EXPECT_EQ(ModuleAt(dump, "198.18.1.10").params.at("IP"), "198.18.1.20");
+  EXPECT_EQ(ModuleAt(dump, "198.18.1.10").params.at("NAME"), "press-1") << "sent to press-1";
+  EXPECT_EQ(ModuleAt(dump, "198.18.1.11").params.at("NAME"), "press-2b");
+  EXPECT_EQ(SetCount(*simA_), setsA + 1) << "only press-2's name";
 }
 
 // ansible-doc reads each module's documentation (and its shared options), and the options it
 // documents are the ones each module takes, with the same types.
 TEST_F(AnsibleE2eTest, DocumentationMatchesTheModules) {
   const auto env = AnsibleEnv(home_, Collections());
-  for (const std::string module : {"tovik.modules.module_config", "tovik.modules.module_facts"}) {
+  for (const std::string module : {"tovik.modules.module_config", "tovik.modules.module_facts",
+                                   "tovik.modules.segment_config"}) {
     SCOPED_TRACE(module);
     const Outcome doc = RunIn("", {"ansible-doc", module}, env);
     EXPECT_EQ(doc.status, 0) << Show(doc);

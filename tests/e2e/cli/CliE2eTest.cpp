@@ -232,10 +232,10 @@ TEST_F(CliE2eTest, ALostSetAcknowledgementIsSettledByAQuery) {
 TEST_F(CliE2eTest, WriteReportsTheFieldTheModuleSilentlyRefused) {
   auto sim = Sim({"--module", "198.18.1.10", "--refuse", "GATEWAY"});
 
-  auto r = Cli({"write", "--all", "--gateway", "198.18.0.254", "--port", "4001", "--json"});
+  auto r = Cli({"write", "--all", "--gateway", "198.18.1.254", "--port", "4001", "--json"});
   EXPECT_EQ(r.status, 1) << ShowRun(r);
   EXPECT_TRUE(Has(r.out, "\"field\": \"gateway\"")) << r.out;
-  EXPECT_TRUE(Has(r.out, "\"asked\": \"198.18.0.254\"")) << r.out;
+  EXPECT_TRUE(Has(r.out, "\"asked\": \"198.18.1.254\"")) << r.out;
   EXPECT_TRUE(Has(r.out, "\"module\": \"192.168.1.1\"")) << r.out;
   EXPECT_EQ(Count(r.out, "\"state\": \"differs\""), 1) << "only the refused field differs\n"
                                                        << r.out;
@@ -250,10 +250,10 @@ TEST_F(CliE2eTest, WriteReportsTheFieldTheModuleSilentlyRefused) {
                   "                \"state\": \"written\"\n"))
       << r.out;
 
-  auto text = Cli({"write", "--all", "--gateway", "198.18.0.254"});
+  auto text = Cli({"write", "--all", "--gateway", "198.18.1.254"});
   EXPECT_EQ(text.status, 1) << ShowRun(text);
   EXPECT_EQ(text.out,
-            "198.18.1.10 4E:17:C6:12:01:0A: gateway: asked '198.18.0.254', module holds "
+            "198.18.1.10 4E:17:C6:12:01:0A: gateway: asked '198.18.1.254', module holds "
             "'192.168.1.1'\n")
       << ShowRun(text);
   EXPECT_TRUE(Has(text.err, "1 field(s) differ")) << text.err;
@@ -298,9 +298,9 @@ TEST_F(CliE2eTest, WriteAllConfiguresFiveModulesWithProgress) {
 
 TEST_F(CliE2eTest, DefaultRestoresFactoryValuesAndReadsBack) {
   auto sim = Sim({"--module", "198.18.1.10", "--set", "GATEWAY=10.0.0.254"});
-  auto write = Cli({"write", "--all", "--gateway", "10.0.0.1", "--name", "bench"});
+  auto write = Cli({"write", "--all", "--gateway", "198.18.1.1", "--name", "bench"});
   ASSERT_EQ(write.status, 0) << ShowRun(write);
-  ASSERT_EQ(ModuleAt(sim->Dump(), "198.18.1.10").params.at("GATEWAY"), "10.0.0.1");
+  ASSERT_EQ(ModuleAt(sim->Dump(), "198.18.1.10").params.at("GATEWAY"), "198.18.1.1");
 
   auto r = Cli({"default", "--mac", "4E:17:C6:12:01:0A"});
   ASSERT_EQ(r.status, 0) << ShowRun(r);
@@ -324,12 +324,13 @@ TEST_F(CliE2eTest, SerialChannelOverAPseudoTerminal) {
   EXPECT_TRUE(Has(read.out, "version = ")) << read.out;
 
   // A new rate for the module moves the PC's port along, and the read-back runs at it.
-  auto write = Cli({"write", "--serial", pty, "--gateway", "10.1.1.1", "--uart", "9600,8,1,None"});
+  auto write =
+      Cli({"write", "--serial", pty, "--gateway", "192.168.1.254", "--uart", "9600,8,1,None"});
   ASSERT_EQ(write.status, 0) << ShowRun(write);
   EXPECT_EQ(write.out, "serial " + pty + ": written: gateway, uart\n") << ShowRun(write);
   const auto dump = sim.Dump();
   const auto& params = dump.at(0).params;
-  EXPECT_EQ(params.at("GATEWAY"), "10.1.1.1");
+  EXPECT_EQ(params.at("GATEWAY"), "192.168.1.254");
   EXPECT_EQ(params.at("UART"), "9600,8,1,0");
 }
 
@@ -660,7 +661,7 @@ TEST_F(CliE2eTest, SerialWriteTakesABaudRateThatIsNoNumber) {
   SimProcess sim("", {"--serial", "--lenient", "--set", "UART=fast,8,1,0"});
   const std::string pty = sim.SerialPath();
   // --all-fields sends the one-key chain, the module's own UART settings among them.
-  auto write = Cli({"write", "--serial", pty, "--gateway", "10.1.1.1", "--all-fields"});
+  auto write = Cli({"write", "--serial", pty, "--gateway", "192.168.1.254", "--all-fields"});
   EXPECT_EQ(write.status, 0) << ShowRun(write);
   EXPECT_EQ(write.out,
             "serial " + pty +
@@ -669,7 +670,7 @@ TEST_F(CliE2eTest, SerialWriteTakesABaudRateThatIsNoNumber) {
   EXPECT_TRUE(Has(write.err, "the module's baud rate 'fast' is no rate; the port stays at 115200"))
       << write.err;
   const auto params = sim.Dump().at(0).params;
-  EXPECT_EQ(params.at("GATEWAY"), "10.1.1.1");
+  EXPECT_EQ(params.at("GATEWAY"), "192.168.1.254");
   EXPECT_EQ(params.at("UART"), "fast,8,1,0");
 }
 
@@ -927,6 +928,46 @@ TEST_F(CliE2eTest, OneModuleIpForSeveralModulesIsRefusedWithNothingSent) {
   const auto dump = sim->Dump();
   EXPECT_EQ(ModuleAt(dump, "198.18.1.10").params.at("IP"), "198.18.1.60");
   EXPECT_EQ(ModuleAt(dump, "198.18.1.11").params.at("IP"), "198.18.1.61");
+}
+
+// A module IP that another module on the segment answers from, the PC's own, or one the mask makes
+// unusable is refused (status 10) with nothing set on that module; a dry run says so too. A plan's
+// other modules are written.
+TEST_F(CliE2eTest, AddressConflictsAreRefusedBeforeAnySet) {
+  auto sim = Sim({"--modules", "2@198.18.1.10"});  // 4E:17:C6:12:01:0A at .10, ...:0B at .11
+  TempDir dir;
+  std::ofstream(dir.File("plan.csv")) << "mac,module_ip,port\n4E:17:C6:12:01:0A,198.18.1.11,4001\n"
+                                      << "4E:17:C6:12:01:0B,198.18.1.61,4002\n";
+  const std::string first = "--mac=4E:17:C6:12:01:0A";
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"write", first, "--module-ip", "198.18.1.11"},
+       "module_ip 198.18.1.11: module 4E:17:C6:12:01:0B answers from it"},
+      {{"write", first, "--module-ip", "198.18.1.11", "--dry-run"},
+       "module 4E:17:C6:12:01:0B answers from it"},
+      {{"write", first, "--module-ip", NetnsLab::kPcIp},
+       std::string("module_ip ") + NetnsLab::kPcIp + ": this PC holds it on " + NetnsLab::kPcIface},
+      {{"write", first, "--module-ip", "198.18.1.255"},
+       "module_ip 198.18.1.255 is the broadcast address of mask 255.255.255.0"},
+      {{"write", first, "--module-ip", "198.18.1.255", "--allow-segment-conflict"},
+       "is the broadcast address"},
+      {{"write", first, "--mask", "255.255.0.255"}, "mask 255.255.0.255 has gaps"},
+      {{"write", first, "--gateway", "198.19.0.1"},
+       "gateway 198.19.0.1 is outside the module's subnet 198.18.1.0/24"},
+  };
+  for (const auto& [args, message] : cases) {
+    auto r = Cli(args);
+    EXPECT_EQ(r.status, 10) << message << "\n" << ShowRun(r);
+    EXPECT_TRUE(Has(r.err + r.out, message)) << message << "\n" << ShowRun(r);
+  }
+  EXPECT_EQ(SetCount(*sim), 0) << "a refused address was sent";
+
+  auto plan = Cli({"write", "--plan", dir.File("plan.csv"), "--json"});
+  EXPECT_EQ(plan.status, 10) << ShowRun(plan);
+  EXPECT_TRUE(Has(plan.out, "module 4E:17:C6:12:01:0B answers from it")) << plan.out;
+  const auto dump = sim->Dump();
+  EXPECT_EQ(ModuleAt(dump, "198.18.1.10").params.at("PORT"), "8080") << "the refused module";
+  EXPECT_EQ(ModuleAt(dump, "198.18.1.11").params.at("IP"), "198.18.1.61");
+  EXPECT_EQ(ModuleAt(dump, "198.18.1.11").params.at("PORT"), "4002");
 }
 
 // A plan that could mean two things, or is too large to be a plan, is refused with status 2 before

@@ -201,12 +201,12 @@ TEST_F(WineCliTest, SerialChannelOverAComPort) {
 
   // A new rate for the module moves the PC's port along, and the read-back runs at it.
   auto write =
-      Cli({"write", "--serial", "\\\\.\\COM5", "--gateway", "10.1.1.1", "--uart", "9600,8,1,None"});
+      Cli({"write", "--serial", "\\\\.\\COM5", "--gateway", "192.168.1.254", "--uart", "9600,8,1,None"});
   ASSERT_EQ(write.status, 0) << ShowRun(write);
   // The port as Windows writes it, not with doubled backslashes.
   EXPECT_TRUE(Has(write.out, "serial \\\\.\\COM5")) << ShowRun(write);
   const auto params = sim.Dump().at(0).params;
-  EXPECT_EQ(params.at("GATEWAY"), "10.1.1.1");
+  EXPECT_EQ(params.at("GATEWAY"), "192.168.1.254");
   EXPECT_EQ(params.at("UART"), "9600,8,1,0");
 
   const auto before = sim.Lines("rx", "serial").size();

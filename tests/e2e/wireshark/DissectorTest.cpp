@@ -260,7 +260,7 @@ TEST_F(DissectorTest, DecodesTheCommandLinesTrafficAsTheSimulatorLoggedIt) {
          EXPECT_EQ(Where(rows, "tovik.status", "+VER").size(), 1u);
        }},
       {"write",
-       {"write", "--mac", kModuleMac, "--gateway", "198.18.0.254", "--name", "二号"},
+       {"write", "--mac", kModuleMac, "--gateway", "198.18.1.254", "--name", "二号"},
        [](const auto& rows) {
          // Each set after the first follows the module's OK by the write's pause of 300 ms.
          const auto sets = Where(rows, "tovik.op", "set");

@@ -523,5 +523,65 @@ TEST(BatchTest, AFactoryDefaultIsJournalledBeforeItGoesOut) {
   ScratchFile("default");
 }
 
+// A module IP another module answers from or holds, the PC's own, or one its mask makes unusable
+// is refused for its module before any set reaches it; the other modules are written. The
+// operator may let the segment's conflicts through, never the mask's rules.
+TEST(BatchTest, AddressConflictsAreRefusedBeforeAnySet) {
+  struct Given {
+    std::string ip;
+    bool refused, refusedWhenAllowed;
+  };
+  // Module 4 holds 198.18.1.99 (stored, not yet in use); module 0 answers from 198.18.1.10.
+  const std::vector<Given> given = {
+      {IpToText(FormFixture::kPcIp), true, false},
+      {"198.18.1.99", true, false},
+      {"198.18.1.10", true, false},
+      {"198.18.1.255", true, true},
+      {"198.18.1.50", false, false},
+  };
+  for (const bool allowed : {false, true}) {
+    SCOPED_TRACE(allowed ? "segment conflicts allowed" : "segment checked");
+    Fleet fleet(static_cast<int>(given.size()));
+    fleet.modules.back()->params.ip = "198.18.1.99";
+    EXPECT_TRUE(fleet.bench->OpenUdp("").Ok());
+    EXPECT_TRUE(fleet.bench->Search(1000, [] { return false; }).Ok());
+    SegmentAddresses segment;
+    segment.Pc("pc0", IpToText(FormFixture::kPcIp));
+    for (const auto& m : fleet.bench->Modules()) segment.Answers(m.index, m.mac, m.ip);
+    fleet.job.segment = allowed ? nullptr : &segment;
+    fleet.job.fields = {Param::IP};
+    for (std::size_t i = 0; i < given.size(); ++i) {
+      PlanRow row{AddressOf(static_cast<int>(i)), "", {}, "line " + std::to_string(i + 2)};
+      row.settings.Put(Param::IP, {.text = given[i].ip});
+      fleet.job.plan.push_back(row);
+    }
+    Targets all;
+    all.all = true;
+    // All at once: module 4 is read last, and module 1 is checked only once it has been.
+    Batch batch(
+        *fleet.bench, Resolve(all, fleet.bench->Modules()),
+        [&](Workbench& w, const FoundModule& m) {
+          return std::make_unique<WriteTask>(w, m, fleet.job);
+        },
+        static_cast<int>(given.size()), WriteState::Untouched);
+    batch.Run({});
+    ASSERT_EQ(batch.Results().size(), given.size());
+    for (std::size_t i = 0; i < given.size(); ++i) {
+      const ModuleResult& r = batch.Results()[i];
+      ModuleModel& module = fleet.ModuleOf(r);
+      SCOPED_TRACE(given[i].ip);
+      const bool refused = allowed ? given[i].refusedWhenAllowed : given[i].refused;
+      EXPECT_EQ(r.outcome.status, refused ? ExitStatus::AddressConflict : ExitStatus::Ok)
+          << r.outcome.json;
+      EXPECT_EQ(Fleet::TimesOf(module, "AT+IP=" + given[i].ip).size(), refused ? 0u : 1u);
+      if (refused) {
+        EXPECT_EQ(r.state, WriteState::Untouched);
+        EXPECT_NE(r.outcome.json.find(given[i].ip), std::string::npos) << r.outcome.json;
+      }
+    }
+    EXPECT_EQ(batch.Overall(), ExitStatus::AddressConflict);
+  }
+}
+
 }  // namespace
 }  // namespace tovik

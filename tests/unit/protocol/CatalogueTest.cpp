@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "app/Mylib.h"
 #include "app/ParamControls.h"
 #include "protocol/Catalogue.h"
-#include "app/Mylib.h"
 #include "support/FormFixture.h"
 
 namespace tovik {
@@ -127,6 +127,9 @@ TEST(Catalogue, AnsibleModuleAndManualListTheWritableFields) {
     EXPECT_NE(ansible.find("        " + field + "=dict(type="), std::string::npos) << field;
     EXPECT_NE(ansible.find("\n  " + field + ":\n"), std::string::npos) << "documented: " << field;
   }
+  // The segment module hands a plan's fields to tovik-cli by the same names.
+  const std::string segment = SourceFile("ansible/plugins/modules/segment_config.py");
+  EXPECT_EQ(ListedNames(segment, "\nVALUE_FIELDS = [", ']'), WritableFields());
   const std::string page = SourceFile("docs/tovik-cli.1");
   EXPECT_EQ(ListedNames(page, "write stores (", ')'), WritableFields());
 }
