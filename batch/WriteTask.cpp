@@ -6,6 +6,11 @@ namespace tovik {
 
 namespace {
 
+std::string TextOf(const ModuleValues& values, Param p) {
+  const auto& value = values[static_cast<std::size_t>(p)];
+  return value ? value->text : std::string();
+}
+
 std::string JournalFields(const std::vector<Param>& fields) {
   std::string json;
   for (Param p : fields) json += (json.empty() ? "[" : ",") + JsonString(RowOf(p).jsonKey);

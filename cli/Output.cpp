@@ -278,8 +278,9 @@ void PrintDifferencesCsv(const std::vector<ModuleResult>& results) {
     const std::string mac =
         r.module.mac.empty() && r.values ? Format(*r.values)[Param::MAC] : r.module.mac;
     for (const auto& d : r.differences) {
-      std::printf("%s,%s,%s,%s,%s\n", CsvCell(mac).c_str(), CsvCell(r.module.ip).c_str(),
-                  CsvCell(d.field).c_str(), CsvCell(d.asked).c_str(), CsvCell(d.module).c_str());
+      std::printf("%s,%s,%s,%s,%s\n", PlanCsvCell(mac).c_str(), PlanCsvCell(r.module.ip).c_str(),
+                  PlanCsvCell(d.field).c_str(), PlanCsvCell(d.asked).c_str(),
+                  PlanCsvCell(d.module).c_str());
     }
   }
   std::fflush(stdout);
