@@ -1,8 +1,8 @@
-// The output writers fed what a module may send: each field's answer bytes read as the session reads
-// them, and a module address of any bytes, written as text, JSON and CSV the way tovik-cli prints
-// them, and as journal lines. Whatever the bytes: the JSON is JSON with one object per module, the
-// text has no control byte but its line ends and one line per field, the CSV has the header's
-// cells on each of its two records, and every journal line is JSON on a line of its own.
+// The output writers fed what a module may send: each field's answer bytes read as the session
+// reads them, and a module address of any bytes, written as text, JSON and CSV the way tovik-cli
+// prints them, and as journal lines. Whatever the bytes: the JSON is JSON with one object per
+// module, the text has no control byte but its line ends and one line per field, the CSV has the
+// header's cells on each of its two records, and every journal line is JSON on a line of its own.
 //
 // Input: for each parameter of the catalogue, a length byte and the bytes of its answer's value
 // (an empty one: the field was not read); then the module's address bytes (the rest).
@@ -123,8 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     Require(c == '\n' || static_cast<unsigned char>(c) >= 0x20, "no control byte in text", text);
     lines += c == '\n';
   }
-  Require(lines == 1 + static_cast<int>(Catalogue().size()), "a line for the module and one per field",
-          text);
+  Require(lines == 1 + static_cast<int>(Catalogue().size()),
+          "a line for the module and one per field", text);
 
   // A write's report: the field the module holds otherwise, in the module's bytes.
   ModuleResult write = result;

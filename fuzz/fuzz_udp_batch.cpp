@@ -14,6 +14,7 @@
 // an argument byte, taken in turn by whichever module answers next; after them all answer well).
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -50,9 +51,8 @@ enum class Fault : unsigned char { Good, Lost, Late, Twice, Wrong, OtherAddress,
 // carries the command out and answers by broadcast from its IP.
 class UdpModule {
  public:
-  UdpModule(VirtualLoop& loop, FakeNetwork& net, std::uint32_t ip, std::string address,
-            fuzz::Input& faults)
-      : loop_(loop), net_(net), ip_(ip), address_(std::move(address)), faults_(faults) {
+  UdpModule(FakeNetwork& net, std::uint32_t ip, std::string address, fuzz::Input& faults)
+      : net_(net), ip_(ip), address_(std::move(address)), faults_(faults) {
     held_["PORT"] = "12345";
     held_["NAME"] = "Old";
   }
@@ -130,7 +130,6 @@ class UdpModule {
     net_.Deliver(SockAddr{ip_, 5000}, port, "<" + address + ">," + reply, ms);
   }
 
-  VirtualLoop& loop_;
   FakeNetwork& net_;
   std::uint32_t ip_;
   std::string address_;
@@ -194,8 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   }
   fuzz::Input faults = input;
   for (int i = 0; i < count; ++i) {
-    modules.push_back(
-        std::make_unique<UdpModule>(loop, net, 0xC6120100u + 10 + i, addresses[i], faults));
+    modules.push_back(std::make_unique<UdpModule>(net, 0xC6120100u + 10 + i, addresses[i], faults));
   }
   net.onSend = [&](const FakeNetwork::Datagram& d) {
     for (auto& m : modules) m->Take(d);
