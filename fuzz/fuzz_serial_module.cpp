@@ -125,8 +125,12 @@ class SerialModule {
     }
   }
 
+  // One line, one sender: the module's bytes leave in the order it sends them, a late or slow
+  // answer holding back the next one.
   void Send(const std::string& bytes, int afterMs) {
-    loop_.After(afterMs, [this, bytes] { device_.incoming += bytes; });
+    const std::int64_t at = std::max(loop_.NowMs() + afterMs, lineFreeAt_);
+    lineFreeAt_ = at;
+    loop_.After(static_cast<int>(at - loop_.NowMs()), [this, bytes] { device_.incoming += bytes; });
   }
 
   std::string Answer(const std::string& line) {
@@ -151,6 +155,7 @@ class SerialModule {
   char sep_;
   fuzz::Input& faults_;
   std::vector<std::string> commands_;
+  std::int64_t lineFreeAt_ = 0;
 };
 
 struct Outcomes : SessionEvents {
@@ -215,8 +220,9 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
       for (const auto& row : Catalogue()) {
         const auto got = outcomes.read.find(row.id);
         Require(got != outcomes.read.end(), "a read that ends well has every field", row.keyword);
-        Require(Holds(row, got->second, held.at(row.id)), "a value read is the module's own",
-                std::string(row.keyword) + " held " + held.at(row.id));
+        Require(
+            Holds(row, got->second, held.at(row.id)), "a value read is the module's own",
+            std::string(row.keyword) + " held " + held.at(row.id) + ", read " + got->second.text);
       }
     }
     Require(module.Commands().size() <= 13 * 4, "each command asked four times at most");

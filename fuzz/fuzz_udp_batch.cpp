@@ -6,7 +6,7 @@
 // query of its field.
 //
 // Whatever the modules do: the batch ends, and soon; a module reported written holds the values
-// asked; a module reported untouched received no set; no module gets a set twice without a query
+// asked; a module reported untouched holds what it held; no module gets a set twice without a query
 // of its field between; every journal line is whole JSON on a line of its own.
 //
 // Input: the module count, then per module its address (a length byte and bytes) and a byte that
@@ -40,7 +40,7 @@ namespace {
 
 using fuzz::Require;
 
-constexpr std::uint32_t kPcIp = 0xC6120001;  // 198.18.0.1
+constexpr std::uint32_t kPcIp = Ip(198, 18, 0, 1);
 constexpr const char* kPcInterface = "veth-pc";
 constexpr const char* kNewPort = "4001";
 constexpr const char* kNewName = "Pump";
@@ -78,8 +78,12 @@ class UdpModule {
 
  private:
   void Answer(const std::string& command, std::uint16_t replyPort) {
+    const auto kind = static_cast<Fault>(faults_.Byte() % static_cast<unsigned char>(Fault::Count));
+    const int arg = faults_.Byte();
     std::string reply = "ERROR\r\n";
-    if (command == "AT" || command == "AT+DEFAULT") {
+    if (kind == Fault::Wrong) {
+      // A module that answers ERROR has not carried the command out.
+    } else if (command == "AT" || command == "AT+DEFAULT") {
       reply = "OK\r\n";
     } else if (command.rfind("AT+", 0) == 0 && command.find('=') != std::string::npos) {
       const auto eq = command.find('=');
@@ -92,8 +96,6 @@ class UdpModule {
         reply = "OK\r\n";
       }
     }
-    const auto kind = static_cast<Fault>(faults_.Byte() % static_cast<unsigned char>(Fault::Count));
-    const int arg = faults_.Byte();
     switch (kind) {
       case Fault::Good:
         Send(address_, reply, replyPort, 5);
@@ -136,6 +138,10 @@ class UdpModule {
   fuzz::Input& faults_;
   std::map<std::string, std::string> held_;
 };
+
+constexpr std::uint32_t ModuleIp(int i) {
+  return Ip(198, 18, 1, static_cast<unsigned>(10 + i));
+}
 
 std::string AddressFrom(fuzz::Input& in) {
   const std::size_t length = in.Byte() % 48;
@@ -185,6 +191,9 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   std::vector<std::unique_ptr<UdpModule>> modules;
   const int count = 1 + input.Byte() % 4;
   std::vector<std::string> addresses;
+  const auto Shared = [&addresses](const std::string& address) {
+    return std::count(addresses.begin(), addresses.end(), address) > 1;
+  };
   for (int i = 0; i < count; ++i) {
     std::string address = AddressFrom(input);
     const unsigned char shared = input.Byte();
@@ -193,7 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   }
   fuzz::Input faults = input;
   for (int i = 0; i < count; ++i) {
-    modules.push_back(std::make_unique<UdpModule>(net, 0xC6120100u + 10 + i, addresses[i], faults));
+    modules.push_back(std::make_unique<UdpModule>(net, ModuleIp(i), addresses[i], faults));
   }
   net.onSend = [&](const FakeNetwork::Datagram& d) {
     for (auto& m : modules) m->Take(d);
@@ -236,28 +245,25 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
 
     for (const auto& r : batch.Results()) {
       for (const auto& m : modules) {
-        if (m->Address() != r.module.address ||
-            IpToText(0xC6120100u + 10 + static_cast<std::uint32_t>(&m - &modules[0])) !=
-                r.module.ip) {
-          continue;
-        }
+        const auto index = static_cast<int>(&m - &modules[0]);
+        if (m->Address() != r.module.address || IpToText(ModuleIp(index)) != r.module.ip) continue;
+        // Modules that share an address hear each other's sessions: what a write to such an
+        // address may do is the batch's to decide.
+        if (Shared(m->Address())) continue;
         if (r.outcome.Ok() && r.state == WriteState::Written) {
           Require(m->Held().at("PORT") == kNewPort && m->Held().at("NAME") == kNewName,
                   "a module reported written holds the values asked", r.module.mac);
         }
         if (r.state == WriteState::Untouched) {
-          for (const auto& c : m->commands) {
-            Require(c.find("=?") != std::string::npos || c.find('=') == std::string::npos,
-                    "a module reported untouched received no set", c);
-          }
+          Require(m->Held().at("PORT") == "12345" && m->Held().at("NAME") == "Old",
+                  "a module reported untouched holds what it held", r.module.mac);
         }
       }
     }
   }
   for (const auto& m : modules) {
-    // A set goes out again only after a query of its field. (Modules that share an address hear
-    // each other's sessions: what a write to such an address may do is the batch's to decide.)
-    if (std::count(addresses.begin(), addresses.end(), m->Address()) > 1) continue;
+    // A set goes out again only after a query of its field.
+    if (Shared(m->Address())) continue;
     std::map<std::string, bool> queried;
     for (const auto& c : m->commands) {
       const auto eq = c.find('=');
