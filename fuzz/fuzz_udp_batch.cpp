@@ -1,17 +1,20 @@
 // The command line's UDP sessions on one segment: a few modules, each with a module address of any
 // length (empty, short, the usual 17 characters, longer than a frame takes; two modules may share
-// one), found by a search and written by the batch (port and name, two at once) with a journal.
-// Each module answers each command well, late, twice, wrongly, from another address, or loses the
-// answer. Datagrams go to each module's own session by address and IP; a lost OK is settled by a
-// query of its field.
+// one), found by a search and written by the batch (port and name, two at once; a lone module may
+// be moved to another IP too, from which it then answers) with a journal. Each module answers each
+// command well, late, twice, wrongly, from another address, or loses the answer. Datagrams go to
+// each module's own session by address and IP; a lost OK is settled by a query of its field.
 //
 // Whatever the modules do: the batch ends, and soon; a module reported written holds the values
-// asked; a module reported untouched holds what it held; no module gets a set twice without a query
-// of its field between; every journal line is whole JSON on a line of its own.
+// asked; a module reported untouched, and read back, holds what it held; no module gets a set twice
+// without a query of its field between; every journal line is whole JSON on a line of its own.
+// (Modules that share an address hear each other's sessions: what a write to such an address may do
+// is the batch's to decide, so they are left out of the per-module checks.)
 //
 // Input: the module count, then per module its address (a length byte and bytes) and a byte that
-// may make it share an earlier module's address, then the answers' fault records (a kind byte and
-// an argument byte, taken in turn by whichever module answers next; after them all answer well).
+// may make it share an earlier module's address, then (one module) a byte that may move it to
+// another IP, then the answers' fault records (a kind byte and an argument byte, taken in turn by
+// whichever module answers next; after them all answer well).
 
 #include <algorithm>
 #include <cstdio>
@@ -44,6 +47,7 @@ constexpr std::uint32_t kPcIp = Ip(198, 18, 0, 1);
 constexpr const char* kPcInterface = "veth-pc";
 constexpr const char* kNewPort = "4001";
 constexpr const char* kNewName = "Pump";
+constexpr const char* kNewIp = "198.18.1.77";
 
 enum class Fault : unsigned char { Good, Lost, Late, Twice, Wrong, OtherAddress, Count };
 
@@ -93,6 +97,11 @@ class UdpModule {
         reply = "+" + key + ":" + Value(key) + "\r\n";
       } else if (key != "VER") {
         held_[key] = argument;
+        // The module answers from its new address once it has stored it.
+        unsigned a = 0, b = 0, c = 0, d = 0;
+        if (key == "IP" && std::sscanf(argument.c_str(), "%u.%u.%u.%u", &a, &b, &c, &d) == 4) {
+          ip_ = Ip(a, b, c, d);
+        }
         reply = "OK\r\n";
       }
     }
@@ -200,6 +209,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     if (i > 0 && shared % 4 == 0) address = addresses[shared / 4 % addresses.size()];
     addresses.push_back(address);
   }
+  // A lone module may also be moved to another IP: its answers then come from there.
+  const bool moveIp = count == 1 && input.Byte() % 2 == 1;
   fuzz::Input faults = input;
   for (int i = 0; i < count; ++i) {
     modules.push_back(std::make_unique<UdpModule>(net, ModuleIp(i), addresses[i], faults));
@@ -227,6 +238,10 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     job.shared.Put(Param::Port, {.text = kNewPort});
     job.shared.Put(Param::Name, {.text = kNewName});
     job.fields = {Param::Port, Param::Name};
+    if (moveIp) {
+      job.shared.Put(Param::IP, {.text = kNewIp});
+      job.fields.insert(Param::IP);
+    }
     job.journal = &journal;
     Targets all;
     all.all = true;
@@ -251,11 +266,15 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         // address may do is the batch's to decide.
         if (Shared(m->Address())) continue;
         if (r.outcome.Ok() && r.state == WriteState::Written) {
-          Require(m->Held().at("PORT") == kNewPort && m->Held().at("NAME") == kNewName,
+          Require(m->Held().at("PORT") == kNewPort && m->Held().at("NAME") == kNewName &&
+                      (!moveIp || m->Held().at("IP") == kNewIp),
                   "a module reported written holds the values asked", r.module.mac);
         }
-        if (r.state == WriteState::Untouched) {
-          Require(m->Held().at("PORT") == "12345" && m->Held().at("NAME") == "Old",
+        // (Without a read-back, as when a module moved by an IP set that never settled is out of
+        // reach, the program cannot know what the module holds.)
+        if (r.state == WriteState::Untouched && r.wrote) {
+          Require(m->Held().at("PORT") == "12345" && m->Held().at("NAME") == "Old" &&
+                      m->Held().count("IP") == 0,
                   "a module reported untouched holds what it held", r.module.mac);
         }
       }
