@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/Escape.h"
 #include "platform/Folders.h"
 #include "platform/Posix.h"
 #include "platform/Texts.h"
@@ -15,21 +16,6 @@
 namespace tovik {
 
 namespace {
-
-// The length of the UTF-8 character that starts at `at`, or 0 when the bytes there are none.
-std::size_t Utf8Length(std::string_view text, std::size_t at) {
-  const auto c = static_cast<unsigned char>(text[at]);
-  std::size_t n = c < 0x80           ? 1
-                  : (c >> 5) == 0x6  ? 2
-                  : (c >> 4) == 0xE  ? 3
-                  : (c >> 3) == 0x1E ? 4
-                                     : 0;
-  if (n == 0 || at + n > text.size()) return 0;
-  for (std::size_t i = 1; i < n; ++i) {
-    if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) return 0;
-  }
-  return n;
-}
 
 std::string UtcNow() {
   const auto now = std::chrono::system_clock::now();
@@ -69,7 +55,7 @@ std::string JsonString(std::string_view text) {
       std::snprintf(hex, sizeof hex, "\\u%04x", c);
       json += hex;
       ++i;
-    } else if (const std::size_t n = Utf8Length(text, i)) {
+    } else if (const std::size_t n = Utf8SequenceLength(text.substr(i))) {
       json.append(text.substr(i, n));
       i += n;
     } else {

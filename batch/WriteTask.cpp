@@ -319,6 +319,17 @@ void WriteTask::SetsOver(const Outcome& failure) {
            result_.outcome = {};
            result_.set = job_.allFields ? AllOneKey() : result_.changes;
          }
+         // A set whose answer never settled may still have taken: a field the read-back shows
+         // changed to the value asked was set, whatever its answers said.
+         if (!complete && outcome.Ok()) {
+           const ModuleParams asked = Format(asked_), after = Format(after_);
+           for (Param p : result_.changes) {
+             if (after[p] == asked[p] &&
+                 std::find(result_.set.begin(), result_.set.end(), p) == result_.set.end()) {
+               result_.set.push_back(p);
+             }
+           }
+         }
          result_.state = complete              ? WriteState::Written
                          : result_.set.empty() ? WriteState::Untouched
                                                : WriteState::Partly;

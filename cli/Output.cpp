@@ -266,7 +266,9 @@ void PrintCsv(const std::vector<ModuleResult>& results) {
     for (const auto& row : Catalogue()) {
       if (row.oneKey) line += "," + PlanCsvCell(params[row.id]);
     }
-    std::printf("%s\n", line.c_str());
+    // Written by its length: a NUL a module sent must not cut the record (and its closing quote).
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
   }
   std::fflush(stdout);
 }

@@ -31,6 +31,7 @@ void SerialChannel::TakeWaiting() {
 // A module that echoes its commands ends the echo with CR LF too: an echo alone waits for the
 // answer the same way, and is judged (a bad answer) only when none comes.
 void SerialChannel::Collect() {
+  const int waitedMs = collect_.Interval();
   collect_.SetEnabled(false);
   collect_.SetInterval(kCollectIntervalMs);
   if (!session_) return;
@@ -50,10 +51,13 @@ void SerialChannel::Collect() {
         collect_.SetInterval(kPartPollMs);
         collect_.SetEnabled(true);
       } else {
+        // The rest never came: for a caller that asks again, as if nothing had come at all.
         answer_.GiveUp();
+        session_->NothingCollected(kPartWaitMs);
       }
       break;
     case SerialAnswer::State::Nothing:
+      session_->NothingCollected(waitedMs);
       break;
   }
 }

@@ -1,6 +1,6 @@
 // A module on the serial line that answers anything, in pieces, at any time: bytes arrive on the
 // port between the collection ticks of a read-all chain (the command line's way: an answer lost to
-// silence is asked again). The chain ends once at most, each command is asked four times at most,
+// silence is asked again). The chain ends, once; each command is asked four times at most,
 // every frame it sends is one command line, and no value it takes is longer than a collection.
 //
 // Input: records of a length byte, a delay byte (tens of ms before the bytes arrive) and the bytes.
@@ -62,10 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     device.incoming += bytes;
   }
   // Thirteen commands, each asked at most four times, each waiting at most a late collection. A
-  // module that stays silent keeps the chain waiting (the command line bounds it by a timer of its
-  // own); it still ends at most once.
+  // module that stays silent is asked again after the silence too, so the chain always ends, once.
   for (int ms = 0; ms < 13 * 4 * 3000 && outcomes.chainsDone == 0; ms += 100) loop.AdvanceBy(100);
-  Require(outcomes.chainsDone <= 1, "the chain ends once at most");
+  Require(outcomes.chainsDone == 1, "the chain ends, once");
   Require(device.written.size() <= 13 * 4, "each command is asked four times at most");
   for (const auto& frame : device.written) {
     Require(frame.size() >= 2 && frame.compare(frame.size() - 2, 2, "\r\n") == 0 &&

@@ -11,11 +11,12 @@ void AppendHex(std::string& out, unsigned char byte) {
   out += kDigits[byte & 0x0f];
 }
 
-// Length of the well-formed UTF-8 sequence at the start of `s` (1 to 4), or 0 when it is not one.
-// Overlong forms and surrogates are not well-formed.
-std::size_t SequenceLength(std::string_view s) {
+}  // namespace
+
+std::size_t Utf8SequenceLength(std::string_view s) {
   const auto at = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
   const auto continuation = [&](std::size_t i) { return i < s.size() && (at(i) & 0xC0) == 0x80; };
+  if (s.empty()) return 0;
   const unsigned char lead = at(0);
   if (lead < 0x80) return 1;
   if (lead >= 0xC2 && lead <= 0xDF) return continuation(1) ? 2 : 0;
@@ -34,6 +35,8 @@ std::size_t SequenceLength(std::string_view s) {
   return 0;
 }
 
+namespace {
+
 // U+0080 to U+009F: C1 controls (0x9B starts a control sequence on many terminals).
 bool IsC1(std::string_view sequence) {
   return sequence.size() == 2 && static_cast<unsigned char>(sequence[0]) == 0xC2 &&
@@ -44,7 +47,7 @@ std::string Escaped(std::string_view text, bool doubleBackslashes) {
   std::string out;
   out.reserve(text.size());
   while (!text.empty()) {
-    const std::size_t length = SequenceLength(text);
+    const std::size_t length = Utf8SequenceLength(text);
     const unsigned char byte = static_cast<unsigned char>(text[0]);
     if (length == 1) {
       if (byte == '\\' && doubleBackslashes) {

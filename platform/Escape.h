@@ -24,5 +24,8 @@ std::string UnescapeControls(std::string_view escaped);
 
 // Whether `text` is well-formed UTF-8 throughout.
 bool IsUtf8(std::string_view text);
+// The length of the well-formed UTF-8 sequence at the start of `text` (1 to 4), or 0 when there is
+// none (an empty text, a stray byte, an overlong form, a surrogate, a code point past U+10FFFF).
+std::size_t Utf8SequenceLength(std::string_view text);
 
 }  // namespace tovik

@@ -1,5 +1,7 @@
 #include "protocol/ModuleSession.h"
 
+#include <algorithm>
+
 #include "platform/Encoding.h"
 #include "protocol/FrameBuilder.h"
 #include "protocol/ReplyText.h"
@@ -202,9 +204,10 @@ void ModuleSession::SendSet(Step step, std::uint16_t wait, const std::string& fr
   events_.Sent(step, SendPath::Direct);
   if (step.kind == Step::Kind::Set) channel_.SetSent(step.param, argument);
   Transmit(frame);
-  // A caller that cannot wait for an operator watches for the set's OK with the tick: a lost one
-  // is followed by a query of the field.
-  if (silenceTicks_ > 0 && step.kind == Step::Kind::Set && !channel_.Serial()) {
+  // A caller that cannot wait for an operator watches for the OK with the tick: a set whose OK is
+  // lost is followed by a query of the field, a factory default by the default again. (Over the
+  // serial line the collection reports the silence.)
+  if (silenceTicks_ > 0 && !channel_.Serial()) {
     tick_.SetInterval(150);
     tick_.SetEnabled(true);
   }
@@ -232,10 +235,13 @@ void ModuleSession::SendCommand(const std::string& command) {
 void ModuleSession::Tick() {
   tick_.SetEnabled(false);
   tick_.SetInterval(150);
-  // A caller that resends after a silence waits for the link test's answer as for a query's.
-  const bool linkTestWaits =
-      silenceTicks_ > 0 && *state_.PendingCommand == LinkTest().waitCode && !answered_;
-  if (*state_.AckPending && !linkTestWaits) {
+  // A caller that resends after a silence waits for the link test's and the default's answers as
+  // for a query's.
+  const std::uint16_t code = *state_.PendingCommand;
+  const bool waitsOnSilence =
+      silenceTicks_ > 0 && !answered_ &&
+      (code == LinkTest().waitCode || code == tovik::FactoryDefault().waitCode);
+  if (*state_.AckPending && !waitsOnSilence) {
     *state_.AckPending = false;
     events_.NoAnswer();
     events_.ChainDone(Failure::NoAnswer);
@@ -246,7 +252,7 @@ void ModuleSession::Tick() {
     events_.ChainDone(Failure::ChannelDown);
     return;
   }
-  if (silenceTicks_ > 0 && !ResendOrGiveUpAfterSilence()) return;
+  if (silenceTicks_ > 0 && !channel_.Serial() && !ResendOrGiveUpAfterSilence()) return;
   if (auto step = TickStepOf(*state_.PendingCommand)) {
     channel_.TakeWaiting();
     SendCommand(step->command);
@@ -266,18 +272,23 @@ void ModuleSession::Tick() {
 bool ModuleSession::ResendOrGiveUpAfterSilence() {
   if (answered_) return true;
   const std::uint16_t code = *state_.PendingCommand;
-  if (code == LinkTest().waitCode) {
+  // The link test is asked again. So is the factory default: the module restores the same values
+  // however often it is asked, and no query can tell whether a lost default took, since the
+  // module's own factory values are known to nobody but the module.
+  for (const CommandRow* command : {&LinkTest(), &tovik::FactoryDefault()}) {
+    if (code != command->waitCode) continue;
     if (++silentTicks_ < silenceTicks_) return true;
     silentTicks_ = 0;
-    if (RetryOrGiveUp({Step::Kind::LinkTest}, LinkTest().sendCode, Failure::NoAnswer)) return true;
+    const Step step{command == &LinkTest() ? Step::Kind::LinkTest : Step::Kind::Default};
+    if (RetryOrGiveUp(step, command->sendCode, Failure::NoAnswer)) return true;
     *state_.AckPending = false;
     return false;
   }
   const ParamRow* row = RowOfCode(code);
   if (!row) return true;
   const bool query = code == QueryWaitCode(*row);
-  const bool set = code == SetWaitCode(*row) && lastSet_ && !channel_.Serial() &&
-                   lastSet_->step == Step{Step::Kind::Set, row->id};
+  const bool set =
+      code == SetWaitCode(*row) && lastSet_ && lastSet_->step == Step{Step::Kind::Set, row->id};
   if (!query && !set) return true;
   if (++silentTicks_ < silenceTicks_) return true;
   silentTicks_ = 0;
@@ -288,6 +299,22 @@ bool ModuleSession::ResendOrGiveUpAfterSilence() {
   return RetryOrGiveUp({Step::Kind::Query, row->id}, row->sendCode, Failure::NoAnswer);
 }
 
+void ModuleSession::NothingCollected(int waitedMs) {
+  const std::uint16_t code = *state_.PendingCommand;
+  if (silenceTicks_ == 0 || Pausing() || answered_ || !IsWaitCode(code)) return;
+  // A serial collection stands for as many ticks of silence as it waited (at least one, which the
+  // count below adds).
+  silentTicks_ += std::max(1, waitedMs / kSilenceTickMs) - 1;
+  if (!ResendOrGiveUpAfterSilence()) return;
+  if (*state_.PendingCommand != code) {
+    // A resend or a query of the set's field: the tick sends it.
+    tick_.SetInterval(kSilenceTickMs);
+    tick_.SetEnabled(true);
+  } else {
+    channel_.CollectAnswer(false);  // a late answer is still taken
+  }
+}
+
 // The set's OK did not come: the tick asks the module what the field holds, and the answer
 // decides whether the set took.
 void ModuleSession::ConfirmLostSet(const ParamRow& row) {
@@ -296,6 +323,7 @@ void ModuleSession::ConfirmLostSet(const ParamRow& row) {
 }
 
 void ModuleSession::InterpretConfirmation(const ParamRow& row, const ReplyText& reply) {
+  if (channel_.Serial()) tick_.SetEnabled(true);
   const auto value = ValueOf(row, reply);
   if (!value) {
     if (!RetryOrGiveUp({Step::Kind::Query, row.id}, row.sendCode, Failure::TooManyErrors)) {
@@ -365,7 +393,11 @@ void ModuleSession::Receive(const std::string& text) {
   }
   const ReplyText reply(text);
   const std::uint16_t code = *state_.PendingCommand;
-  if (confirming_ && IsWaitCode(code) && BareOk(reply)) return;  // the lost OK, come late after all
+  if (confirming_ && IsWaitCode(code) && BareOk(reply)) {
+    // The lost OK, come late after all: the query's answer is still awaited.
+    if (channel_.Serial()) channel_.CollectAnswer(false);
+    return;
+  }
   if (IsWaitCode(code) && Foreign(code, reply)) {
     TakeForeign();
     return;
@@ -459,6 +491,8 @@ void ModuleSession::InterpretDefault(bool ok) {
       return;
     }
     *state_.ReplyErrorCount = 0;
+    // The tick that watched for the OK has nothing more to watch.
+    if (silenceTicks_ > 0 && !channel_.Serial()) tick_.SetEnabled(false);
     events_.StepDone({Step::Kind::Default}, true);
     // The module restarts with its defaults; read-all then begins after its own 2000 ms.
     PauseThen(3000, [this] { events_.DefaultDone(); });

@@ -184,8 +184,14 @@ class ModuleSession {
   // after the last one the chain ends with NoAnswer. The link test is asked again the same way.
   // A set whose OK does not come within that silence is followed by a query of its field: the
   // value the module holds decides whether the set took (a set is a flash write: it is never sent
-  // twice without that query first). 0 (the window's way) waits as long as it takes.
+  // twice without that query first). A factory default whose OK does not come is sent again, within
+  // the same tries. 0 (the window's way) waits as long as it takes.
   void ResendAfterSilence(int ticks) { silenceTicks_ = ticks; }
+  static constexpr int kSilenceTickMs = 150;
+  // Serial: a collection `waitedMs` after the command found no answer. With resends after silence
+  // the silence is counted as the tick counts it over UDP, and the collection looks again until
+  // the command is asked again (or its set's field queried); the window's way changes nothing.
+  void NothingCollected(int waitedMs);
 
   // Answers from the module to no command of this session (UDP), none of them taken.
   int ForeignAnswers() const { return foreignAnswers_; }

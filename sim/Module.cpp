@@ -101,7 +101,26 @@ Module::Module(ModuleSpec spec, std::string address)
   params_ = factory_;
 }
 
+// The name a lose-once fault gives the command: AT, DEFAULT or the keyword.
+std::string Module::LossKey(std::string_view command) {
+  if (command == "AT") return "AT";
+  if (command.substr(0, 3) != "AT+") return {};
+  std::string_view rest = command.substr(3);
+  return std::string(rest.substr(0, rest.find('=')));
+}
+
 Module::Outcome Module::Execute(std::string_view command) {
+  Outcome out = Run(command);
+  auto once = spec_.faults.loseOnce.find(LossKey(command));
+  if (once != spec_.faults.loseOnce.end() && !out.lost) {
+    spec_.faults.loseOnce.erase(once);
+    out.lost = true;
+    out.note += std::string(out.note.empty() ? "" : "; ") + "its answer is lost (lose-once fault)";
+  }
+  return out;
+}
+
+Module::Outcome Module::Run(std::string_view command) {
   if (command == "AT" || command == "AT+SAVE") return {std::string(kOk), false, {}};
   if (command == "AT+DEFAULT") {
     bool changed = params_ != factory_;

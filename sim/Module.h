@@ -28,6 +28,9 @@ struct Faults {
   std::optional<std::string> wrongAddress;  // envelope names this address instead of the module's
   std::set<std::string> refused;            // keywords whose set is acknowledged but not stored
   std::set<std::string> lostAcks;           // keywords whose set is stored but its OK never sent
+  // AT, DEFAULT or keywords: the next answer to that command (a query or a set of the keyword) is
+  // lost on the way, once per time named; the command itself is carried out.
+  std::multiset<std::string> loseOnce;
 };
 
 // Everything the command line says about one module.
@@ -64,6 +67,8 @@ class Module {
   Faults& MutableFaults() { return spec_.faults; }
 
  private:
+  static std::string LossKey(std::string_view command);
+  Outcome Run(std::string_view command);
   Outcome Query(const std::string& key);
   Outcome Set(const std::string& key, std::string_view value);
 

@@ -42,6 +42,8 @@ Faults (per module, as above):
   --wrong-address TEXT    answer with TEXT in the envelope instead of the module's address
   --refuse KEY            acknowledge a set of KEY with OK but do not store it (repeatable)
   --lose-ack KEY          store a set of KEY but never send its OK, as if lost (repeatable)
+  --lose-once WHAT        carry out the next command of WHAT (AT, DEFAULT or a keyword: its query
+                          or set) but lose its answer on the way, once (repeatable: once each)
 Global options:
   --iface NAME            interface of the UDP modules (needed with --module)
   --port N                UDP port (default 5000)
@@ -279,6 +281,12 @@ class Parser {
       std::string key = value();
       if (!IsKeyword(key)) throw std::invalid_argument("--lose-ack takes a parameter keyword");
       apply([&](ModuleSpec& m) { m.faults.lostAcks.insert(key); });
+    } else if (name == "--lose-once") {
+      std::string what = value();
+      if (what != "AT" && what != "DEFAULT" && !IsKeyword(what)) {
+        throw std::invalid_argument("--lose-once takes AT, DEFAULT or a parameter keyword");
+      }
+      apply([&](ModuleSpec& m) { m.faults.loseOnce.insert(what); });
     } else {
       throw std::invalid_argument("unknown option '" + name + "' (see --help)");
     }

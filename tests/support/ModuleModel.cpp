@@ -86,6 +86,9 @@ void ModuleModel::Handle(const std::string& command,
       break;
     case Answer::Silent:
       break;
+    case Answer::Lost:
+      Respond(command);
+      break;
   }
 }
 

@@ -31,7 +31,8 @@ class ModuleModel {
     bool operator==(const Params&) const = default;
   };
 
-  enum class Answer { Good, Bad, Silent };
+  // Lost: the command is carried out and answered, and the answer is lost on the way.
+  enum class Answer { Good, Bad, Silent, Lost };
 
   ModuleModel(VirtualLoop& loop, std::uint32_t ip, std::string address);
 

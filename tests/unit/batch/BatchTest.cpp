@@ -307,6 +307,38 @@ TEST(BatchTest, AModuleFailingAmongOthers) {
   EXPECT_EQ(batch->Overall(), ExitStatus::NotAnswering);
 }
 
+// A set the module stored whose OK was lost, and whose field the module then answers wrongly each
+// time it is queried: the set never settles and the write fails, but the read-back shows the port
+// changed as asked. The report says so (partly written, the port set), never "untouched".
+TEST(BatchTest, ASetThatTookWithoutSettlingIsReportedByTheReadBack) {
+  using Answer = ModuleModel::Answer;
+  Fleet fleet(1);
+  ASSERT_TRUE(fleet.bench->OpenUdp("").Ok());
+  ASSERT_TRUE(fleet.bench->Search(1000, [] { return false; }).Ok());
+  std::vector<Answer> script(13, Answer::Good);  // the read before the sets
+  script.push_back(Answer::Lost);                // the port set: stored, its OK lost
+  script.insert(script.end(), 4, Answer::Bad);   // every query of the port
+  for (Answer a : script) fleet.modules[0]->Script(a);
+  fleet.job.shared.Put(Param::Port, {.text = kNewPort});
+  fleet.job.shared.Put(Param::Name, {.text = kNewName});
+  fleet.job.fields = {Param::Port, Param::Name};
+  Targets all;
+  all.all = true;
+  Batch batch(
+      *fleet.bench, Resolve(all, fleet.bench->Modules()),
+      [&](Workbench& w, const FoundModule& m) {
+        return std::make_unique<WriteTask>(w, m, fleet.job);
+      },
+      1);
+  batch.Run({});
+  ASSERT_EQ(batch.Results().size(), 1u);
+  const auto& r = batch.Results()[0];
+  EXPECT_EQ(fleet.modules[0]->params.port, kNewPort);
+  EXPECT_FALSE(r.outcome.Ok());
+  EXPECT_EQ(r.state, WriteState::Partly);
+  EXPECT_EQ(r.set, std::vector<Param>{Param::Port});
+}
+
 // Every chain has its deadline: a module read more slowly than the batch allows fails with the
 // reason, untouched, and the batch does not wait beyond it.
 TEST(BatchTest, AChainPastItsDeadlineFails) {

@@ -98,6 +98,38 @@ TEST(SlowSerialChannel, ReadAllTakesEachAnswerWhole) {
   EXPECT_EQ(bench.module.commands, kReadAllCommands);
 }
 
+// A caller that cannot wait for an operator, on the serial channel itself: a lost answer to the
+// link test or to a query is silence at the collection, and the command is asked again; a set
+// whose OK is lost is judged by a query of its field. The window's collection is not touched by
+// this (its session waits, as it always did).
+TEST(SerialSilence, ALostAnswerIsAskedAgainAndALostOkSettledByAQuery) {
+  using Answer = ModuleModel::Answer;
+  {
+    SerialBench bench;
+    bench.session->ResendAfterSilence(7);
+    bench.module.serialByteMs = 20;  // and slow: a part is never taken for silence
+    bench.module.Script({Answer::Lost, Answer::Good, Answer::Good, Answer::Lost});
+    bench.session->ReadAll();
+    bench.loop.AdvanceBy(60000);
+    EXPECT_EQ(bench.report.chains, std::vector<Failure>{Failure::None});
+    EXPECT_EQ(bench.report.values, ValuesOf(bench.module.params));
+    auto expected = kReadAllCommands;
+    expected.insert(expected.begin() + 3, kReadAllCommands[2]);
+    expected.insert(expected.begin(), "AT");
+    EXPECT_EQ(bench.module.commands, expected);
+  }
+  {
+    SerialBench bench;
+    bench.session->ResendAfterSilence(7);
+    bench.module.Script(Answer::Lost);
+    ASSERT_EQ(bench.session->Set(Param::Name, "BOOK"), SetRefusal::None);
+    bench.loop.AdvanceBy(5000);
+    EXPECT_EQ(bench.report.chains, std::vector<Failure>{Failure::None});
+    EXPECT_EQ(bench.module.commands, (std::vector<std::string>{"AT+NAME=BOOK", "AT+NAME=?"}));
+    EXPECT_EQ(bench.module.params.name, "BOOK");
+  }
+}
+
 // A module that says more than its answer: it echoes each command, or sends a CR LF or a stray byte
 // before it. Every value is still the module's own, and every command is asked once. An echo that
 // comes alone, its answer later, waits for the answer.

@@ -89,10 +89,14 @@ class ModuleChannel : public SessionChannel {
 
   void CollectAnswer(bool late) override {
     collects.push_back(late);
-    loop_.After(late ? kLateCollectMs : kCollectMs, [this] {
+    loop_.After(late ? kLateCollectMs : kCollectMs, [this, late] {
       state_.AckPending = false;
       const std::string text = std::exchange(unread_, {});
-      if (!text.empty()) session->Receive(text);
+      if (!text.empty()) {
+        session->Receive(text);
+      } else {
+        session->NothingCollected(late ? kLateCollectMs : kCollectMs);
+      }
     });
   }
 
@@ -924,6 +928,139 @@ TEST(SilenceResend, TheLinkTestIsAskedAgainAfterSilence) {
     EXPECT_FALSE(rig.state.AckPending);
   }
 }
+
+// A factory default whose OK is lost: the module restores the same values however often it is
+// asked, and no query can tell whether a lost default took (its factory values are the module's
+// own), so the command line sends the default again after the silence, within the tries of a
+// query, and goes on with the read-back as soon as an OK comes. The window waits, as it always did.
+struct LostDefaultCase {
+  const char* name;
+  friend void PrintTo(const LostDefaultCase& c, std::ostream* os) { *os << c.name; }
+  bool serial;
+  int silenceTicks;
+  std::vector<As> script;
+  std::size_t defaultsSent;
+  std::vector<std::string> tail;
+  std::int64_t secondSentAtMs;  // -1: none
+};
+
+class LostDefaultAnswer : public ::testing::TestWithParam<LostDefaultCase> {};
+
+TEST_P(LostDefaultAnswer, TheDefaultIsSentAgainAfterTheSilence) {
+  const auto& c = GetParam();
+  Rig rig(c.serial);
+  rig.module.params.ip = "10.0.0.50";
+  rig.session.ResendAfterSilence(c.silenceTicks);
+  rig.events.onDefaultDone = [&rig] { rig.session.ReadAll(); };
+  rig.channel.script.assign(c.script.begin(), c.script.end());
+  ASSERT_EQ(rig.session.FactoryDefault(), SetRefusal::None);
+  rig.loop.AdvanceBy(30000);
+
+  const auto commands = rig.channel.Commands();
+  EXPECT_EQ(static_cast<std::size_t>(std::count(commands.begin(), commands.end(), "AT+DEFAULT")),
+            c.defaultsSent);
+  EXPECT_EQ(rig.events.Tail(c.tail.size()), c.tail);
+  if (c.secondSentAtMs >= 0) {
+    ASSERT_GE(rig.channel.frames.size(), 2u);
+    EXPECT_EQ(rig.channel.frames[1].atMs, c.secondSentAtMs);
+  }
+  EXPECT_EQ(rig.module.params, ModuleModel::Defaults()) << "the module did restore";
+}
+
+// Over UDP the tick counts seven silent ticks of 150 ms; over serial four empty collections of
+// 300 ms make as much silence, and the tick sends the resend 150 ms later.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LostDefaultAnswer,
+    ::testing::Values(LostDefaultCase{"UdpOneLostOk",
+                                      false,
+                                      7,
+                                      {As::Lost},
+                                      2,
+                                      {"Done query VER ok", "ChainDone None"},
+                                      7 * 150},
+                      LostDefaultCase{"SerialOneLostOk",
+                                      true,
+                                      7,
+                                      {As::Lost},
+                                      2,
+                                      {"Done query VER ok", "ChainDone None"},
+                                      4 * kCollectMs + 150},
+                      LostDefaultCase{"UdpEveryOkLost",
+                                      false,
+                                      7,
+                                      {As::Lost, As::Lost, As::Lost, As::Lost},
+                                      4,
+                                      {"Done default failed", "ChainDone NoAnswer"},
+                                      7 * 150},
+                      LostDefaultCase{"SerialEveryOkLost",
+                                      true,
+                                      7,
+                                      {As::Lost, As::Lost, As::Lost, As::Lost},
+                                      4,
+                                      {"Done default failed", "ChainDone NoAnswer"},
+                                      -1},
+                      LostDefaultCase{
+                          "TheWindowWaits", false, 0, {As::Lost}, 1, {"Sent default at once"}, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Over a serial line a lost answer is silence at the collection: the command line asks the link
+// test or the query again, and settles a set whose OK was lost by a query of its field, as over
+// UDP. Every chain ends well within a few seconds instead of at the caller's timeout.
+struct SerialSilenceCase {
+  const char* name;
+  friend void PrintTo(const SerialSilenceCase& c, std::ostream* os) { *os << c.name; }
+  std::function<void(Rig&)> start;
+  std::vector<As> script;
+  std::vector<std::string> commands;
+  std::vector<std::string> tail;
+};
+
+class SerialSilence : public ::testing::TestWithParam<SerialSilenceCase> {};
+
+TEST_P(SerialSilence, TheCommandIsAskedAgainOrItsFieldQueried) {
+  const auto& c = GetParam();
+  Rig rig(true);
+  rig.session.ResendAfterSilence(7);
+  rig.channel.script.assign(c.script.begin(), c.script.end());
+  c.start(rig);
+  rig.loop.AdvanceBy(60000);
+  EXPECT_EQ(rig.channel.Commands(), c.commands);
+  EXPECT_EQ(rig.events.Tail(c.tail.size()), c.tail);
+  EXPECT_LE(rig.events.entries.back().atMs - rig.channel.frames.front().atMs,
+            rig.channel.frames.size() * 2000)
+      << "each command settled within two seconds";
+  EXPECT_FALSE(rig.tick.Enabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SerialSilence,
+    ::testing::Values(SerialSilenceCase{"TheLinkTestsAnswerIsLost",
+                                        [](Rig& rig) { rig.session.ReadAll(); },
+                                        {As::Lost},
+                                        Concat({"AT"}, kReadAllCommands),
+                                        kGoodEnd},
+                      SerialSilenceCase{
+                          "AQueryAnswerInTheReadIsLost",
+                          [](Rig& rig) { rig.session.ReadAll(); },
+                          {As::Good, As::Good, As::Lost},
+                          Concat({"AT", "AT+MODEL=?", "AT+GATEWAY=?"}, ReadAllFrom(2)),
+                          kGoodEnd},
+                      SerialSilenceCase{"AQueryAsksFourTimesThenEnds",
+                                        [](Rig& rig) { rig.session.Query(Param::IP); },
+                                        {As::Silent, As::Silent, As::Silent, As::Silent},
+                                        std::vector<std::string>(4, "AT+IP=?"),
+                                        {"Done query IP failed", "ChainDone NoAnswer"}},
+                      SerialSilenceCase{"ASetsOkIsLostAndTheModuleHoldsTheValue",
+                                        [](Rig& rig) { rig.session.Set(Param::Port, "4001"); },
+                                        {As::Lost},
+                                        {"AT+PORT=4001", "AT+PORT=?"},
+                                        {"Done set PORT ok", "ChainDone None"}},
+                      SerialSilenceCase{"ASetIsLostAndSentAgainAfterTheQuery",
+                                        [](Rig& rig) { rig.session.Set(Param::Port, "4001"); },
+                                        {As::Silent},
+                                        {"AT+PORT=4001", "AT+PORT=?", "AT+PORT=4001"},
+                                        {"Done set PORT ok", "ChainDone None"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tovik
