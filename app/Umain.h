@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "TovikVersion.h"
-#include "app/ParamControlList.h"
 #include "app/Mylib.h"
+#include "app/ParamControlList.h"
 #include "discovery/Search.h"
 #include "discovery/SerialChannel.h"
 #include "discovery/SwitchedChannel.h"
@@ -159,6 +159,7 @@ class TFrmMain {
 
   // Sequencer (app/Sequencer.cpp).
   void LogInfo(const std::string& text);
+  void NoteWarningsCounted();
   void TimerReadTimer();
   void TimerOutTimer();
   void But_ReadClick();
@@ -243,6 +244,7 @@ class TFrmMain {
   std::unique_ptr<UdpChannel> udp_;
   std::unique_ptr<UdpChannel::Link> udpLink_;
   std::unique_ptr<SearchIntake> searchIntake_;
+  std::uint64_t countedLogAt_ = 1;  // the count of repeated warnings the log gives next
 };
 
 #undef TOVIK_ROW_MEMBERS

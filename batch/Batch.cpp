@@ -75,8 +75,10 @@ bool Batch::Pump() {
     if (tasks_[i] && tasks_[i]->Finished() && !reported_[i]) {
       --active_;
       const FoundModule module = results_[i].module;
+      auto shared = std::move(results_[i].sharedAddressIps);
       results_[i] = tasks_[i]->Result();
       results_[i].module = module;
+      results_[i].sharedAddressIps = std::move(shared);
       results_[i].seconds = static_cast<double>(bench_.Loop().NowMs() - started_[i]) / 1000.0;
       Report(i);
     }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/Texts.h"
+
 namespace tovik {
 
 namespace {
@@ -11,6 +13,26 @@ BatchReport FailedWhole(Outcome outcome) {
   report.status = outcome.status;
   report.failed = std::move(outcome);
   return report;
+}
+
+// A frame names the module address, not the IP: every module answering in it takes it.
+void MarkSharedAddress(Workbench& bench, const BatchRequest& request, ModuleResult& result) {
+  if (result.module.index < 0) return;
+  auto ips = bench.IpsSharing(result.module);
+  if (ips.size() < 2) return;
+  result.sharedAddressIps = ips;
+  std::string listed;
+  for (const auto& ip : ips) listed += (listed.empty() ? "" : ", ") + ip;
+  if (request.sets && !request.writeSharedAddress) {
+    result.outcome = {
+        ExitStatus::SharedAddress,
+        Message("cli.outcome.shared_address_found", {{"mac", result.module.mac}, {"ips", listed}})};
+    result.state = request.notBegun;
+  } else if (!request.sets) {
+    bench.Notice(
+        Text("cli.warning", {{"warning", Text("cli.shared_address.read",
+                                              {{"mac", result.module.mac}, {"ips", listed}})}}));
+  }
 }
 
 }  // namespace
@@ -31,10 +53,13 @@ BatchReport RunBatch(Workbench& bench, const BatchRequest& request, const BatchW
     results.emplace_back().module = {-1, "", "", ""};
   } else {
     if (auto opened = bench.OpenUdp(request.adapter); !opened.Ok()) return FailedWhole(opened);
-    auto searched = bench.Search(request.waitMs,
-                                 [&] { return AllNamedFound(request.targets, bench.Modules()); });
+    auto searched = bench.Search(
+        request.waitMs, [&] { return AllNamedFound(request.targets, bench.Modules()); },
+        kSharedAddressGraceMs);
     if (!searched.Ok()) return FailedWhole(searched);
     results = Resolve(request.targets, bench.Modules());
+    bench.AllowSharedAddress(request.writeSharedAddress);
+    for (auto& result : results) MarkSharedAddress(bench, request, result);
     if (request.vet) {
       if (auto why = request.vet(bench.Modules())) return FailedWhole({ExitStatus::Usage, *why});
     }

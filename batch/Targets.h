@@ -40,6 +40,9 @@ struct ModuleResult {
   std::optional<ModuleValues> asked;  // write: what it should hold
   std::vector<Param> changes;         // write: the fields that differ(ed) before
   double seconds = 0;                 // how long the module took
+  // More than one IP answered the search in this module's address (all of them, its own among
+  // them): a frame to it reaches each, and a read may mix their answers.
+  std::vector<std::string> sharedAddressIps;
 };
 
 // The modules the targets name, in the order given; a target nothing answered for stays as a

@@ -20,6 +20,9 @@ struct BatchOptions {
   // Text results go out as each module finishes (one line per module, each naming it), not in the
   // targets' order.
   bool printAsDone = false;
+  // The task sends sets (see BatchRequest).
+  bool sets = false;
+  bool writeSharedAddress = false;
 };
 
 // Runs the batch with the common options, at most `common.jobs` modules at once. Prints the results

@@ -58,8 +58,12 @@ class ModuleCommand : public Command {
   void Configure(const ParsedOptions& options) override;
 
  protected:
+  // The option of the commands that send sets: a module address more than one IP answers in is
+  // written all the same.
+  static constexpr const char* kWriteSharedAddress = "--write-shared-address";
   CommonOptions common_;
   Targets targets_;
+  bool writeSharedAddress_ = false;
 };
 
 class ReadCommand : public ModuleCommand {
@@ -94,6 +98,7 @@ class DefaultCommand : public ModuleCommand {
   const char* Name() const override { return "default"; }
   const char* Summary() const override { return "cli.summary.default"; }
   std::string Help() const override;
+  std::vector<OptionSpec> Specs() const override;
   int Run() override;
 };
 

@@ -112,6 +112,13 @@ Json ResultJson(const ModuleResult& r, const std::string& serialDevice) {
   }
   object["ok"] = r.outcome.Ok() && r.differences.empty();
   if (!r.outcome.Ok()) object["error"] = r.outcome.ForJson();
+  // Every IP that answered in the module's address, its own among them: what a read holds may mix
+  // their answers, and a write to it reaches each.
+  if (!r.sharedAddressIps.empty()) {
+    Json ips = Json::array();
+    for (const auto& ip : r.sharedAddressIps) ips.push_back(ip);
+    object["shared_address_ips"] = ips;
+  }
   if (r.state != WriteState::None) {
     object["state"] = StateName(r.state);
     object["set"] = FieldsJson(r.set);

@@ -37,7 +37,8 @@ std::string WriteCommand::Help() const {
       HelpWrapped(Text("cli.help.write_config", {{"keys", ConfigKeysWritten()}}));
   return Text("cli.help.write",
               {{"value_options", ParamOptionsHelp()}, {"only", only}, {"config", config}}) +
-         "\n\n" + CommonHelp(true) + "\n" + ExitStatusHelp();
+         "\n\n" + CommonHelp(true) + Text("cli.help.write_shared_address") + "\n\n" +
+         ExitStatusHelp();
 }
 
 std::vector<OptionSpec> WriteCommand::Specs() const {
@@ -48,6 +49,7 @@ std::vector<OptionSpec> WriteCommand::Specs() const {
   specs.push_back({"--journal", true, false});
   specs.push_back({"--dry-run", false, false});
   specs.push_back({"--all-fields", false, false});
+  specs.push_back({kWriteSharedAddress, false, false});
   return specs;
 }
 
@@ -146,7 +148,7 @@ int WriteCommand::Run() {
          return std::nullopt;
        },
        // A write's record is on screen as soon as each module is done, as it is in the journal.
-       true});
+       true, true, writeSharedAddress_});
 }
 
 }  // namespace tovik::cli
