@@ -98,6 +98,7 @@ void WriteCommand::Configure(const ParsedOptions& options) {
     journalPath_ = *v;
   }
   job_.allFields = options.Has("--all-fields");
+  writeSharedAddress_ = options.Has(kWriteSharedAddress);
   job_.shared.Filter([this](Param p) { return job_.fields.count(p) != 0; });
 
   bool planGives = false;
