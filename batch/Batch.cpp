@@ -76,9 +76,11 @@ bool Batch::Pump() {
       --active_;
       const FoundModule module = results_[i].module;
       auto shared = std::move(results_[i].sharedAddressIps);
+      const std::size_t sharedCount = results_[i].sharedAddressCount;
       results_[i] = tasks_[i]->Result();
       results_[i].module = module;
       results_[i].sharedAddressIps = std::move(shared);
+      results_[i].sharedAddressCount = sharedCount;
       results_[i].seconds = static_cast<double>(bench_.Loop().NowMs() - started_[i]) / 1000.0;
       Report(i);
     }

@@ -40,9 +40,12 @@ struct ModuleResult {
   std::optional<ModuleValues> asked;  // write: what it should hold
   std::vector<Param> changes;         // write: the fields that differ(ed) before
   double seconds = 0;                 // how long the module took
-  // More than one IP answered the search in this module's address (all of them, its own among
-  // them): a frame to it reaches each, and a read may mix their answers.
+  // More than one IP answered the search in this module's address (the first kSharedIpsListed of
+  // them, its own among them, and how many in all): a frame to it reaches each, and a read may
+  // mix their answers.
+  static constexpr std::size_t kSharedIpsListed = 16;
   std::vector<std::string> sharedAddressIps;
+  std::size_t sharedAddressCount = 0;
 };
 
 // The modules the targets name, in the order given; a target nothing answered for stays as a

@@ -251,9 +251,10 @@ Outcome Workbench::Search(int waitMs, const std::function<bool()>& enough, int g
   return {};
 }
 
-std::vector<std::string> Workbench::IpsSharing(const FoundModule& module) const {
+std::vector<std::string> Workbench::IpsSharing(const FoundModule& module, std::size_t limit,
+                                               std::size_t& all) const {
   std::vector<std::string> ips;
-  for (std::uint32_t ip : found_.IpsOf(module.address)) ips.push_back(IpToText(ip));
+  for (std::uint32_t ip : found_.IpsOf(module.address, limit, all)) ips.push_back(IpToText(ip));
   return ips;
 }
 

@@ -85,8 +85,10 @@ class Workbench {
   // How many times the last search sent its request.
   int SearchRounds() const { return searchRounds_; }
   std::vector<FoundModule> Modules() const;
-  // The IPs the search heard answer in this module's address (one for a module of its own).
-  std::vector<std::string> IpsSharing(const FoundModule& module) const;
+  // The first `limit` IPs the search heard answer in this module's address (one for a module of
+  // its own), and how many did in all.
+  std::vector<std::string> IpsSharing(const FoundModule& module, std::size_t limit,
+                                      std::size_t& all) const;
   // Whether a set or a factory default may go to a module whose address another IP answers in.
   // Not by default: such a frame reaches both modules. A second IP heard during any chain stops the
   // module's sets before the next one goes out.

@@ -112,12 +112,13 @@ Json ResultJson(const ModuleResult& r, const std::string& serialDevice) {
   }
   object["ok"] = r.outcome.Ok() && r.differences.empty();
   if (!r.outcome.Ok()) object["error"] = r.outcome.ForJson();
-  // Every IP that answered in the module's address, its own among them: what a read holds may mix
-  // their answers, and a write to it reaches each.
-  if (!r.sharedAddressIps.empty()) {
+  // The IPs that answered in the module's address (the first 16), its own among them, and how many
+  // in all: what a read holds may mix their answers, and a write to it reaches each.
+  if (r.sharedAddressCount > 1) {
     Json ips = Json::array();
     for (const auto& ip : r.sharedAddressIps) ips.push_back(ip);
     object["shared_address_ips"] = ips;
+    object["shared_address_count"] = r.sharedAddressCount;
   }
   if (r.state != WriteState::None) {
     object["state"] = StateName(r.state);

@@ -29,10 +29,13 @@ ModuleList::Added ModuleList::Add(std::uint32_t ip, std::uint16_t port, const st
   return Added::New;
 }
 
-std::vector<std::uint32_t> ModuleList::IpsOf(const std::string& address) const {
+std::vector<std::uint32_t> ModuleList::IpsOf(const std::string& address, std::size_t limit,
+                                             std::size_t& all) const {
   std::vector<std::uint32_t> ips;
+  all = 0;
   if (const auto same = byAddress_.find(address); same != byAddress_.end()) {
-    for (std::size_t i : same->second) ips.push_back(modules_[i].ip);
+    all = same->second.size();
+    for (std::size_t i = 0; i < all && i < limit; ++i) ips.push_back(modules_[same->second[i]].ip);
   }
   return ips;
 }

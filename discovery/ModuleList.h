@@ -37,8 +37,10 @@ class ModuleList {
   void Clear();
   const std::vector<ListedModule>& Modules() const { return modules_; }
   std::size_t Size() const { return modules_.size(); }
-  // The IPs that answered in this module address, in the list's order.
-  std::vector<std::uint32_t> IpsOf(const std::string& address) const;
+  // The first `limit` IPs that answered in this module address, in the list's order, and how many
+  // did in all.
+  std::vector<std::uint32_t> IpsOf(const std::string& address, std::size_t limit,
+                                   std::size_t& all) const;
 
  private:
   std::vector<ListedModule> modules_;

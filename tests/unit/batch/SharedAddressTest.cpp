@@ -203,6 +203,21 @@ TEST(SharedAddress, TheOperatorsOptionWritesBothAndAReadNamesTheIps) {
   EXPECT_TRUE(warned);
 }
 
+// Any number of IPs may answer in one address (a flood): a result names a few and counts them all.
+TEST(SharedAddress, ManyIpsInOneAddressAreCountedNotAllListed) {
+  Segment segment;
+  for (unsigned i = 0; i < 40; ++i) segment.Add(Ip(198, 18, 2, i), kShared);
+  const BatchReport report = segment.Write(ByIp(Ip(198, 18, 2, 0)));
+  ASSERT_EQ(report.results.size(), 1u);
+  const ModuleResult& r = report.results[0];
+  EXPECT_EQ(r.outcome.status, ExitStatus::SharedAddress);
+  EXPECT_EQ(r.sharedAddressIps.size(), ModuleResult::kSharedIpsListed);
+  EXPECT_EQ(r.sharedAddressCount, 40u);
+  EXPECT_NE(r.outcome.message.find("198.18.2.15"), std::string::npos) << r.outcome.message;
+  EXPECT_EQ(r.outcome.message.find("198.18.2.16"), std::string::npos) << r.outcome.message;
+  EXPECT_EQ(segment.SetsReceived(), 0);
+}
+
 // A second module that missed the search answers in the same address once the work has begun: the
 // module's sets stop before the next one, with the same status. Other modules are not held up.
 TEST(SharedAddress, ASecondIpHeardDuringTheWorkStopsTheSets) {
