@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "batch/Targets.h"
 #include "discovery/Search.h"
 #include "platform/Encoding.h"
 #include "platform/HostFacts.h"
@@ -532,12 +533,17 @@ std::uint64_t Workbench::ForeignAnswers(const FoundModule& module) const {
   return it == foreign_.end() ? 0 : it->second;
 }
 
-// Said once per module and IP; the module's sets stop before the next one (unless allowed).
+// Said once per module, for the first IP; the module's sets stop before the next one (unless
+// allowed). A host may answer from ever new IPs: a few are kept to be named, the rest ignored.
 void Workbench::NoteSecondIp(const FoundModule& module, std::uint32_t ip) {
   auto& ips = secondIps_[KeyOf(module)];
   const std::string text = IpToText(ip);
-  if (std::find(ips.begin(), ips.end(), text) != ips.end()) return;
+  if (ips.size() >= ModuleResult::kSharedIpsListed ||
+      std::find(ips.begin(), ips.end(), text) != ips.end()) {
+    return;
+  }
   ips.push_back(text);
+  if (ips.size() > 1) return;
   Note(Text("cli.warning",
             {{"warning", Text("cli.shared_address.heard",
                               {{"mac", module.mac}, {"ip", module.ip}, {"other", text}})}}));

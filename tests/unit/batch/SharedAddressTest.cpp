@@ -240,6 +240,27 @@ TEST(SharedAddress, ASecondIpHeardDuringTheWorkStopsTheSets) {
   EXPECT_EQ(segment.modules[2]->params.name, "Pump");
 }
 
+// A host answering in the module's address from ever new IPs while the module is read: one warning,
+// the sets refused, a few IPs named.
+TEST(SharedAddress, AFloodOfSecondIpsDuringTheWorkIsOneWarning) {
+  Segment segment;
+  segment.Add(kIpA, kShared);
+  // After the search and its grace, while the module is read.
+  for (unsigned i = 0; i < 500; ++i) {
+    segment.net.Deliver(SockAddr{Ip(198, 18, 3 + i / 256, i % 256), 5000}, 5000,
+                        "<" + kShared + ">,+NAME=Forged\r\nOK\r\n", 400 + static_cast<int>(i));
+  }
+  const BatchReport report = segment.Write(ByIp(kIpA));
+  ASSERT_EQ(report.results.size(), 1u);
+  EXPECT_EQ(report.results[0].outcome.status, ExitStatus::SharedAddress);
+  EXPECT_NE(report.results[0].outcome.message.find(", 198.18.3."), std::string::npos)
+      << report.results[0].outcome.message;
+  EXPECT_EQ(segment.SetsReceived(), 0);
+  int heard = 0;
+  for (const auto& note : segment.notes) heard += note.find("198.18.3.") != std::string::npos;
+  EXPECT_EQ(heard, 1);
+}
+
 // A lost search answer costs one round; a module that answers the first round gets no second.
 TEST(SearchRounds, TheRequestGoesOutAgainWhileANamedModuleIsMissing) {
   struct Case {
