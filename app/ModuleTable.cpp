@@ -16,7 +16,7 @@ void TMYCLASS::ClearModules() {
 }
 
 std::string TMYCLASS::AddModule(std::uint32_t ip, std::uint16_t port, const std::string& address,
-                                const std::function<void(const std::string&)>& warn) {
+                                const WarnShared& warn) {
   const std::string ipText = IpToText(ip);
   auto store = [&](int n) {
     const auto at = static_cast<std::size_t>(n);
@@ -35,11 +35,11 @@ std::string TMYCLASS::AddModule(std::uint32_t ip, std::uint16_t port, const std:
     const std::uint32_t listedIp = ModuleIPs[at];
     const std::string listedAddress = ModuleMacs[at];
     if (listedIp == ip && listedAddress == address) {
-      warn(SameBothWarning(address, ipText));
+      warn({"both:" + address + "@" + ipText, [&] { return SameBothWarning(address, ipText); }});
     } else if (listedAddress == address) {
-      warn(SameMacWarning(address, IpToText(listedIp), ipText));
+      warn({"mac:" + address, [&] { return SameMacWarning(address, IpToText(listedIp), ipText); }});
     } else if (listedIp == ip) {
-      warn(SameIpWarning(ipText, listedAddress, address));
+      warn({"ip:" + ipText, [&] { return SameIpWarning(ipText, listedAddress, address); }});
     }
     if (i == ModuleCount - 1 && ModuleCount < kMaxModules) return store(ModuleCount);
   }

@@ -44,7 +44,7 @@ class TMYCLASS : public ModuleTable {
   // Module tables and search intake.
   void ClearModules();
   std::string AddModule(std::uint32_t ip, std::uint16_t port, const std::string& address,
-                        const std::function<void(const std::string&)>& warn) override;
+                        const WarnShared& warn) override;
   void ClearSeenReplies() override;
   bool CheckSeenReply(const std::string& address) const override;
   void RecordSeenReply(const std::string& address) override;

@@ -36,6 +36,7 @@ void TFrmMain::But_UDPFindClick() {
   if (!MySocket->Active() && !ReopenForSearch()) return;
   MyClass.PendingCommand = pcSearch;
   searchIntake_->Start();
+  countedLogAt_ = 1;
   udp_->Broadcast(SearchRequest(MyClass.LocalMac));
 }
 
@@ -57,10 +58,21 @@ bool TFrmMain::TakeSearchReply(const Datagram& datagram) {
   MyClass.AckPending = false;
   // A warning box below keeps the loop running; the datagram is this call's own copy.
   const auto line = searchIntake_->Take(datagram);
+  NoteWarningsCounted();
   if (!line) return true;
   if (!line->empty()) ListBoxIP->Add(*line);
   InterpretReply(datagram.ReplyText());
   return true;
+}
+
+// A warning already said in this search opens no second box; the answers that would have repeated
+// one are counted in the log as the count reaches 1, 10, 100, ..., so that a flood leaves a few
+// lines, not one each. (A box runs the loop: the count may have grown by more than one.)
+void TFrmMain::NoteWarningsCounted() {
+  const std::uint64_t now = searchIntake_->WarningsCounted();
+  if (now < countedLogAt_) return;
+  while (countedLogAt_ <= now && countedLogAt_ <= UINT64_MAX / 10) countedLogAt_ *= 10;
+  LogInfo(Text("search.warnings_counted", {{"count", std::to_string(now)}}));
 }
 
 void TFrmMain::MySocketReceive(TcmSocket*, int, std::uint16_t PeerPort, std::uint32_t PeerIP,

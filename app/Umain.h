@@ -159,6 +159,7 @@ class TFrmMain {
 
   // Sequencer (app/Sequencer.cpp).
   void LogInfo(const std::string& text);
+  void NoteWarningsCounted();
   void TimerReadTimer();
   void TimerOutTimer();
   void But_ReadClick();
@@ -245,6 +246,7 @@ class TFrmMain {
   std::unique_ptr<UdpChannel> udp_;
   std::unique_ptr<UdpChannel::Link> udpLink_;
   std::unique_ptr<SearchIntake> searchIntake_;
+  std::uint64_t countedLogAt_ = 1;  // the count of repeated warnings the log gives next
 };
 
 #undef TOVIK_ROW_MEMBERS

@@ -81,8 +81,12 @@ bool Batch::Pump() {
     if (tasks_[i] && tasks_[i]->Finished() && !reported_[i]) {
       --active_;
       const FoundModule module = results_[i].module;
+      auto shared = std::move(results_[i].sharedAddressIps);
+      const std::size_t sharedCount = results_[i].sharedAddressCount;
       results_[i] = tasks_[i]->Result();
       results_[i].module = module;
+      results_[i].sharedAddressIps = std::move(shared);
+      results_[i].sharedAddressCount = sharedCount;
       results_[i].seconds = static_cast<double>(bench_.Loop().NowMs() - started_[i]) / 1000.0;
       // Without its record no module more is begun.
       if (results_[i].outcome.status == ExitStatus::JournalFailed) halted_ = true;

@@ -1,6 +1,9 @@
 #include "batch/BatchRun.h"
 
 #include <algorithm>
+#include <set>
+
+#include "platform/Texts.h"
 
 namespace tovik {
 
@@ -11,6 +14,32 @@ BatchReport FailedWhole(Outcome outcome) {
   report.status = outcome.status;
   report.failed = std::move(outcome);
   return report;
+}
+
+// A frame names the module address, not the IP: every module answering in it takes it.
+void MarkSharedAddress(Workbench& bench, const BatchRequest& request, ModuleResult& result,
+                       std::set<std::string>& warned) {
+  if (result.module.index < 0) return;
+  std::size_t all = 0;
+  auto ips = bench.IpsSharing(result.module, ModuleResult::kSharedIpsListed, all);
+  if (all < 2) return;
+  result.sharedAddressIps = ips;
+  result.sharedAddressCount = all;
+  std::string listed;
+  for (const auto& ip : ips) listed += (listed.empty() ? "" : ", ") + ip;
+  // A flood may put any number of IPs in one address; the message names a few.
+  if (all > ips.size())
+    listed += Text("cli.shared_address.more", {{"n", std::to_string(all - ips.size())}});
+  if (request.sets && !request.writeSharedAddress) {
+    result.outcome = {
+        ExitStatus::SharedAddress,
+        Message("cli.outcome.shared_address_found", {{"mac", result.module.mac}, {"ips", listed}})};
+    result.state = request.notBegun;
+  } else if (!request.sets && warned.insert(result.module.address).second) {
+    bench.Notice(
+        Text("cli.warning", {{"warning", Text("cli.shared_address.read",
+                                              {{"mac", result.module.mac}, {"ips", listed}})}}));
+  }
 }
 
 }  // namespace
@@ -31,11 +60,15 @@ BatchReport RunBatch(Workbench& bench, const BatchRequest& request, const BatchW
     results.emplace_back().module = {-1, "", "", ""};
   } else {
     if (auto opened = bench.OpenUdp(request.adapter); !opened.Ok()) return FailedWhole(opened);
-    auto searched = bench.Search(request.waitMs, [&] {
-      return !request.wholeSegment && AllNamedFound(request.targets, bench.Modules());
-    });
+    auto searched = bench.Search(
+        request.waitMs,
+        [&] { return !request.wholeSegment && AllNamedFound(request.targets, bench.Modules()); },
+        kSharedAddressGraceMs);
     if (!searched.Ok()) return FailedWhole(searched);
     results = Resolve(request.targets, bench.Modules());
+    bench.AllowSharedAddress(request.writeSharedAddress);
+    std::set<std::string> warned;
+    for (auto& result : results) MarkSharedAddress(bench, request, result, warned);
     if (request.vet) {
       if (auto why = request.vet(bench.Modules())) return FailedWhole({ExitStatus::Usage, *why});
     }

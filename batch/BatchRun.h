@@ -31,6 +31,11 @@ struct BatchRequest {
   int jobs = 16;      // modules worked on at once
   Targets targets;
   TaskFactory make;
+  // The task sets values or restores defaults: a module whose address more than one IP answers in
+  // is refused before any frame (ExitStatus::SharedAddress), unless `writeSharedAddress`. Other
+  // tasks go on, and their results name the IPs.
+  bool sets = false;
+  bool writeSharedAddress = false;
   // The state of a module an interruption kept from being begun.
   WriteState notBegun = WriteState::None;
   FoundVet vet;
@@ -68,6 +73,10 @@ struct BatchReport {
   // Whether some module was not found (where to look next is worth saying).
   bool AnyNotFound() const;
 };
+
+// After the named modules have answered, the search listens this long more, so that a second module
+// answering in the same module address is heard before anything is sent.
+inline constexpr int kSharedAddressGraceMs = 300;
 
 BatchReport RunBatch(Workbench& bench, const BatchRequest& request, const BatchWatch& watch = {});
 

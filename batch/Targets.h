@@ -67,6 +67,12 @@ struct ModuleResult {
   // The task was cut short by a stop (SIGINT): what it did is partial, whatever the outcome.
   bool interrupted = false;
   double seconds = 0;  // how long the module took
+  // More than one IP answered the search in this module's address (the first kSharedIpsListed of
+  // them, its own among them, and how many in all): a frame to it reaches each, and a read may
+  // mix their answers.
+  static constexpr std::size_t kSharedIpsListed = 16;
+  std::vector<std::string> sharedAddressIps;
+  std::size_t sharedAddressCount = 0;
 };
 
 // The modules the targets name, in the order given; a target nothing answered for stays as a

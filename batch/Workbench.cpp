@@ -1,9 +1,11 @@
 #include "batch/Workbench.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <limits>
 
+#include "batch/Targets.h"
 #include "discovery/Search.h"
 #include "platform/Encoding.h"
 #include "platform/HostFacts.h"
@@ -61,6 +63,8 @@ class Workbench::Run : public SessionEvents {
   std::function<void()> onFinished;
   // Names the module in the copied operator log when several run at once.
   std::string who;
+  // Why no set (or factory default) may go out now; nullopt when one may.
+  std::function<std::optional<Outcome>()> setRefusal;
   // Where the parameters whose set the module acknowledged are listed (may be null).
   std::vector<Param>* acknowledged = nullptr;
   // The write chain ends before its next set (the run was interrupted).
@@ -196,7 +200,7 @@ Outcome Workbench::OpenSerial(const std::string& device, int baudRate) {
   return {};
 }
 
-Outcome Workbench::Search(int waitMs, const std::function<bool()>& enough) {
+Outcome Workbench::Search(int waitMs, const std::function<bool()>& enough, int graceMs) {
   if (!udp_ || !udp_->Active()) {
     return {ExitStatus::PortInUse, Message("cli.outcome.udp_not_open")};
   }
@@ -208,13 +212,52 @@ Outcome Workbench::Search(int waitMs, const std::function<bool()>& enough) {
   });
   intake.Start();
   udp_->SetSearchSink([&intake](const Datagram& d) { intake.Take(d); });
-  udp_->Broadcast(SearchRequest(udp_->LocalMac()));
-  WaitUntil(enough, waitMs);
+  const std::string request = SearchRequest(udp_->LocalMac());
+  udp_->Broadcast(request);
+  searchRounds_ = 1;
+  const std::int64_t start = loop_.NowMs();
+  EventLoop::Handle resend = 0;
+  std::function<void()> nextRound = [&] {
+    const int at = searchRounds_ * kSearchResendMs;
+    if (searchRounds_ >= kSearchRounds || at >= waitMs) return;
+    resend =
+        loop_.After(static_cast<int>(std::max<std::int64_t>(0, start + at - loop_.NowMs())), [&] {
+          resend = 0;
+          if (enough()) return;
+          udp_->Broadcast(request);
+          ++searchRounds_;
+          nextRound();
+        });
+  };
+  nextRound();
+  std::optional<std::int64_t> enoughSince;
+  auto settled = [&] {
+    if (!enough()) {
+      enoughSince.reset();
+      return false;
+    }
+    if (!enoughSince) enoughSince = loop_.NowMs();
+    return loop_.NowMs() - *enoughSince >= graceMs;
+  };
+  if (!WaitUntil(settled, waitMs) && enoughSince) {
+    WaitUntil(settled, static_cast<int>(*enoughSince + graceMs - loop_.NowMs()));
+  }
+  if (resend) loop_.Cancel(resend);
   udp_->SetSearchSink(nullptr);
   if (intake.Ignored() > 0) {
     Note(Text("cli.ignored_datagrams", {{"count", std::to_string(intake.Ignored())}}));
   }
+  if (intake.WarningsCounted() > 0) {
+    Note(Text("cli.warnings_counted", {{"count", std::to_string(intake.WarningsCounted())}}));
+  }
   return {};
+}
+
+std::vector<std::string> Workbench::IpsSharing(const FoundModule& module, std::size_t limit,
+                                               std::size_t& all) const {
+  std::vector<std::string> ips;
+  for (std::uint32_t ip : found_.IpsOf(module.address, limit, all)) ips.push_back(IpToText(ip));
+  return ips;
 }
 
 std::vector<FoundModule> Workbench::Modules() const {
@@ -247,6 +290,9 @@ class Workbench::Chain {
     }
     run_ = std::make_unique<Run>(bench, *channel, values);
     run_->onForeign = [this, module] { bench_.NoteForeign(module); };
+    run_->setRefusal = [this, module] { return bench_.SharedRefusal(module); };
+    if (link_)
+      link_->onSecondIp = [this, module](std::uint32_t ip) { bench_.NoteSecondIp(module, ip); };
     run_->who = module.index >= 0 ? module.mac : std::string();
     if (link_) link_->Attach(&run_->Session());
     if (bench.serial_) bench.serial_->Attach(&run_->Session());
@@ -367,6 +413,10 @@ Outcome Workbench::ReadAll(const FoundModule& module, ModuleValues& values) {
 Workbench::ChainStart Workbench::SetStart(Param param, const ModuleValues& asked, bool chain) {
   return [this, param, &asked, chain](ModuleSession& session, Run& run) {
     auto set = [&session, &run, &asked](Param p) {
+      if (auto refused = run.setRefusal ? run.setRefusal() : std::nullopt) {
+        run.Fail(*refused);
+        return;
+      }
       Message why;
       auto argument = ArgumentOf(p, asked, why);
       if (!argument) {
@@ -455,6 +505,10 @@ Workbench::ChainPtr Workbench::StartDefault(const FoundModule& module, ModuleVal
   return StartChain(
       module, &values,
       [](ModuleSession& session, Run& run) {
+        if (auto refused = run.setRefusal ? run.setRefusal() : std::nullopt) {
+          run.Fail(*refused);
+          return false;
+        }
         run.onDefaultDone = [&session] { session.ReadAll(); };
         if (session.FactoryDefault() != SetRefusal::None) {
           run.Fail({ExitStatus::NotAnswering, Message("cli.outcome.address_too_long")});
@@ -483,6 +537,32 @@ void Workbench::NoteForeign(const FoundModule& module) {
 std::uint64_t Workbench::ForeignAnswers(const FoundModule& module) const {
   auto it = foreign_.find(KeyOf(module));
   return it == foreign_.end() ? 0 : it->second;
+}
+
+// Said once per module, for the first IP; the module's sets stop before the next one (unless
+// allowed). A host may answer from ever new IPs: a few are kept to be named, the rest ignored.
+void Workbench::NoteSecondIp(const FoundModule& module, std::uint32_t ip) {
+  auto& ips = secondIps_[KeyOf(module)];
+  const std::string text = IpToText(ip);
+  if (ips.size() >= ModuleResult::kSharedIpsListed ||
+      std::find(ips.begin(), ips.end(), text) != ips.end()) {
+    return;
+  }
+  ips.push_back(text);
+  if (ips.size() > 1) return;
+  Note(Text("cli.warning",
+            {{"warning", Text("cli.shared_address.heard",
+                              {{"mac", module.mac}, {"ip", module.ip}, {"other", text}})}}));
+}
+
+std::optional<Outcome> Workbench::SharedRefusal(const FoundModule& module) const {
+  if (allowShared_) return std::nullopt;
+  const auto heard = secondIps_.find(KeyOf(module));
+  if (heard == secondIps_.end()) return std::nullopt;
+  std::string ips = module.ip;
+  for (const auto& ip : heard->second) ips += ", " + ip;
+  return Outcome{ExitStatus::SharedAddress,
+                 Message("cli.outcome.shared_address", {{"mac", module.mac}, {"ips", ips}})};
 }
 
 }  // namespace tovik

@@ -80,9 +80,21 @@ class Workbench {
   Outcome OpenSerial(const std::string& device, int baudRate);
   bool SerialMode() const { return serial_ != nullptr; }
 
-  // Broadcasts the search and takes replies in for `waitMs`, or until `enough` holds.
-  Outcome Search(int waitMs, const std::function<bool()>& enough);
+  // Broadcasts the search (again while `enough` does not hold, see kSearchRounds) and takes replies
+  // in for `waitMs`, or until `enough` has held for `graceMs` (a second module answering in the
+  // same module address is then heard too; the grace runs to its end even past `waitMs`).
+  Outcome Search(int waitMs, const std::function<bool()>& enough, int graceMs = 0);
+  // How many times the last search sent its request.
+  int SearchRounds() const { return searchRounds_; }
   std::vector<FoundModule> Modules() const;
+  // The first `limit` IPs the search heard answer in this module's address (one for a module of
+  // its own), and how many did in all.
+  std::vector<std::string> IpsSharing(const FoundModule& module, std::size_t limit,
+                                      std::size_t& all) const;
+  // Whether a set or a factory default may go to a module whose address another IP answers in.
+  // Not by default: such a frame reaches both modules. A second IP heard during any chain stops the
+  // module's sets before the next one goes out.
+  void AllowSharedAddress(bool allow) { allowShared_ = allow; }
 
   // Reads every parameter of a module (the serial one when `module.index` is -1).
   Outcome ReadAll(const FoundModule& module, ModuleValues& values);
@@ -137,6 +149,11 @@ class Workbench {
     if (hooks_.note) hooks_.note(text);
   }
 
+ public:
+  // A notice for the user, through the caller's hook.
+  void Notice(const std::string& text) const { Note(text); }
+
+ private:
   EventLoop& loop_;
   Waiter wait_;
   Dialogs& dialogs_;
@@ -146,6 +163,13 @@ class Workbench {
   std::unique_ptr<TComPort> port_;
   std::unique_ptr<SerialChannel> serial_;
   ModuleList found_;  // the modules found, as many as answer
+  int searchRounds_ = 0;
+  bool allowShared_ = false;
+  // Per module: the IPs heard answering in its address during its chains, other than its own.
+  std::map<std::string, std::vector<std::string>> secondIps_;
+  void NoteSecondIp(const FoundModule& module, std::uint32_t ip);
+  // The outcome that ends a module's sets: another IP answered in its address.
+  std::optional<Outcome> SharedRefusal(const FoundModule& module) const;
   // Per module (address and search IP): where it answers from after the sets acknowledged so far,
   // and how many answers came to commands this program did not send.
   std::map<std::string, UdpChannel::Whereabouts> whereabouts_;

@@ -114,6 +114,8 @@ int RunBatch(const char* verb, const CommonOptions& common, const Targets& targe
   request.vet = options.vet;
   request.confirm = options.confirm;
   request.wholeSegment = options.wholeSegment;
+  request.sets = options.sets;
+  request.writeSharedAddress = options.writeSharedAddress;
 
   const std::string serialDevice = common.serial.value_or("");
   // Until the modules are known, a signal ends the program as it would any other.

@@ -27,6 +27,9 @@ struct BatchOptions {
   // The search listens its whole time even once every module named has answered: the write needs
   // to know the whole segment (a new module IP is checked against it).
   bool wholeSegment = false;
+  // The task sends sets (see BatchRequest).
+  bool sets = false;
+  bool writeSharedAddress = false;
 };
 
 // Runs the batch with the common options, at most `common.jobs` modules at once. Prints the results

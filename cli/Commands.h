@@ -58,8 +58,12 @@ class ModuleCommand : public Command {
   void Configure(const ParsedOptions& options) override;
 
  protected:
+  // The option of the commands that send sets: a module address more than one IP answers in is
+  // written all the same.
+  static constexpr const char* kWriteSharedAddress = "--write-shared-address";
   CommonOptions common_;
   Targets targets_;
+  bool writeSharedAddress_ = false;
 };
 
 class ReadCommand : public ModuleCommand {

@@ -45,12 +45,13 @@ bool ConfirmDefaults(std::size_t modules, bool yes, bool quiet) {
 }  // namespace
 
 std::string DefaultCommand::Help() const {
-  return std::string(Text("cli.help.default")) + "\n\n" + CommonHelp(true) + "\n" +
-         ExitStatusHelp();
+  return std::string(Text("cli.help.default")) + "\n\n" + CommonHelp(true) +
+         Text("cli.help.write_shared_address") + "\n\n" + ExitStatusHelp();
 }
 
 std::vector<OptionSpec> DefaultCommand::Specs() const {
   auto specs = ModuleCommand::Specs();
+  specs.push_back({kWriteSharedAddress, false, false});
   specs.push_back({"--journal", true, false});
   specs.push_back({"--yes", false, false});
   return specs;
@@ -66,6 +67,8 @@ int DefaultCommand::Run() {
   // A factory default changes what a module holds as much as a write does: it is recorded alike.
   if (auto failed = StartJournal(journal_, journalPath_, "default")) return *failed;
   BatchOptions options;
+  options.sets = true;
+  options.writeSharedAddress = writeSharedAddress_;
   options.confirm = [this](std::size_t modules) {
     return ConfirmDefaults(modules, yes_, common_.quiet);
   };

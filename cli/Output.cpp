@@ -141,6 +141,14 @@ Json ResultJson(const ModuleResult& r, const std::string& serialDevice) {
   object["ok"] = r.outcome.Ok() && r.differences.empty() && !r.interrupted;
   if (!r.outcome.Ok()) object["error"] = r.outcome.ForJson();
   if (r.interrupted) object["interrupted"] = true;
+  // The IPs that answered in the module's address (the first 16), its own among them, and how many
+  // in all: what a read holds may mix their answers, and a write to it reaches each.
+  if (r.sharedAddressCount > 1) {
+    Json ips = Json::array();
+    for (const auto& ip : r.sharedAddressIps) ips.push_back(ip);
+    object["shared_address_ips"] = ips;
+    object["shared_address_count"] = r.sharedAddressCount;
+  }
   if (r.state == WriteState::Verified) {
     object["state"] = r.differences.empty() ? "matches" : "differs";
   } else if (r.state != WriteState::None) {

@@ -11,6 +11,7 @@ std::vector<OptionSpec> ModuleCommand::Specs() const {
 void ModuleCommand::Configure(const ParsedOptions& options) {
   common_ = ReadCommon(options);
   targets_ = ReadTargets(options, common_.serial.has_value());
+  writeSharedAddress_ = options.Has(kWriteSharedAddress);
 }
 
 std::vector<OptionSpec> ReadCommand::Specs() const {

@@ -62,7 +62,8 @@ std::string WriteCommand::Help() const {
       HelpWrapped(Text("cli.help.write_config", {{"keys", ConfigKeysWritten()}}));
   return Text("cli.help.write",
               {{"value_options", ParamOptionsHelp()}, {"only", only}, {"config", config}}) +
-         "\n\n" + CommonHelp(true) + "\n" + ExitStatusHelp();
+         "\n\n" + CommonHelp(true) + Text("cli.help.write_shared_address") + "\n\n" +
+         ExitStatusHelp();
 }
 
 std::vector<OptionSpec> WriteCommand::Specs() const {
@@ -74,6 +75,7 @@ std::vector<OptionSpec> WriteCommand::Specs() const {
   specs.push_back({"--dry-run", false, false});
   specs.push_back({"--all-fields", false, false});
   specs.push_back({"--allow-segment-conflict", false, false});
+  specs.push_back({kWriteSharedAddress, false, false});
   return specs;
 }
 
@@ -122,6 +124,7 @@ void WriteCommand::Configure(const ParsedOptions& options) {
   journalPath_ = JournalOption(options);
   job_.allFields = options.Has("--all-fields");
   allowSegmentConflict_ = options.Has("--allow-segment-conflict");
+  writeSharedAddress_ = options.Has(kWriteSharedAddress);
   job_.shared.Filter([this](Param p) { return job_.fields.count(p) != 0; });
 
   bool planGives = false;
@@ -183,7 +186,9 @@ int WriteCommand::Run() {
        },
        // A write's record is on screen as soon as each module is done, as it is in the journal.
        .printAsDone = true,
-       .wholeSegment = wholeSegment});
+       .wholeSegment = wholeSegment,
+       .sets = true,
+       .writeSharedAddress = writeSharedAddress_});
 }
 
 }  // namespace tovik::cli

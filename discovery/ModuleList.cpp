@@ -1,7 +1,5 @@
 #include "discovery/ModuleList.h"
 
-#include <algorithm>
-
 #include "platform/Encoding.h"
 #include "platform/Texts.h"
 #include "transport/Cmsocket.h"
@@ -9,39 +7,44 @@
 namespace tovik {
 
 ModuleList::Added ModuleList::Add(std::uint32_t ip, std::uint16_t port, const std::string& address,
-                                  const std::function<void(const std::string&)>& warn) {
-  const auto sameIp = byIp_.find(ip);
-  const auto sameAddress = byAddress_.find(address);
-  std::vector<std::size_t> alike;
-  if (sameIp != byIp_.end()) alike = sameIp->second;
-  if (sameAddress != byAddress_.end()) {
-    for (std::size_t i : sameAddress->second) {
-      if (modules_[i].ip == ip) return Added::Repeat;
-      alike.push_back(i);
-    }
-  }
+                                  const WarnShared& warn) {
+  std::string key = address;
+  key.push_back('\0');
+  key.append(reinterpret_cast<const char*>(&ip), sizeof ip);
+  if (listed_.count(key)) return Added::Repeat;
   if (modules_.size() >= kSanityLimit) return Added::Full;
-  // In the list's order, as the window names them.
-  std::sort(alike.begin(), alike.end());
   const std::string ipText = IpToText(ip);
-  for (std::size_t i : alike) {
-    const ListedModule& listed = modules_[i];
-    if (listed.address == address) {
-      warn(SameMacWarning(address, IpToText(listed.ip), ipText));
-    } else {
-      warn(SameIpWarning(ipText, listed.address, address));
-    }
+  if (const auto same = byAddress_.find(address); same != byAddress_.end()) {
+    const std::uint32_t listedIp = modules_[same->second.front()].ip;
+    warn({"mac:" + address, [&] { return SameMacWarning(address, IpToText(listedIp), ipText); }});
   }
-  byIp_[ip].push_back(modules_.size());
+  if (const auto same = firstByIp_.find(ip); same != firstByIp_.end()) {
+    const std::string& listedAddress = modules_[same->second].address;
+    warn({"ip:" + ipText, [&] { return SameIpWarning(ipText, listedAddress, address); }});
+  }
+  listed_.insert(std::move(key));
+  firstByIp_.emplace(ip, modules_.size());
   byAddress_[address].push_back(modules_.size());
   modules_.push_back({ip, port, address});
   return Added::New;
 }
 
+std::vector<std::uint32_t> ModuleList::IpsOf(const std::string& address, std::size_t limit,
+                                             std::size_t& all) const {
+  std::vector<std::uint32_t> ips;
+  all = 0;
+  if (const auto same = byAddress_.find(address); same != byAddress_.end()) {
+    all = same->second.size();
+    for (std::size_t i = 0; i < all && i < limit; ++i) ips.push_back(modules_[same->second[i]].ip);
+  }
+  return ips;
+}
+
 void ModuleList::Clear() {
   modules_.clear();
-  byIp_.clear();
+  firstByIp_.clear();
   byAddress_.clear();
+  listed_.clear();
 }
 
 namespace {

@@ -8,6 +8,16 @@
 
 namespace tovik {
 
+// A warning that two modules share an address, and what it is about ("ip:" and the IP, "mac:" and
+// the module address, "both:" and the two): a search says each once and counts the rest, so that a
+// flood of answers from one IP under ever new module addresses draws one warning, not one per pair.
+struct SharedAddressWarning {
+  std::string about;
+  // The text is made only when it is said: a flood must not format what nobody reads.
+  std::function<std::string()> text;
+};
+using WarnShared = std::function<void(const SharedAddressWarning&)>;
+
 class ModuleTable {
  public:
   virtual ~ModuleTable() = default;
@@ -19,7 +29,7 @@ class ModuleTable {
   // Stores a module when there is room and returns its list line, else empty text. Every warning
   // the reply draws (same module address, same IP) goes to `warn` in list order.
   virtual std::string AddModule(std::uint32_t ip, std::uint16_t port, const std::string& address,
-                                const std::function<void(const std::string&)>& warn) = 0;
+                                const WarnShared& warn) = 0;
   // Whether the module answering from `ip` with this module address is listed already.
   virtual bool Holds(std::uint32_t ip, const std::string& address) const = 0;
 };

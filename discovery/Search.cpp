@@ -18,6 +18,19 @@ void SearchIntake::Start() {
   if (table_) table_->ClearSeenReplies();
   ignored_ = 0;
   listFull_ = false;
+  said_.clear();
+  warningsCounted_ = 0;
+}
+
+WarnShared SearchIntake::OnceEach(bool& counted) {
+  return [this, &counted](const SharedAddressWarning& warning) {
+    if (said_.insert(warning.about).second) {
+      warn_(warning.text());
+    } else if (!counted) {
+      counted = true;
+      ++warningsCounted_;
+    }
+  };
 }
 
 std::optional<std::string> SearchIntake::Take(const Datagram& datagram) {
@@ -36,12 +49,15 @@ std::optional<std::string> SearchIntake::Take(const Datagram& datagram) {
   } else if (table_->Holds(datagram.ip, address)) {
     return std::nullopt;
   }
-  return table_->AddModule(datagram.ip, datagram.port, address, warn_);
+  // A warning box runs the loop: the flag lives in this call, whatever arrives meanwhile.
+  bool counted = false;
+  return table_->AddModule(datagram.ip, datagram.port, address, OnceEach(counted));
 }
 
 std::optional<std::string> SearchIntake::TakeIntoList(const Datagram& datagram,
                                                       const std::string& address) {
-  switch (list_->Add(datagram.ip, datagram.port, address, warn_)) {
+  bool counted = false;
+  switch (list_->Add(datagram.ip, datagram.port, address, OnceEach(counted))) {
     case ModuleList::Added::New:
       return IpToText(datagram.ip) + ":" + address;
     case ModuleList::Added::Full:

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "discovery/ModuleList.h"
@@ -19,6 +20,12 @@ namespace tovik {
 // The search request: one datagram to every module on the segment, with the all-zero module address
 // and the PC's own MAC text (empty when unknown) in its second field.
 std::string SearchRequest(const std::string& localMac);
+
+// A search request lost on the way, or an answer lost, would cost a module: while modules are
+// missing, the request goes out again every kSearchResendMs, at most kSearchRounds times in all,
+// each round within the search's wait.
+inline constexpr int kSearchResendMs = 300;
+inline constexpr int kSearchRounds = 3;
 
 // Which datagrams a search lists. A stated choice per face, since the two faces serve different
 // operators:
@@ -50,10 +57,15 @@ class SearchIntake {
   std::optional<std::string> Take(const Datagram& datagram);
   // Datagrams a ModuleAnswers search did not list because they were no module's answer.
   std::uint64_t Ignored() const { return ignored_; }
+  // Answers whose shared-address warnings were all said already in this search: a warning is
+  // said once per IP or module address it is about, the answers that would repeat it are counted.
+  std::uint64_t WarningsCounted() const { return warningsCounted_; }
 
  private:
   static bool IsModuleAnswer(const Datagram& datagram);
   std::optional<std::string> TakeIntoList(const Datagram& datagram, const std::string& address);
+  // The warn of one answer: says what was not said yet, counts the answer once otherwise.
+  WarnShared OnceEach(bool& counted);
 
   ModuleTable* table_ = nullptr;
   ModuleList* list_ = nullptr;
@@ -61,6 +73,8 @@ class SearchIntake {
   SearchListing listing_;
   Warn warn_;
   std::uint64_t ignored_ = 0;
+  std::unordered_set<std::string> said_;
+  std::uint64_t warningsCounted_ = 0;
 };
 
 // The adapter line the window's list shows and the command line accepts: description ":" address.

@@ -141,18 +141,28 @@ bool UdpChannel::DeliverToLinks(const Datagram& datagram) {
   const std::string reply = datagram.ReplyText();
   // A handler may end a session and its link; the others still get their copy. Another host
   // answering in the module's name is none of them.
-  std::vector<Link*> targets;
+  std::vector<Link*> targets, others;
   for (auto it = first; it != last; ++it) {
-    if (it->second->TakesFrom(datagram.ip)) targets.push_back(it->second);
+    (it->second->TakesFrom(datagram.ip) ? targets : others).push_back(it->second);
+  }
+  if (!others.empty() && reply.rfind('<', 0) != 0) {
+    for (Link* link : others) {
+      if (link->onSecondIp && StillLinked(address, link)) link->onSecondIp(datagram.ip);
+    }
   }
   if (targets.empty()) return static_cast<bool>(searchSink_);
   for (Link* link : targets) {
-    bool stillThere = false;
-    auto [from, to] = links_.equal_range(address);
-    for (auto it = from; it != to; ++it) stillThere |= it->second == link;
-    if (stillThere) link->Deliver(reply);
+    if (StillLinked(address, link)) link->Deliver(reply);
   }
   return true;
+}
+
+bool UdpChannel::StillLinked(const std::string& address, const Link* link) const {
+  auto [from, to] = links_.equal_range(address);
+  for (auto it = from; it != to; ++it) {
+    if (it->second == link) return true;
+  }
+  return false;
 }
 
 UdpChannel::Link::Link(UdpChannel& channel, std::string moduleAddress, Whereabouts where)

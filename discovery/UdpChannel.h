@@ -118,6 +118,8 @@ class UdpChannel {
   void Configure();
   bool DeliverToChosen(const Datagram& datagram);
   bool DeliverToLinks(const Datagram& datagram);
+  // Whether `link` still takes `address` (a handler may have ended it).
+  bool StillLinked(const std::string& address, const Link* link) const;
 
   std::unique_ptr<TcmSocket> ownSocket_;
   TcmSocket* socket_;
@@ -158,6 +160,10 @@ class UdpChannel::Link : public SessionChannel {
   bool TakesChosen(const std::string& moduleAddress, std::uint32_t ip);
   // Where the module answers from, acknowledged sets included.
   const Whereabouts& Where() const { return where_; }
+  // Hears of a module's answer in this link's module address from an IP it does not take answers
+  // from: a second module holds the same address (or a host answers in its name), and every frame
+  // sent here reaches both. A PC's frame (its reply part begins with "<") is no answer.
+  std::function<void(std::uint32_t ip)> onSecondIp;
 
  private:
   friend class UdpChannel;

@@ -267,12 +267,37 @@ void SearchDiagnosis::Listen(std::size_t adapter,
   round.sent = sockets_.SendTo(round.socket, round.request.data(),
                                static_cast<int>(round.request.size()), {kAllOnes, kPort}) >= 0;
   if (!round.sent) round.sendError = sockets_.LastError();
+  round.rounds = round.sent ? 1 : 0;
+  if (round.sent) ResendWhileUnanswered(round, loop_.NowMs());
   finishSoon(options_.waitMs);
+}
+
+// As the command line's search does: a lost request or answer costs a module only after the last
+// round.
+void SearchDiagnosis::ResendWhileUnanswered(Round& round, std::int64_t start) {
+  const int at = round.rounds * kSearchResendMs;
+  if (round.rounds >= kSearchRounds || at >= options_.waitMs) return;
+  std::weak_ptr<bool> alive = alive_;
+  round.resend = loop_.After(
+      static_cast<int>(std::max<std::int64_t>(0, start + at - loop_.NowMs())),
+      [this, alive, start] {
+        if (alive.expired() || !current_ || current_->socket < 0) return;
+        Round& r = *current_;
+        r.resend = 0;
+        if (r.ModuleAnswered()) return;
+        if (sockets_.SendTo(r.socket, r.request.data(), static_cast<int>(r.request.size()),
+                            {kAllOnes, kPort}) < 0) {
+          return;
+        }
+        ++r.rounds;
+        ResendWhileUnanswered(r, start);
+      });
 }
 
 void SearchDiagnosis::EndRound(Round& round) {
   if (round.timer) loop_.Cancel(round.timer);
-  round.timer = 0;
+  if (round.resend) loop_.Cancel(round.resend);
+  round.timer = round.resend = 0;
   if (round.socket >= 0) {
     char buffer[65536];
     SockAddr from;

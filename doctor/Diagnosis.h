@@ -76,6 +76,7 @@ class SearchDiagnosis {
   void ReadFirewall();
   void Listen(std::size_t adapter, std::function<void(std::unique_ptr<Round>)> then);
   void EndRound(Round& round);
+  void ResendWhileUnanswered(Round& round, std::int64_t start);
   void AfterMainRound(std::unique_ptr<Round> round);
   void TryNextAdapter();
   void Finish();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "discovery/Search.h"
 #include "doctor/Datagrams.h"
 #include "doctor/Diagnosis.h"
 #include "doctor/Round.h"
@@ -37,6 +38,9 @@ void SearchDiagnosis::ReportSend(const Round& round) {
     Add("send", false, Message("doctor.send.no_echo", {{"bytes", bytes}, {"adapter", on}}),
         Message("doctor.send.look_firewall"));
   }
+  Add("send", true,
+      Message(round.rounds > 1 ? "doctor.send.rounds" : "doctor.send.one_round",
+              {{"rounds", std::to_string(round.rounds)}, {"ms", std::to_string(kSearchResendMs)}}));
 }
 
 void SearchDiagnosis::ReportDatagrams(const Round& round) {

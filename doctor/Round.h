@@ -13,6 +13,7 @@
 #include "platform/EventLoop.h"
 #include "platform/NetworkFacts.h"
 #include "platform/Texts.h"
+#include "protocol/Envelope.h"
 
 namespace tovik {
 
@@ -27,10 +28,11 @@ struct SearchDiagnosis::Round {
   std::size_t adapter = 0;
   std::uint32_t localIp = 0;
   int socket = -1;
-  EventLoop::Handle socketWatch = 0, tapWatch = 0, timer = 0;
+  EventLoop::Handle socketWatch = 0, tapWatch = 0, timer = 0, resend = 0;
   int bindError = 0;
   std::string request;
   bool sent = false;
+  int rounds = 0;  // times the request went out (again while no module answered)
   int sendError = 0;
   int tap = -1;
   Message tapError;
@@ -42,6 +44,12 @@ struct SearchDiagnosis::Round {
   bool EchoCame() const {
     return std::any_of(heard.begin(), heard.end(),
                        [&](const Heard& h) { return h.ip == localIp && h.bytes == request; });
+  }
+  bool ModuleAnswered() const {
+    return std::any_of(heard.begin(), heard.end(), [&](const Heard& h) {
+      const auto envelope = ReadEnvelope(h.bytes);
+      return h.ip != localIp && envelope && AnswersSearch(*envelope);
+    });
   }
   std::vector<const Heard*> Others() const {
     std::vector<const Heard*> others;

@@ -42,6 +42,7 @@ EXIT_MEANINGS = {
     5: 'UDP port 5000 could not be opened: another program holds it',
     6: 'no network adapter with an IPv4 address has the name given to adapter',
     7: 'the serial device cannot be opened, or went away',
+    8: 'more than one IP answers in a module address; nothing was sent to it',
     9: 'the journal could not be written; nothing more was sent',
     10: 'a module IP was refused before any set: another module or this host has it, or its mask makes it unusable',
     130: 'interrupted',

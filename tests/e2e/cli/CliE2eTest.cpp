@@ -312,6 +312,39 @@ TEST_F(CliE2eTest, DefaultRestoresFactoryValuesAndReadsBack) {
   EXPECT_EQ(ModuleAt(dump, "198.18.1.10").params.at("NAME"), "TOVIK-SIM");
 }
 
+// Two modules answer in one module address, the second 150 ms after the first: every frame to
+// that address reaches both. A write or default to it sends nothing and says why (status 8), the
+// operator's option writes both, a read goes on and names the IPs.
+TEST_F(CliE2eTest, AModuleAddressTwoIpsAnswerInIsNotWrittenUnlessAsked) {
+  const std::string address = "4E:17:C6:12:01:0A";
+  auto sim = Sim({"--module", "198.18.1.10=" + address, "--module", "198.18.1.11=" + address,
+                  "--delay", "150"});
+  for (const auto& args :
+       std::vector<std::vector<std::string>>{{"write", "--ip", "198.18.1.11", "--name", "Shared"},
+                                             {"write", "--mac", address, "--name", "Shared"},
+                                             {"default", "--mac", address}}) {
+    auto r = Cli(args);
+    EXPECT_EQ(r.status, 8) << ShowRun(r);
+    EXPECT_TRUE(Has(r.err, "198.18.1.10, 198.18.1.11")) << ShowRun(r);
+    const auto dump = sim->Dump();
+    for (const char* ip : {"198.18.1.10", "198.18.1.11"}) {
+      EXPECT_EQ(ModuleAt(dump, ip).params.at("NAME"), "TOVIK-SIM") << ip << ShowRun(r);
+    }
+  }
+
+  auto read = Cli({"read", "--ip", "198.18.1.10", "--json"});
+  EXPECT_EQ(read.status, 0) << ShowRun(read);
+  EXPECT_TRUE(Has(read.out, "\"shared_address_ips\"")) << read.out;
+  EXPECT_TRUE(Has(read.err, "may mix two modules")) << ShowRun(read);
+
+  auto both = Cli({"write", "--ip", "198.18.1.10", "--name", "Shared", "--write-shared-address"});
+  EXPECT_EQ(both.status, 0) << ShowRun(both);
+  const auto dump = sim->Dump();
+  for (const char* ip : {"198.18.1.10", "198.18.1.11"}) {
+    EXPECT_EQ(ModuleAt(dump, ip).params.at("NAME"), "Shared") << ip;
+  }
+}
+
 TEST_F(CliE2eTest, SerialChannelOverAPseudoTerminal) {
   SimProcess sim("", {"--serial", "--set", "GATEWAY=10.9.8.7"});
   const std::string pty = sim.SerialPath();
@@ -476,6 +509,8 @@ TEST_F(CliE2eTest, HelpOfEachCommandListsTheExitStatuses) {
       EXPECT_EQ(Has(r.out, "\n  1 "), !search) << r.out;
       EXPECT_EQ(Has(r.out, "\n  130 "), !search) << r.out;
       EXPECT_EQ(Has(r.out, l.gatewayOption), command == "write" || command == "verify") << r.out;
+      EXPECT_EQ(Has(r.out, "--write-shared-address"), command == "write" || command == "default")
+          << r.out;
     }
     for (const char* command :
          {"search", "read", "write", "verify", "default", "doctor", "completion"}) {

@@ -22,6 +22,7 @@
 #include "batch/Tasks.h"
 #include "batch/Values.h"
 #include "batch/WriteTask.h"
+#include "discovery/Search.h"
 #include "platform/HostFacts.h"
 #include "platform/virtual/FakeHost.h"
 #include "platform/virtual/FakeNetwork.h"
@@ -249,7 +250,9 @@ TEST_P(BatchStopTest, ReportMatchesWhatTheModulesHold) {
   EXPECT_EQ(second.state, WriteState::Untouched);
   ModuleModel& untouched = fleet.ModuleOf(second);
   EXPECT_EQ(untouched.params.port, kOldPort);
-  EXPECT_EQ(untouched.commands.size(), 1u) << "only the search reached it";
+  // A search of every module sends all its rounds.
+  EXPECT_EQ(untouched.commands, std::vector<std::string>(kSearchRounds, "AT"))
+      << "only the search reached it";
 }
 
 INSTANTIATE_TEST_SUITE_P(

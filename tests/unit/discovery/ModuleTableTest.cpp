@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "app/Mylib.h"
 #include "discovery/ModuleList.h"
 #include "platform/virtual/FakeHost.h"
-#include "app/Mylib.h"
 
 namespace tovik {
 namespace {
@@ -27,7 +27,7 @@ struct Intake {
   void Take(const Reply& reply, std::uint16_t port = 5000) {
     std::string line =
         table.AddModule(reply.ip, port, reply.address,
-                        [this](const std::string& text) { warnings.push_back(text); });
+                        [this](const SharedAddressWarning& w) { warnings.push_back(w.text()); });
     if (!line.empty()) lines.push_back(line);
   }
 };
@@ -148,8 +148,8 @@ TEST(ModuleTable, ReplyTakenInWhileAWarningIsOpenComesFirstAndIsComparedToo) {
   table.ClearModules();
   std::vector<std::string> warnings;
   bool nested = false;
-  std::function<void(const std::string&)> warn = [&](const std::string& text) {
-    warnings.push_back(text);
+  WarnShared warn = [&](const SharedAddressWarning& w) {
+    warnings.push_back(w.text());
     if (!nested) {
       nested = true;
       table.AddModule(Ip(198, 18, 1, 30), 5000, "N", warn);
@@ -205,7 +205,7 @@ namespace {
 TEST(ModuleListTest, GrowsPastTheWindowsTableAndWarnsAsTheWindowDoes) {
   ModuleList list;
   std::vector<std::string> warnings;
-  auto warn = [&](const std::string& text) { warnings.push_back(text); };
+  auto warn = [&](const SharedAddressWarning& w) { warnings.push_back(w.text()); };
   for (unsigned i = 0; i < 1024; ++i) {
     const std::string address =
         "4E:17:00:00:" + std::to_string(i / 256) + ":" + std::to_string(i % 256);

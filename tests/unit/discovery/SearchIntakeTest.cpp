@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +39,7 @@ struct Listed {
   int dropped = 0;
   int warnings = 0;
   std::uint64_t ignored = 0;
+  std::uint64_t counted = 0;
 };
 
 Listed Search(SearchListing listing) {
@@ -54,6 +56,7 @@ Listed Search(SearchListing listing) {
     }
   }
   listed.ignored = intake.Ignored();
+  listed.counted = intake.WarningsCounted();
   return listed;
 }
 
@@ -64,8 +67,10 @@ TEST(SearchIntake, TheWindowListsEveryDatagramAndWarnsOfARepeat) {
                               "198.18.0.20:4E:17:00:00:00:0A", "198.18.0.21:ello",
                               "198.18.0.21:4E:17:00:00:00:0B"}));
   // The repeat draws "same MAC and IP", the junk (its "address" from byte 1) "same IP", the late
-  // answer both; the envelope without address is dropped whole.
-  EXPECT_EQ(listed.warnings, 4);
+  // answer both, of which "same IP" (said for this IP already) is only counted; the envelope
+  // without address is dropped whole.
+  EXPECT_EQ(listed.warnings, 3);
+  EXPECT_EQ(listed.counted, 1u);
   EXPECT_EQ(listed.dropped, 1);
   EXPECT_EQ(listed.ignored, 0u);
 }
@@ -77,6 +82,67 @@ TEST(SearchIntake, TheCommandLineListsModuleAnswersOnceEach) {
   EXPECT_EQ(listed.warnings, 0);
   EXPECT_EQ(listed.dropped, 4);  // the repeat, and the three that are no module's answer
   EXPECT_EQ(listed.ignored, 3u);
+}
+
+// One IP answering under ever new module addresses (a flood) draws one warning per IP in either
+// face, whatever the number of answers; the answers that would repeat it are counted. Two IPs in
+// one module address still draw the window's box naming both.
+TEST(SearchIntake, AWarningIsSaidOncePerAddressAndTheRestCounted) {
+  struct Case {
+    const char* name;
+    std::function<Datagram(int)> answer;
+    int answers;
+    std::vector<std::string> warnings;
+    std::uint64_t counted;
+  };
+  auto fromOneIp = [](int i) {
+    return Datagram{kIpA, 5000, "<4E:17:00:00:" + std::to_string(i) + ">,OK\r\n"};
+  };
+  auto oneAddress = [](int i) {
+    return Datagram{Ip(198, 18, 2, static_cast<std::uint8_t>(i)), 5000,
+                    "<4E:17:00:00:00:0A>,OK\r\n"};
+  };
+  const std::vector<Case> cases = {
+      {"flood from one IP",
+       fromOneIp,
+       2000,
+       {SameIpWarning("198.18.0.20", "4E:17:00:00:0", "4E:17:00:00:1")},
+       1998},
+      {"two IPs, one address",
+       oneAddress,
+       2,
+       {SameMacWarning("4E:17:00:00:00:0A", "198.18.2.0", "198.18.2.1")},
+       0},
+      {"many IPs, one address",
+       oneAddress,
+       200,
+       {SameMacWarning("4E:17:00:00:00:0A", "198.18.2.0", "198.18.2.1")},
+       198},
+  };
+  for (const Case& c : cases) {
+    for (SearchListing listing : {SearchListing::EveryDatagram, SearchListing::ModuleAnswers}) {
+      TMYCLASS table;
+      ModuleList list;
+      std::vector<std::string> warnings;
+      auto warn = [&](const std::string& text) { warnings.push_back(text); };
+      auto intake = listing == SearchListing::ModuleAnswers ? SearchIntake(list, warn)
+                                                            : SearchIntake(table, listing, warn);
+      intake.Start();
+      for (int i = 0; i < c.answers; ++i) intake.Take(c.answer(i));
+      const char* face = listing == SearchListing::ModuleAnswers ? "command line" : "window";
+      EXPECT_EQ(warnings, c.warnings) << c.name << ", " << face;
+      // The window's table ends at 256 entries; the answers past it still meet the warning.
+      EXPECT_EQ(intake.WarningsCounted(), c.counted) << c.name << ", " << face;
+      // A new search says its warnings again and counts afresh (the owner empties its table).
+      table.ClearModules();
+      list.Clear();
+      warnings.clear();
+      intake.Start();
+      for (int i = 0; i < 2; ++i) intake.Take(c.answer(i));
+      EXPECT_EQ(warnings, c.warnings) << c.name << ", " << face << ", again";
+      EXPECT_EQ(intake.WarningsCounted(), 0u) << c.name << ", " << face << ", again";
+    }
+  }
 }
 
 TEST(AdapterNaming, ByNameDescriptionAddressOrLine) {

@@ -92,25 +92,28 @@ TEST_F(Search, ListsModulesInArrivalOrderWithTheirAddressesAndPorts) {
   EXPECT_TRUE(dialogs.boxes.empty());
 }
 
-TEST_F(Search, DuplicatesDrawPromptBoxesInListOrder) {
+// A shared address draws one box per address and search: the two modules of one MAC address are
+// named, a third in it is counted in the log, and an IP holding two addresses has its own box.
+TEST_F(Search, DuplicatesDrawOnePromptBoxPerAddress) {
   ClickSearch();
   Reply(Ip(198, 18, 1, 10), Answer(kMacA));
   Reply(Ip(198, 18, 1, 11), Answer(kMacA));
   Reply(Ip(198, 18, 1, 12), Answer(kMacA));
   Reply(Ip(198, 18, 1, 12), Answer(kMacB));
   EXPECT_EQ(Lines().size(), 4u);
-  const std::string w2 = "两模块的MAC地址相同，MAC地址为：4E:17:00:00:00:0A，IP地址分别为：";
   EXPECT_EQ(dialogs.Texts(),
             (std::vector<std::string>{
-                w2 + "198.18.1.10      198.18.1.11，请通过串口功能设置",
-                w2 + "198.18.1.10      198.18.1.12，请通过串口功能设置",
-                w2 + "198.18.1.11      198.18.1.12，请通过串口功能设置",
+                "两模块的MAC地址相同，MAC地址为：4E:17:00:00:00:0A，IP地址分别为：198.18.1.10      "
+                "198.18.1.11，请通过串口功能设置",
                 "两模块的IP地址相同，IP地址为：198.18.1.12，MAC地址分别为：4E:17:00:00:00:0A      "
                 "4E:17:00:00:00:0B"}));
   for (const auto& box : dialogs.boxes) {
     EXPECT_EQ(box.caption, "提示");
     EXPECT_EQ(box.buttons, BoxButtons::OkCancel);
   }
+  EXPECT_TRUE(
+      Memo().back().ends_with("本次搜索中有 1 个应答重复了已显示过的地址重复警告；不再为它们弹框"))
+      << Memo().back();
 }
 
 // Whatever arrives while the search runs is taken in; the module address ends at the first ">" or
@@ -227,10 +230,10 @@ TEST_F(Search, ASecondSearchEmptiesListAndSelectionSoOperationsAreRefused) {
   EXPECT_EQ(net.sent.size(), sentBefore);
 }
 
-// Every reply that repeats a module address draws one box per matching entry, and the loop runs
-// inside each box. A flood of them must neither nest boxes without bound nor lose a warning nor
-// grow the tables past 256.
-TEST_F(Search, AFloodOfOneModuleAddressWhileBoxesAreOpenStaysBoundedAndLosesNoWarning) {
+// A flood of one module's answer, arriving while the box is open: one box, the tables bounded at
+// 256, and the answers that repeat the warning counted in a few log lines (at 1, 10, 100, ...),
+// not a box or a line each.
+TEST_F(Search, AFloodOfOneModuleAddressDrawsOneBoxAndIsCounted) {
   constexpr int kReplies = 400;
   const std::uint32_t flooder = Ip(198, 18, 1, 66);
   int takenIn = 0;
@@ -251,21 +254,18 @@ TEST_F(Search, AFloodOfOneModuleAddressWhileBoxesAreOpenStaysBoundedAndLosesNoWa
   ASSERT_EQ(takenIn, kReplies);
   EXPECT_EQ(MyClass.ModuleCount, 256);
   EXPECT_EQ(Lines().size(), 256u);
-  EXPECT_LE(dialogs.maxDepth, TApplication::kMaxOpenBoxes);
-  EXPECT_GT(dialogs.maxDepth, 1);  // replies really did arrive inside boxes
-
-  // Each stored reply was compared with every entry before it, each later one with all 256.
-  const std::string warning =
-      "两个或以上的模块MAC地址、IP地址相同，MAC地址为：4E:17:00:00:00:0A，IP地址为：198.18.1.66，"
-      "请通过串口功能设置";
-  std::size_t shown = 0, overflow = 0;
-  for (const auto& box : dialogs.boxes) shown += box.text == warning;
-  // Warnings past the bound of open boxes are logged (time stamp, caption, text).
-  for (const auto& line : Memo())
-    overflow += line.ends_with(warning) && line.find("提示") != std::string::npos;
-  EXPECT_EQ(shown, dialogs.boxes.size());
-  EXPECT_GT(overflow, 0u);
-  EXPECT_EQ(shown + overflow, 256u * 255u / 2u + 256u * (kReplies - 256u));
+  EXPECT_EQ(dialogs.Texts(),
+            std::vector<std::string>{"两个或以上的模块MAC地址、IP地址相同，MAC地址为：4E:17:00:00:"
+                                     "00:0A，IP地址为：198.18.1.66，"
+                                     "请通过串口功能设置"});
+  std::vector<std::string> counted;
+  for (const auto& line : Memo()) {
+    const auto at = line.find("本次搜索中有 ");
+    if (at != std::string::npos) counted.push_back(line.substr(at));
+  }
+  const std::string tail = " 个应答重复了已显示过的地址重复警告；不再为它们弹框";
+  EXPECT_EQ(counted, (std::vector<std::string>{"本次搜索中有 1" + tail, "本次搜索中有 10" + tail,
+                                               "本次搜索中有 100" + tail}));
 }
 
 }  // namespace

@@ -178,6 +178,33 @@ TEST_F(Diagnosis, ListsEveryDatagramAndTheModulesOutsideTheSubnet) {
   EXPECT_EQ(findings.back().kind, "replies");
 }
 
+// A lost request or answer costs a round: the request goes out again while no module has answered
+// (within the wait), and the send finding says how many times it went out.
+TEST_F(Diagnosis, ResendsTheSearchWhileNoModuleAnsweredAndCountsTheRounds) {
+  struct Case {
+    int lost;  // searches the module does not answer
+    int waitMs;
+    int rounds;
+    bool found;
+  };
+  for (const Case& c : std::vector<Case>{
+           {0, 1000, 1, true}, {1, 1000, 2, true}, {5, 1000, 3, false}, {5, 400, 2, false}}) {
+    int searches = 0;
+    net.onSend = [this, &searches, c](const FakeNetwork::Datagram& d) {
+      if (d.payload.find(",AT\r\n") == std::string::npos) return;
+      if (++searches > c.lost) net.Deliver({Ip(198, 18, 0, 10), 5000}, 5000, "<M1>,OK\r\n", 5);
+    };
+    DiagnosisOptions options;
+    options.waitMs = c.waitMs;
+    Run(options);
+    EXPECT_EQ(searches, c.rounds) << c.lost << " lost, wait " << c.waitMs;
+    EXPECT_EQ(modules.size(), c.found ? 1u : 0u) << All();
+    const std::string said =
+        c.rounds == 1 ? "went out once" : "went out " + std::to_string(c.rounds) + " times";
+    EXPECT_NE(Find("send", said), nullptr) << All();
+  }
+}
+
 // The modules are those the search lists, whatever the length of their address; an address that
 // holds an escape sequence is escaped wherever a finding names it.
 TEST_F(Diagnosis, ListsTheModulesTheSearchListsEscapedAsItEscapesThem) {
