@@ -1,6 +1,7 @@
 // Starts a program and says how long it took to show its window: the milliseconds from the start
-// of the process until it has a visible top-level window, and its working set then (MB), on one
-// line; then ends it. Used by scripts/bench to compare tovik.exe with a bare window under Wine.
+// of the process until it has a visible top-level window, its working set then (MB) and its
+// process id, on one line; then ends it. Used by scripts/bench to compare tovik.exe with a bare
+// window under Wine.
 //
 // Usage: tovik-startup-probe PROGRAM [ARG...]
 // Exit status: 0 measured; 2 bad use or the program did not start; 3 it ended without a window;
@@ -93,7 +94,8 @@ int wmain(int argc, wchar_t** argv) {
     PROCESS_MEMORY_COUNTERS memory{};
     memory.cb = sizeof memory;
     GetProcessMemoryInfo(process.hProcess, &memory, sizeof memory);
-    std::printf("%.1f %.1f\n", ms, double(memory.WorkingSetSize) / (1024.0 * 1024.0));
+    std::printf("%.1f %.1f %lu\n", ms, double(memory.WorkingSetSize) / (1024.0 * 1024.0),
+                process.dwProcessId);
   }
   TerminateProcess(process.hProcess, 0);
   WaitForSingleObject(process.hProcess, 5000);
