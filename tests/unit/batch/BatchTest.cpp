@@ -517,7 +517,8 @@ TEST(BatchTest, AJournalThatCannotBeWrittenStopsTheBatchBeforeItsNextFrame) {
     for (std::size_t i = failedAt + 1; i < results.size(); ++i) {
       EXPECT_EQ(results[i].outcome.status, ExitStatus::JournalFailed);
       EXPECT_EQ(results[i].state, WriteState::Untouched);
-      EXPECT_EQ(fleet.ModuleOf(results[i]).commands.size(), 1u) << "only the search reached it";
+      EXPECT_EQ(fleet.ModuleOf(results[i]).commands, std::vector<std::string>(kSearchRounds, "AT"))
+          << "only the search reached it";
     }
   }
   ScratchFile("journal");  // the journals are closed now: the file can go (also on Windows)

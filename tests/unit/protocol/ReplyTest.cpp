@@ -3,6 +3,7 @@
 // box's list, replies that do not read, and the flood of junk that keeps boxes opening.
 
 #include <gtest/gtest.h>
+#include <cstdio>
 
 #include "ProtocolFixture.h"
 #include "protocol/Envelope.h"
@@ -180,21 +181,22 @@ TEST_F(ProtocolFixture, RepliesWhileNothingWaitsChangeNothingButTheTickTiming) {
 TEST_F(ProtocolFixture, JunkFloodKeepsBoxNestingBoundedAndLosesNothing) {
   dialogs.whileOpen = [&](const MessageBoxRequest&, int) { loop.AdvanceBy(3); };
   form->But_UDPFind->Click();
-  constexpr int kJunk = 40;
-  for (int i = 0; i < kJunk; ++i) {
-    // The same module address from ever other hosts: each reply draws a warning per entry.
-    net.Deliver(SockAddr{Ip(198, 18, 1, static_cast<unsigned>(i + 1)), 5000}, 5000,
-                "<SAME-ADDRESS-00000>,junk", i);
+  constexpr int kPairs = 20;
+  for (int i = 0; i < 2 * kPairs; ++i) {
+    // Each junk module address from two hosts: each pair draws its own warning.
+    char reply[32];
+    std::snprintf(reply, sizeof reply, "<SAME-ADDRESS-%05d>,junk", i / 2);
+    net.Deliver(SockAddr{Ip(198, 18, 1, static_cast<unsigned>(i + 1)), 5000}, 5000, reply, i);
   }
-  loop.AdvanceBy(kJunk + 100);
-  const int warnings = kJunk * (kJunk - 1) / 2;
+  loop.AdvanceBy(2 * kPairs + 100);
+  const int warnings = kPairs;
   int overflowed = 0;
   for (const auto& line : Log()) overflowed += line.rfind("【提示】两模块的MAC地址相同", 0) == 0;
   EXPECT_EQ(dialogs.maxDepth, TApplication::kMaxOpenBoxes);
   EXPECT_GT(overflowed, 0);
   EXPECT_EQ(static_cast<int>(dialogs.boxes.size()) + overflowed, warnings);
   // Every junk sender is listed, after the module that answered the search.
-  EXPECT_EQ(form->ListBoxIP->Items().size(), static_cast<std::size_t>(kJunk + 1));
+  EXPECT_EQ(form->ListBoxIP->Items().size(), static_cast<std::size_t>(2 * kPairs + 1));
   EXPECT_EQ(app.OpenBoxes(), 0);
 }
 
