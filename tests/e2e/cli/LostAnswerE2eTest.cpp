@@ -79,11 +79,11 @@ TEST_F(LostAnswerE2eTest, SerialLostAnswersAreAskedAgainOrSettledByAQuery) {
   EXPECT_EQ(Received(sim, "serial", "AT"), 2);
   EXPECT_EQ(Received(sim, "serial", "AT+IP=?"), 2);
 
-  auto write = Cli({"write", "--serial", pty, "--gateway", "10.1.1.1"});
+  auto write = Cli({"write", "--serial", pty, "--gateway", "192.168.1.254"});
   EXPECT_EQ(write.status, 0) << ShowRun(write);
   EXPECT_EQ(write.out, "serial " + pty + ": written: gateway\n") << ShowRun(write);
-  EXPECT_EQ(sim.Dump().at(0).params.at("GATEWAY"), "10.1.1.1");
-  EXPECT_EQ(Received(sim, "serial", "AT+GATEWAY=10.1.1.1"), 1) << "a set goes out once";
+  EXPECT_EQ(sim.Dump().at(0).params.at("GATEWAY"), "192.168.1.254");
+  EXPECT_EQ(Received(sim, "serial", "AT+GATEWAY=192.168.1.254"), 1) << "a set goes out once";
 }
 
 }  // namespace

@@ -337,10 +337,10 @@ TEST(DiscoveryE2e, ChoosingTheSecondAdapterSearchesAndTalksOnlyThroughIt) {
   }
 }
 
-// Anyone on the segment can answer a search as often as it likes. Every reply with a repeated
-// module address draws one warning per matching entry, and the loop keeps running inside each box;
-// 10,000 of them must leave the program running, the tables at 256 and every warning shown or
-// logged.
+// Anyone on the segment can answer a search as often as it likes, and the loop keeps running
+// inside each box. 10,000 replies repeating one module address must leave the program running,
+// the tables at 256, one box for the warning and the repeats counted in the log, not a box or a
+// line each.
 TEST(DiscoveryE2e, AFloodOfOneModuleAddressLeavesTheProgramUpBoundedAndLosesNoWarning) {
   constexpr int kFlood = 10000;
   const std::string address = "4E:17:00:00:00:EE";
@@ -393,10 +393,14 @@ TEST(DiscoveryE2e, AFloodOfOneModuleAddressLeavesTheProgramUpBoundedAndLosesNoWa
     EXPECT_EQ(static_cast<long>(pc.Lines().size()), stored);
     long shown = 0;
     for (const auto& box : pc.dialogs.boxes) shown += box.text == warning;
-    // The k-th stored reply met k earlier entries; every reply after the tables filled met 256.
-    const long expected = stored * (stored - 1) / 2 + 256L * (takenIn - stored);
-    EXPECT_EQ(shown + logged, expected)
-        << "taken in " << takenIn << ", shown " << shown << ", logged " << logged;
+    EXPECT_EQ(shown, 1) << "taken in " << takenIn;
+    EXPECT_EQ(logged, 0) << "taken in " << takenIn;
+    long counted = 0;
+    for (const auto& line : f.MemoInfo->Lines()) {
+      counted += line.find("个应答重复了已显示过的地址重复警告") != std::string::npos;
+    }
+    EXPECT_GT(counted, 0);
+    EXPECT_LT(counted, 10) << "the repeats are counted in a few lines";
 
     // Still responsive: a new search finds a real module at once.
     SimProcess sim(lab.ModNs(), SimArgs({"--module", "198.18.1.10=4E:17:00:00:00:0A"}));

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "discovery/Search.h"
 #include "platform/Encoding.h"
 #include "support/CliProcess.h"
 #include "support/Netns.h"
@@ -248,8 +249,9 @@ TEST_F(DissectorTest, DecodesTheCommandLinesTrafficAsTheSimulatorLoggedIt) {
       {"search",
        {"search"},
        [](const auto& rows) {
+         // The search goes out in its rounds (a lost answer costs no module).
          const auto requests = Where(rows, "tovik.kind", "0");
-         ASSERT_EQ(requests.size(), 1u);
+         ASSERT_EQ(requests.size(), static_cast<std::size_t>(kSearchRounds));
          EXPECT_NE(requests[0]->Get("tovik.response_in"), "");
        }},
       {"read",
