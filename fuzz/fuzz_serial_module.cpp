@@ -169,6 +169,30 @@ struct Outcomes : SessionEvents {
   }
 };
 
+// One chain's session on the serial line, asking again after a silence as the command line does;
+// the line is handed back when the run ends.
+struct SerialRun {
+  SerialRun(VirtualLoop& loop, SerialChannel& line)
+      : channel(line),
+        tick(loop, 1000),
+        pauses(loop),
+        session(SessionStateRef::Of(state), channel, tick, pauses, outcomes) {
+    tick.OnTimer = [this] { session.Tick(); };
+    channel.Attach(&session);
+    session.ResendAfterSilence(7);
+  }
+  ~SerialRun() { channel.Attach(nullptr); }
+  SerialRun(const SerialRun&) = delete;
+  SerialRun& operator=(const SerialRun&) = delete;
+
+  SerialChannel& channel;
+  SessionState state;
+  LoopTimer tick;
+  TimedPause pauses;
+  Outcomes outcomes;
+  ModuleSession session;
+};
+
 // Runs the clock until the chain ends; thirteen commands, each asked four times at most, each
 // waiting at most a few seconds: far less than this.
 void RunToEnd(VirtualLoop& loop, const Outcomes& outcomes) {
@@ -204,17 +228,10 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
 
   // Read-all.
   {
-    SessionState state;
-    LoopTimer tick(loop, 1000);
-    TimedPause pauses(loop);
-    Outcomes outcomes;
-    ModuleSession session(SessionStateRef::Of(state), channel, tick, pauses, outcomes);
-    tick.OnTimer = [&] { session.Tick(); };
-    channel.Attach(&session);
-    session.ResendAfterSilence(7);
-    session.ReadAll();
+    SerialRun run(loop, channel);
+    const Outcomes& outcomes = run.outcomes;
+    run.session.ReadAll();
     RunToEnd(loop, outcomes);
-    channel.Attach(nullptr);
     Require(outcomes.chainsDone == 1, "the read ends once, and soon");
     if (outcomes.failure == Failure::None) {
       for (const auto& row : Catalogue()) {
@@ -231,17 +248,10 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   // One set.
   {
     const std::size_t before = module.Commands().size();
-    SessionState state;
-    LoopTimer tick(loop, 1000);
-    TimedPause pauses(loop);
-    Outcomes outcomes;
-    ModuleSession session(SessionStateRef::Of(state), channel, tick, pauses, outcomes);
-    tick.OnTimer = [&] { session.Tick(); };
-    channel.Attach(&session);
-    session.ResendAfterSilence(7);
-    Require(session.Set(written, value) == SetRefusal::None, "the set goes out");
+    SerialRun run(loop, channel);
+    const Outcomes& outcomes = run.outcomes;
+    Require(run.session.Set(written, value) == SetRefusal::None, "the set goes out");
     RunToEnd(loop, outcomes);
-    channel.Attach(nullptr);
     Require(outcomes.chainsDone == 1, "the write ends once, and soon");
     if (outcomes.failure == Failure::None) {
       Require(module.Held().at(written) == value, "a write that ends well is held by the module");

@@ -13,6 +13,8 @@ __metaclass__ = type
 import json
 import os
 
+from ansible.module_utils.six import string_types
+
 CLI_NAME = 'tovik-cli'
 
 # The JSON format these modules read (tovik-cli's "format" key).
@@ -47,6 +49,56 @@ EXIT_MEANINGS = {
     10: 'a module IP was refused before any set: another module or this host has it, or its mask makes it unusable',
     130: 'interrupted',
 }
+
+
+WORK_MODES = ['TCP_Server', 'TCP_Client', 'UDP', 'UDP_Server']
+
+UART_KEYS = ['baud', 'data_bits', 'stop_bits', 'parity']
+
+
+def number_text(value):
+    """1.0 -> '1', 1.5 -> '1.5': stop bits as tovik-cli's list writes them."""
+    if isinstance(value, float) and value.is_integer():
+        return str(int(value))
+    return str(value)
+
+
+def uart_text(module, uart):
+    """The uart option as tovik-cli's BAUD,DATA,STOP,PARITY."""
+    if isinstance(uart, string_types):
+        return uart
+    if isinstance(uart, dict):
+        missing = [k for k in UART_KEYS if uart.get(k) is None]
+        unknown = sorted(set(uart) - set(UART_KEYS))
+        if missing or unknown:
+            module.fail_json(msg='uart: an object with the keys baud, data_bits, stop_bits and parity%s%s' % (
+                '; missing: ' + ', '.join(missing) if missing else '',
+                '; unknown: ' + ', '.join(unknown) if unknown else ''))
+        return ','.join(number_text(uart[k]) for k in UART_KEYS)
+    module.fail_json(msg='uart: give BAUD,DATA,STOP,PARITY (like 115200,8,1,None) or an object with '
+                         'baud, data_bits, stop_bits and parity')
+
+
+def model_text(module, model):
+    """The model option as tovik-cli's --model takes it: a name (tovik-cli checks it)."""
+    if isinstance(model, dict):
+        model = model.get('name')
+    if isinstance(model, bool) or model is None:
+        module.fail_json(msg='model: give TCP_Server, TCP_Client, UDP or UDP_Server, or 0 to 3')
+    text = str(model).strip()
+    if text in ('0', '1', '2', '3'):
+        return WORK_MODES[int(text)]
+    return text
+
+
+def who(obj):
+    if 'serial' in obj:
+        return 'serial %s' % obj['serial']
+    return ' '.join(part for part in (obj.get('ip'), obj.get('mac')) if part)
+
+
+def shown(value):
+    return value if isinstance(value, string_types) else json.dumps(value, ensure_ascii=False, sort_keys=True)
 
 
 def find_cli(module):

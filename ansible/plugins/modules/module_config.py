@@ -229,16 +229,12 @@ cmd:
 import json
 
 from ansible.module_utils.basic import AnsibleModule
-from ansible.module_utils.six import string_types
 from ansible_collections.tovik.modules.plugins.module_utils.tovik_cli import (
-    COMMON_ARGUMENT_SPEC, check_format, common_options, find_cli, run_cli)
-
-WORK_MODES = ['TCP_Server', 'TCP_Client', 'UDP', 'UDP_Server']
+    COMMON_ARGUMENT_SPEC, check_format, common_options, find_cli, model_text, run_cli, shown,
+    uart_text, who)
 
 # The fields this module writes, in the order of tovik-cli's options.
 VALUE_FIELDS = ['model', 'gateway', 'mask', 'module_ip', 'dip', 'port', 'dport', 'dhcp', 'name', 'uart']
-
-UART_KEYS = ['baud', 'data_bits', 'stop_bits', 'parity']
 
 
 def argument_spec():
@@ -260,41 +256,6 @@ def argument_spec():
     )
     spec.update(COMMON_ARGUMENT_SPEC)
     return spec
-
-
-def number_text(value):
-    """1.0 -> '1', 1.5 -> '1.5': stop bits as tovik-cli's list writes them."""
-    if isinstance(value, float) and value.is_integer():
-        return str(int(value))
-    return str(value)
-
-
-def uart_text(module, uart):
-    """The uart option as tovik-cli's BAUD,DATA,STOP,PARITY."""
-    if isinstance(uart, string_types):
-        return uart
-    if isinstance(uart, dict):
-        missing = [k for k in UART_KEYS if uart.get(k) is None]
-        unknown = sorted(set(uart) - set(UART_KEYS))
-        if missing or unknown:
-            module.fail_json(msg='uart: an object with the keys baud, data_bits, stop_bits and parity%s%s' % (
-                '; missing: ' + ', '.join(missing) if missing else '',
-                '; unknown: ' + ', '.join(unknown) if unknown else ''))
-        return ','.join(number_text(uart[k]) for k in UART_KEYS)
-    module.fail_json(msg='uart: give BAUD,DATA,STOP,PARITY (like 115200,8,1,None) or an object with '
-                         'baud, data_bits, stop_bits and parity')
-
-
-def model_text(module, model):
-    """The model option as tovik-cli's --model takes it: a name (tovik-cli checks it)."""
-    if isinstance(model, dict):
-        model = model.get('name')
-    if isinstance(model, bool) or model is None:
-        module.fail_json(msg='model: give TCP_Server, TCP_Client, UDP or UDP_Server, or 0 to 3')
-    text = str(model).strip()
-    if text in ('0', '1', '2', '3'):
-        return WORK_MODES[int(text)]
-    return text
 
 
 def value_options(module):
@@ -380,16 +341,6 @@ def diff_text(fields, values):
     device name in Chinese stays readable), in the order tovik-cli lists the fields."""
     return ''.join('%s: %s\n' % (f, json.dumps(values.get(f), ensure_ascii=False, sort_keys=True))
                    for f in fields)
-
-
-def who(obj):
-    if 'serial' in obj:
-        return 'serial %s' % obj['serial']
-    return ' '.join(part for part in (obj.get('ip'), obj.get('mac')) if part)
-
-
-def shown(value):
-    return value if isinstance(value, string_types) else json.dumps(value, ensure_ascii=False, sort_keys=True)
 
 
 def failure_message(run, obj):

@@ -156,15 +156,11 @@ import os
 import tempfile
 
 from ansible.module_utils.basic import AnsibleModule
-from ansible.module_utils.six import string_types
 from ansible_collections.tovik.modules.plugins.module_utils.tovik_cli import (
-    COMMON_ARGUMENT_SPEC, check_format, common_options, find_cli, run_cli)
+    COMMON_ARGUMENT_SPEC, check_format, common_options, find_cli, model_text, run_cli, shown,
+    uart_text, who)
 
 VALUE_FIELDS = ['model', 'gateway', 'mask', 'module_ip', 'dip', 'port', 'dport', 'dhcp', 'name', 'uart']
-
-WORK_MODES = ['TCP_Server', 'TCP_Client', 'UDP', 'UDP_Server']
-
-UART_KEYS = ['baud', 'data_bits', 'stop_bits', 'parity']
 
 
 def argument_spec():
@@ -203,15 +199,9 @@ def option_text(module, field, value):
     if field == 'dhcp' and isinstance(value, bool):
         return 'on' if value else 'off'
     if field == 'model':
-        if isinstance(value, dict):
-            value = value.get('name')
-        if isinstance(value, int) and not isinstance(value, bool) and 0 <= value < len(WORK_MODES):
-            return WORK_MODES[value]
-    if field == 'uart' and isinstance(value, dict):
-        if sorted(value) != sorted(UART_KEYS):
-            module.fail_json(msg='values: uart: an object with the keys baud, data_bits, stop_bits and parity')
-        return ','.join(str(int(v)) if isinstance(v, float) and v.is_integer() else str(v)
-                        for v in (value[k] for k in UART_KEYS))
+        return model_text(module, value)
+    if field == 'uart':
+        return uart_text(module, value)
     if isinstance(value, (dict, list)):
         module.fail_json(msg='values: %s: not a value tovik-cli takes' % field)
     return str(value)
@@ -224,14 +214,6 @@ def shared_options(module, values):
             ', '.join(unknown), ', '.join(VALUE_FIELDS)))
     return ['--%s=%s' % (f.replace('_', '-'), option_text(module, f, values[f]))
             for f in VALUE_FIELDS if values.get(f) is not None]
-
-
-def who(obj):
-    return ' '.join(part for part in (obj.get('ip'), obj.get('mac')) if part)
-
-
-def shown(value):
-    return value if isinstance(value, string_types) else json.dumps(value, ensure_ascii=False, sort_keys=True)
 
 
 def module_result(obj, check_mode):

@@ -12,25 +12,15 @@
 #include "batch/Values.h"
 #include "platform/IniFile.h"
 #include "support/FormFixture.h"
+#include "support/InEnglish.h"
 #include "unit/config/Scratch.h"
 
 namespace tovik {
 namespace {
 
+using test::InEnglish;
 using test::ScratchFolder;
 using test::WriteBytes;
-
-// The texts in English for as long as it lives, whatever language the program starts in.
-class InEnglish {
- public:
-  InEnglish() : old_(CurrentLanguage()) { SetLanguage(Language::English); }
-  ~InEnglish() { SetLanguage(old_); }
-  InEnglish(const InEnglish&) = delete;
-  InEnglish& operator=(const InEnglish&) = delete;
-
- private:
-  Language old_;
-};
 
 std::string Refusal(const std::function<void()>& read) {
   try {

@@ -6,21 +6,12 @@
 #include "batch/Plan.h"
 #include "batch/PlanChecks.h"
 #include "batch/Values.h"
+#include "support/InEnglish.h"
 
 namespace tovik {
 namespace {
 
-// The texts in English for as long as it lives, whatever language the program starts in.
-class InEnglish {
- public:
-  InEnglish() : old_(CurrentLanguage()) { SetLanguage(Language::English); }
-  ~InEnglish() { SetLanguage(old_); }
-  InEnglish(const InEnglish&) = delete;
-  InEnglish& operator=(const InEnglish&) = delete;
-
- private:
-  Language old_;
-};
+using test::InEnglish;
 
 // The mac column is read as it stands (no field check judges it), so any bytes a module might send
 // as its address can go through a cell and back.
