@@ -8,6 +8,7 @@
 
 #include "app/Umain.h"
 #include "platform/Application.h"
+#include "platform/virtual/BenchPc.h"
 #include "platform/virtual/FakeHost.h"
 #include "platform/virtual/FakeNetwork.h"
 #include "platform/virtual/FakeSerialDevice.h"
@@ -17,7 +18,7 @@
 
 namespace tovik::fuzz {
 
-inline constexpr std::uint32_t kPcIp = Ip(198, 18, 0, 1);
+inline constexpr std::uint32_t kPcIp = kBenchPcIp;
 inline constexpr const char* kSelected = "4E:17:00:00:00:0A";
 inline constexpr const char* kOther = "4E:17:00:00:00:0B";
 
@@ -33,13 +34,7 @@ struct Bench {
 
   Bench() {
     MyClass = TMYCLASS();
-    host.hostName = "bench-pc";
-    host.names["bench-pc"] = {kPcIp};
-    host.firstLan = kPcIp;
-    host.adapters = {AdapterInfo{"eth0", "eth0", IpToText(kPcIp)}};
-    host.interfaces[kPcIp] = "eth0";
-    host.macs[kPcIp] = {0x02, 0x00, 0xc6, 0x12, 0x00, 0x01};
-    net.AddLocalAddress(kPcIp);
+    SetUpBenchPc(host, net);
     SetHost(&host);
     SetSockets(&net);
     auto device = std::make_unique<FakeSerialDevice>();

@@ -32,6 +32,7 @@
 #include "batch/WriteTask.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/HostFacts.h"
+#include "platform/virtual/BenchPc.h"
 #include "platform/virtual/FakeHost.h"
 #include "platform/virtual/FakeNetwork.h"
 #include "platform/virtual/RecordingDialogs.h"
@@ -43,8 +44,6 @@ namespace {
 
 using fuzz::Require;
 
-constexpr std::uint32_t kPcIp = Ip(198, 18, 0, 1);
-constexpr const char* kPcInterface = "veth-pc";
 constexpr const char* kNewPort = "4001";
 constexpr const char* kNewName = "Pump";
 constexpr const char* kNewIp = "198.18.1.77";
@@ -187,13 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   FakeHost host;
   FakeNetwork net(loop);
   RecordingDialogs dialogs;
-  host.hostName = "bench-pc";
-  host.names["bench-pc"] = {kPcIp};
-  host.firstLan = kPcIp;
-  host.adapters = {AdapterInfo{kPcInterface, kPcInterface, IpToText(kPcIp)}};
-  host.interfaces[kPcIp] = kPcInterface;
-  host.macs[kPcIp] = {0x02, 0x00, 0xc6, 0x12, 0x00, 0x01};
-  net.AddLocalAddress(kPcIp);
+  SetUpBenchPc(host, net);
   SetHost(&host);
   SetSockets(&net);
 

@@ -4,16 +4,6 @@
 
 namespace tovik {
 
-void FormFixture::SetUpBenchPc(FakeHost& host, FakeNetwork& net) {
-  host.hostName = "bench-pc";
-  host.names["bench-pc"] = {kPcIp};
-  host.firstLan = kPcIp;
-  host.adapters = {AdapterInfo{kPcInterface, kPcInterface, IpToText(kPcIp)}};
-  host.interfaces[kPcIp] = kPcInterface;
-  host.macs[kPcIp] = {0x02, 0x00, 0xc6, 0x12, 0x00, 0x01};
-  net.AddLocalAddress(kPcIp);
-}
-
 void FormFixture::SetUp() {
   MyClass = TMYCLASS();
   SetUpBenchPc(host, net);

@@ -12,6 +12,7 @@
 
 #include "app/Umain.h"
 #include "platform/Application.h"
+#include "platform/virtual/BenchPc.h"
 #include "platform/virtual/FakeHost.h"
 #include "platform/virtual/FakeNetwork.h"
 #include "platform/virtual/FakeSerialDevice.h"
@@ -29,16 +30,14 @@ struct FormFixture : ::testing::Test {
   FakeSerialDevice* serial = nullptr;  // owned by the form's ComPort
   std::unique_ptr<TFrmMain> form;
 
-  static constexpr std::uint32_t kPcIp = Ip(198, 18, 0, 1);  // host name "bench-pc" resolves to it
+  static constexpr std::uint32_t kPcIp = kBenchPcIp;  // host name "bench-pc" resolves to it
   static constexpr const char* kPcMac = "02:00:c6:12:00:01";
-  static constexpr const char* kPcInterface = "eth0";
+  static constexpr const char* kPcInterface = kBenchPcInterface;
 
   void SetUp() override;
   void TearDown() override;
   std::vector<std::string> Memo() const;  // MemoInfo lines
 
-  // Sets up `host` and `net` as the bench PC (SetUp does this before building the form).
-  static void SetUpBenchPc(FakeHost& host, FakeNetwork& net);
 };
 
 }  // namespace tovik

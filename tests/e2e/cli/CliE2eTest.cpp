@@ -21,6 +21,7 @@
 #include <sstream>
 #include <thread>
 
+#include "support/CliLab.h"
 #include "support/CliProcess.h"
 #include "support/ModuleParams.h"
 #include "support/Netns.h"
@@ -42,27 +43,7 @@ bool WriteAll(int fd, const std::string& bytes) {
   return write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
 }
 
-class CliE2eTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(std::filesystem::exists(CliPath())) << "build tovik-cli first: " << CliPath();
-    // Every write keeps a journal; the tests' go to a folder of their own, not the user's.
-    setenv("XDG_STATE_HOME", state_.File("").c_str(), 1);
-    try {
-      lab_ = std::make_unique<NetnsLab>();
-    } catch (const NetnsError& e) {
-      FAIL() << "cannot make the namespace lab: " << e.what();
-    }
-  }
-  CliRun Cli(const std::vector<std::string>& args) { return RunCliIn(lab_->PcNs(), args); }
-  std::unique_ptr<SimProcess> Sim(std::vector<std::string> args) {
-    args.insert(args.begin(), {"--iface", NetnsLab::kModIface});
-    return std::make_unique<SimProcess>(lab_->ModNs(), args);
-  }
-
-  TempDir state_;
-  std::unique_ptr<NetnsLab> lab_;
-};
+class CliE2eTest : public CliLabTest {};
 
 // The command line is the program a headless box and another platform need: no Qt library at all.
 TEST(CliProgramTest, LinksNoQtLibrary) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/CliLab.h"
 #include "support/CliProcess.h"
 #include "support/Netns.h"
 #include "support/SimProcess.h"
@@ -17,22 +18,7 @@
 namespace tovik::test {
 namespace {
 
-class LostAnswerE2eTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(std::filesystem::exists(CliPath())) << "build tovik-cli first: " << CliPath();
-    setenv("XDG_STATE_HOME", state_.File("").c_str(), 1);
-    try {
-      lab_ = std::make_unique<NetnsLab>();
-    } catch (const NetnsError& e) {
-      FAIL() << "cannot make the namespace lab: " << e.what();
-    }
-  }
-  CliRun Cli(const std::vector<std::string>& args) { return RunCliIn(lab_->PcNs(), args); }
-
-  TempDir state_;
-  std::unique_ptr<NetnsLab> lab_;
-};
+class LostAnswerE2eTest : public CliLabTest {};
 
 // How many of the command lines the simulator received on `channel` end with `command`.
 int Received(const SimProcess& sim, const std::string& channel, const std::string& command) {
@@ -50,9 +36,7 @@ int Received(const SimProcess& sim, const std::string& channel, const std::strin
 // The module restores its factory values and its OK is lost: the default is sent once more (the
 // module restores the same values again) and the read-back shows the factory values, status 0.
 TEST_F(LostAnswerE2eTest, ALostDefaultAnswerCostsOneResend) {
-  auto sim = std::make_unique<SimProcess>(
-      lab_->ModNs(), std::vector<std::string>{"--iface", NetnsLab::kModIface, "--module",
-                                              "198.18.1.10", "--lose-once", "DEFAULT"});
+  auto sim = Sim({"--module", "198.18.1.10", "--lose-once", "DEFAULT"});
   auto write = Cli({"write", "--all", "--name", "bench"});
   ASSERT_EQ(write.status, 0) << ShowRun(write);
 

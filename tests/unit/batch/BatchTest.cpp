@@ -49,7 +49,7 @@ std::string AddressOf(int i) {
 class Fleet {
  public:
   explicit Fleet(int count, int timeoutMs = 20000) {
-    FormFixture::SetUpBenchPc(host, net);
+    SetUpBenchPc(host, net);
     SetHost(&host);
     SetSockets(&net);
     for (int i = 0; i < count; ++i) {

@@ -41,7 +41,7 @@ bool IsSet(const std::string& command) {
 class Segment {
  public:
   Segment() {
-    FormFixture::SetUpBenchPc(host, net);
+    SetUpBenchPc(host, net);
     SetHost(&host);
     SetSockets(&net);
     Workbench::Hooks hooks;

@@ -88,7 +88,7 @@ struct SessionOnChannel {
 // every order. The socket layer and host facts are the process's: one bench at a time.
 struct Bench {
   Bench() {
-    FormFixture::SetUpBenchPc(host, net);
+    SetUpBenchPc(host, net);
     SetHost(&host);
     SetSockets(&net);
     moduleA.replyDelayMs = 5;

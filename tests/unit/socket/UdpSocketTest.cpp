@@ -34,7 +34,7 @@ struct UdpSocketTest : ::testing::Test {
   std::vector<Received> received;
 
   void SetUp() override {
-    FormFixture::SetUpBenchPc(host, net);
+    SetUpBenchPc(host, net);
     SetHost(&host);
     SetSockets(&net);
     sock = std::make_unique<TcmSocket>("MySocket", loop);

@@ -64,7 +64,7 @@ class WindowProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     MyClass = TMYCLASS();
-    FormFixture::SetUpBenchPc(host, net);
+    SetUpBenchPc(host, net);
     SetHost(&host);
     SetSockets(&net);
   }
