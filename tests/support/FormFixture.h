@@ -37,7 +37,6 @@ struct FormFixture : ::testing::Test {
   void SetUp() override;
   void TearDown() override;
   std::vector<std::string> Memo() const;  // MemoInfo lines
-
 };
 
 }  // namespace tovik
