@@ -11,6 +11,7 @@ namespace tovik {
 
 inline constexpr std::uint32_t kBenchPcIp = Ip(198, 18, 0, 1);
 inline constexpr const char* kBenchPcInterface = "eth0";
+inline constexpr const char* kBenchPcMac = "02:00:c6:12:00:01";  // as MacText writes it
 
 // Sets up `host` and `net` as the bench PC; the caller installs them as the process's.
 inline void SetUpBenchPc(FakeHost& host, FakeNetwork& net) {

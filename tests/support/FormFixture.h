@@ -31,7 +31,7 @@ struct FormFixture : ::testing::Test {
   std::unique_ptr<TFrmMain> form;
 
   static constexpr std::uint32_t kPcIp = kBenchPcIp;  // host name "bench-pc" resolves to it
-  static constexpr const char* kPcMac = "02:00:c6:12:00:01";
+  static constexpr const char* kPcMac = kBenchPcMac;
   static constexpr const char* kPcInterface = kBenchPcInterface;
 
   void SetUp() override;

@@ -4,8 +4,6 @@
 // with the module's own values, and the simulator's log shows what was asked how often.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
