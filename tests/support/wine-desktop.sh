@@ -39,8 +39,8 @@ wine_desktop_start() {
   local program=$3
   shift 3
   export WINEPREFIX="$WINE_DESKTOP_WORK/prefix" WINEDEBUG=-all WINEARCH=win64
-  # No Mono or Gecko: the prefix would ask to download them.
-  export WINEDLLOVERRIDES="mscoree,mshtml="
+  # No Mono or Gecko (the prefix would ask to download them), and no menu entries in the home.
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   local displayfd="$WINE_DESKTOP_WORK/display"
   Xvfb -displayfd 3 -screen 0 "${WINE_DESKTOP_SIZE}x24" -nolisten tcp 3>"$displayfd" \
     >"$WINE_DESKTOP_WORK/xvfb.log" 2>&1 &

@@ -329,13 +329,15 @@ TEST_F(PackageTest, BuildsValidInstallsAndRunsAsAPlainUser) {
       EXPECT_EQ(complete.Zsh("tovik-cli " + command + " --"), options);
       EXPECT_EQ(complete.Fish("tovik-cli " + command + " --"), options);
       // Each option offered is one the command takes (parsing stops before --help would run it).
+      // The forms with a value come first: an option that takes one would take a bare --help as
+      // its value, and the command would run (a search, a default) on this machine's network.
       EXPECT_EQ(OnHost({cli, command, "--help"}).status, 0);
       for (const auto& option : options) {
         if (option == "--help") continue;
         const auto run = OnHost({"bash", "-c",
-                                 "\"$1\" \"$2\" \"$3\" --help >/dev/null || "
                                  "\"$1\" \"$2\" \"$3\" 1 --help >/dev/null || "
-                                 "\"$1\" \"$2\" \"$3\" en --help >/dev/null",
+                                 "\"$1\" \"$2\" \"$3\" en --help >/dev/null || "
+                                 "\"$1\" \"$2\" \"$3\" --help >/dev/null",
                                  "-", cli, command, option});
         EXPECT_EQ(run.status, 0) << command << " " << option << "\n" << run.output;
       }

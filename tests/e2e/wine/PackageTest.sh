@@ -30,7 +30,7 @@ done
 # shellcheck source=../../support/wine-desktop.sh
 . "$source/tests/support/wine-desktop.sh"
 work=$(mktemp -d /tmp/tovik-wine-package-XXXXXX)
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 lab=""
 WINE_DESKTOP_NS=""
 cleanup() {
