@@ -36,7 +36,8 @@ class TempDir {
 
 // Starts tovik-cli inside namespace `ns`; `runner` goes before the program and its own runner
 // (setpriv, to run it as another user); `stdinFd`, when given, is its standard input (a
-// pseudo-terminal's, say). A process not finished is killed with the object.
+// pseudo-terminal's, say), else /dev/null: whatever the test run's own input is (a terminal, or
+// none at all), the program sees none. A process not finished is killed with the object.
 class CliProcess {
  public:
   CliProcess(const std::string& ns, const std::vector<std::string>& args,

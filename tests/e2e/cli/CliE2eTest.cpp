@@ -298,8 +298,9 @@ TEST_F(CliE2eTest, DefaultRestoresFactoryValuesAndReadsBack) {
 // operator's option writes both, a read goes on and names the IPs.
 TEST_F(CliE2eTest, AModuleAddressTwoIpsAnswerInIsNotWrittenUnlessAsked) {
   const std::string address = "4E:17:C6:12:01:0A";
+  // The second answers late, but well inside the grace the search gives a second answer.
   auto sim = Sim({"--module", "198.18.1.10=" + address, "--module", "198.18.1.11=" + address,
-                  "--delay", "150"});
+                  "--delay", "60"});
   for (const auto& args :
        std::vector<std::vector<std::string>>{{"write", "--ip", "198.18.1.11", "--name", "Shared"},
                                              {"write", "--mac", address, "--name", "Shared"},
@@ -1179,7 +1180,9 @@ TEST_F(CliE2eTest, InterruptedBatchReportsWhatEachModuleHolds) {
   for (const std::vector<std::string>& extra :
        {std::vector<std::string>{}, std::vector<std::string>{"--all-fields"}}) {
     SCOPED_TRACE(extra.empty() ? "only what differs" : "--all-fields");
-    auto sim = Sim({"--modules", "12@198.18.1.10"});
+    // Slow answers, so that no module can get through its sets and its read-back in the moment
+    // between the third set reaching the simulator and the signal reaching the program.
+    auto sim = Sim({"--modules", "12@198.18.1.10", "--delay", "40"});
     std::vector<std::string> args = {"write", "--all",   "--jobs", "4",      "--port",
                                      "4001",  "--dport", "4002",   "--name", "cut"};
     args.insert(args.end(), extra.begin(), extra.end());
@@ -1253,7 +1256,7 @@ TEST_F(CliE2eTest, InterruptedBatchReportsWhatEachModuleHolds) {
 // has its outcome.
 TEST_F(CliE2eTest, KilledBatchLeavesAJournalThatSaysWhatEachModuleGot) {
   // The first target answers slowly, so it is still being written when the others are done.
-  auto sim = Sim({"--module", "198.18.1.10", "--delay", "100", "--modules", "3@198.18.1.20"});
+  auto sim = Sim({"--module", "198.18.1.10", "--delay", "150", "--modules", "3@198.18.1.20"});
   TempDir dir;
   const std::string journal = dir.File("journal.jsonl");
   CliProcess run(lab_->PcNs(), {"write", "--ip", "198.18.1.10", "--ip", "198.18.1.20", "--ip",

@@ -50,11 +50,13 @@ CliProcess::CliProcess(const std::string& ns, const std::vector<std::string>& ar
   argv.insert(argv.end(), args.begin(), args.end());
   pid_ = fork();
   if (pid_ == 0) {
+    // The input first: where the run has none, fd 0 is free and would be taken by the next open.
+    const int in = stdinFd >= 0 ? stdinFd : open("/dev/null", O_RDONLY);
+    if (in != 0) dup2(in, 0);
     const int out = open(outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(out, 1);
     dup2(err, 2);
-    if (stdinFd >= 0) dup2(stdinFd, 0);
     std::vector<char*> raw;
     for (auto& a : argv) raw.push_back(a.data());
     raw.push_back(nullptr);
