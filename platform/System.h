@@ -52,7 +52,7 @@ std::unique_ptr<SingleInstance> GuardSingleInstance(const std::string& mutexName
 std::optional<Language> DesktopLanguage();
 
 // A command-line program's arguments in UTF-8, its program name first, with its standard output and
-// error made to carry UTF-8 bytes as they are.
+// error made to carry UTF-8 bytes as they are, and none of its three standard streams left closed.
 std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
 // While the object lives, the operator's request to stop (Ctrl+C, a termination signal, the

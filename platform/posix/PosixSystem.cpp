@@ -1,5 +1,9 @@
 // The parts of the system seam any POSIX system shares.
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 
 #include "platform/System.h"
@@ -31,8 +35,19 @@ std::optional<Language> DesktopLanguage() {
   return std::nullopt;
 }
 
-// The arguments are the bytes the shell handed over, UTF-8 on any current system.
+// The arguments are the bytes the shell handed over, UTF-8 on any current system. A standard
+// stream the program was started without is opened on /dev/null: the next file the program opens
+// would otherwise take its number, and the results or the progress would go into it (a journal, a
+// module's socket).
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    const int null = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (null >= 0 && null != fd) {
+      dup2(null, fd);
+      close(null);
+    }
+  }
   return std::vector<std::string>(argv, argv + argc);
 }
 

@@ -1321,6 +1321,34 @@ TEST_F(CliE2eTest, KilledBatchLeavesAJournalThatSaysWhatEachModuleGot) {
   }
 }
 
+// Started with its standard output or error closed (a cron line's `>&-`, a careless service
+// file), the program's next file would take that number: its progress would go into the journal,
+// its results into a module socket. Each stream closed in turn, the journal holds only its lines.
+TEST_F(CliE2eTest, ClosedStandardStreamsTakeNoFileOfTheProgram) {
+  auto sim = Sim({"--modules", "2@198.18.1.10"});
+  for (const char* closed : {"1", "2", "1 2"}) {
+    SCOPED_TRACE(closed);
+    TempDir dir;
+    const std::string journal = dir.File("journal.jsonl");
+    std::string redirections;
+    for (const char* fd = closed; *fd; ++fd) {
+      if (*fd != ' ') redirections += std::string(" ") + *fd + ">&-";
+    }
+    const auto r =
+        CliProcess(lab_->PcNs(), {"write", "--all", "--name", closed, "--journal", journal},
+                   {"sh", "-c", "exec \"$@\"" + redirections, "sh"})
+            .Finish();
+    EXPECT_EQ(r.status, 0) << ShowRun(r);
+    std::istringstream lines(ReadFile(journal));
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count) {
+      EXPECT_EQ(line.rfind("{\"time\":\"", 0), 0u) << line;
+    }
+    EXPECT_GE(count, 5);
+    for (const auto& m : sim->Dump()) EXPECT_EQ(m.params.at("NAME"), closed) << m.ip;
+  }
+}
+
 // A journal on a full disk (/dev/full fails every write with ENOSPC): the first line cannot be
 // written, so nothing is sent, for a write and for a factory default alike, with its own status.
 TEST_F(CliE2eTest, AJournalThatCannotBeWrittenSendsNothing) {
