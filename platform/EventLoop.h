@@ -1,7 +1,7 @@
 #pragma once
 // The event-loop interface the core runs on: one-shot timers, watches on readable file descriptors,
 // blocking pauses and the guarded dispatch of handlers. The Qt window runs it on Qt's loop
-// (platform/qt), the tests on a virtual clock (platform/virtual), so nothing in the core sleeps or
+// (app/gui/qt), the tests on a virtual clock (platform/virtual), so nothing in the core sleeps or
 // waits on real time by itself.
 
 #include <cstdint>

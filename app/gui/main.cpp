@@ -10,8 +10,8 @@
 #include "TovikVersion.h"
 #include "app/WindowProgram.h"
 #include "app/gui/MainWindow.h"
-#include "platform/qt/QtLoop.h"
-#include "platform/qt/widgets/QtDialogs.h"
+#include "app/gui/qt/QtDialogs.h"
+#include "app/gui/qt/QtLoop.h"
 
 using namespace tovik;
 

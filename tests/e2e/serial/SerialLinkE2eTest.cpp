@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "app/Umain.h"
+#include "app/gui/qt/QtLoop.h"
 #include "platform/Application.h"
 #include "platform/posix/TermiosSerialDevice.h"
-#include "platform/qt/QtLoop.h"
 #include "platform/virtual/RecordingDialogs.h"
 #include "support/Netns.h"
 #include "support/SimProcess.h"

@@ -22,9 +22,9 @@
 
 #include "app/Umain.h"
 #include "app/gui/MainWindow.h"
+#include "app/gui/qt/QtLoop.h"
 #include "platform/Application.h"
 #include "platform/HostFacts.h"
-#include "platform/qt/QtLoop.h"
 #include "platform/virtual/FakeSerialDevice.h"
 #include "platform/virtual/RecordingDialogs.h"
 #include "support/Netns.h"

@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <stdexcept>
 
-#include "platform/qt/QtLoop.h"
+#include "app/gui/qt/QtLoop.h"
 #include "support/qt/QtApp.h"
 
 namespace tovik {

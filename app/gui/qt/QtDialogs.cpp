@@ -1,4 +1,4 @@
-#include "platform/qt/widgets/QtDialogs.h"
+#include "app/gui/qt/QtDialogs.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "platform/qt/QtLoop.h"
+#include "app/gui/qt/QtLoop.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
