@@ -13,6 +13,8 @@
 #   wine_desktop_stop           ends the program, the wineserver and the display
 
 WINE_DESKTOP_SIZE=1024x768
+# No Mono or Gecko (the prefix would ask to download them), and no menu entries in the home.
+WINE_DESKTOP_DLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
 wine_desktop_in() {
   if [ -n "$WINE_DESKTOP_NS" ]; then
@@ -39,8 +41,7 @@ wine_desktop_start() {
   local program=$3
   shift 3
   export WINEPREFIX="$WINE_DESKTOP_WORK/prefix" WINEDEBUG=-all WINEARCH=win64
-  # No Mono or Gecko (the prefix would ask to download them), and no menu entries in the home.
-  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+  export WINEDLLOVERRIDES=$WINE_DESKTOP_DLLOVERRIDES
   local displayfd="$WINE_DESKTOP_WORK/display"
   Xvfb -displayfd 3 -screen 0 "${WINE_DESKTOP_SIZE}x24" -nolisten tcp 3>"$displayfd" \
     >"$WINE_DESKTOP_WORK/xvfb.log" 2>&1 &

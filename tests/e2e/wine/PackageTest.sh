@@ -30,7 +30,8 @@ done
 # shellcheck source=../../support/wine-desktop.sh
 . "$source/tests/support/wine-desktop.sh"
 work=$(mktemp -d /tmp/tovik-wine-package-XXXXXX)
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEARCH=win64
+export WINEDLLOVERRIDES=$WINE_DESKTOP_DLLOVERRIDES
 lab=""
 WINE_DESKTOP_NS=""
 cleanup() {
