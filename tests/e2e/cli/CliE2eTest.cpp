@@ -1326,14 +1326,12 @@ TEST_F(CliE2eTest, KilledBatchLeavesAJournalThatSaysWhatEachModuleGot) {
 // its results into a module socket. Each stream closed in turn, the journal holds only its lines.
 TEST_F(CliE2eTest, ClosedStandardStreamsTakeNoFileOfTheProgram) {
   auto sim = Sim({"--modules", "2@198.18.1.10"});
-  for (const char* closed : {"1", "2", "1 2"}) {
+  // Each run names the modules after the streams it closed.
+  for (const auto& [closed, redirections] :
+       {std::pair<std::string, std::string>{"1", " 1>&-"}, {"2", " 2>&-"}, {"1 2", " 1>&- 2>&-"}}) {
     SCOPED_TRACE(closed);
     TempDir dir;
     const std::string journal = dir.File("journal.jsonl");
-    std::string redirections;
-    for (const char* fd = closed; *fd; ++fd) {
-      if (*fd != ' ') redirections += std::string(" ") + *fd + ">&-";
-    }
     const auto r =
         CliProcess(lab_->PcNs(), {"write", "--all", "--name", closed, "--journal", journal},
                    {"sh", "-c", "exec \"$@\"" + redirections, "sh"})
