@@ -65,14 +65,17 @@ bool TFrmMain::TakeSearchReply(const Datagram& datagram) {
   return true;
 }
 
-// A warning already said in this search opens no second box; the answers that would have repeated
-// one are counted in the log as the count reaches 1, 10, 100, ..., so that a flood leaves a few
-// lines, not one each. (A box runs the loop: the count may have grown by more than one.)
+// Past the first few warning boxes about one address, a flood opens no more; the answers that would
+// have opened one are counted in the log as the count reaches 1, 10, 100, ..., so that a flood
+// leaves a few lines, not one each. (A box runs the loop: the count may have grown by more than
+// one.)
 void TFrmMain::NoteWarningsCounted() {
   const std::uint64_t now = searchIntake_->WarningsCounted();
   if (now < countedLogAt_) return;
   while (countedLogAt_ <= now && countedLogAt_ <= UINT64_MAX / 10) countedLogAt_ *= 10;
-  LogInfo(Text("search.warnings_counted", {{"count", std::to_string(now)}}));
+  LogInfo(Text("search.warnings_counted",
+               {{"count", std::to_string(now)},
+                {"shown", std::to_string(SearchIntake::kWindowWarningsPerAddress)}}));
 }
 
 void TFrmMain::MySocketReceive(TcmSocket*, int, std::uint16_t PeerPort, std::uint32_t PeerIP,

@@ -37,6 +37,20 @@ void ModuleTask::End() {
   if (onFinished) onFinished();
 }
 
+void ModuleTask::AfterLateAnswers(std::function<void()> then) {
+  PauseThen(bench_.UntilLateAnswersHeard(module_), [this, then = std::move(then)] {
+    if (auto shared = bench_.LateSharer(module_);
+        shared && result_.outcome.status != ExitStatus::SharedAddress) {
+      result_.outcome = *shared;
+      result_.values.reset();
+      result_.differences.clear();
+      for (auto& field : result_.fields) field.module.clear();
+      result_.wrote = false;
+    }
+    then();
+  });
+}
+
 bool ModuleTask::RecordIn(Journal* journal, JournalLine line) {
   if (!journal) return true;
   return journal->Write(line.Text("ip", module_.ip).Text("mac", module_.mac));
@@ -143,14 +157,14 @@ std::size_t Batch::InterruptedCount() const {
 ExitStatus Batch::Overall() const {
   if (halted_) return ExitStatus::JournalFailed;
   if (interrupted_) return ExitStatus::Interrupted;
+  ExitStatus worst = ExitStatus::Ok;
   for (const auto& r : results_) {
-    if (!r.outcome.Ok()) {
-      if (r.outcome.status != ExitStatus::Interrupted) return r.outcome.status;
-    } else if (!r.differences.empty()) {
-      return ExitStatus::Differs;
-    }
+    ExitStatus status = r.outcome.status;
+    if (status == ExitStatus::Interrupted) continue;
+    if (r.outcome.Ok() && !r.differences.empty()) status = ExitStatus::Differs;
+    if (Severity(status) > Severity(worst)) worst = status;
   }
-  return ExitStatus::Ok;
+  return worst;
 }
 
 }  // namespace tovik

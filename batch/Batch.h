@@ -46,6 +46,11 @@ class ModuleTask {
   void End();
   // Abandons what runs and ends as interrupted.
   void EndInterrupted();
+  // A second module in the address may answer a set or default later than the search listened:
+  // waits until the bench has listened long enough after the last one sent, fails the module when
+  // another IP answered there (what was read back is then not this module's alone), then runs
+  // `then`.
+  void AfterLateAnswers(std::function<void()> then);
   // Writes `line`, naming the module, to `journal` (none: nothing to keep); false when it failed.
   bool RecordIn(Journal* journal, JournalLine line);
   // The chain under way, if any.
@@ -95,9 +100,8 @@ class Batch {
   // A task's journal failed (ExitStatus::JournalFailed): no module more is begun, and those not
   // begun are reported so.
   bool Halted() const { return halted_; }
-  // JournalFailed when halted, Ok, Interrupted when stopped, else the status of the first module
-  // (in the targets' order) that did not end well (Differs for a write read back otherwise than
-  // asked).
+  // JournalFailed when halted, Interrupted when stopped, else the gravest status of its modules
+  // (see Severity; Differs for a module read back otherwise than asked), Ok when all ended well.
   ExitStatus Overall() const;
 
  private:

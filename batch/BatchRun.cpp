@@ -42,7 +42,51 @@ void MarkSharedAddress(Workbench& bench, const BatchRequest& request, ModuleResu
   }
 }
 
+// What each module found holds as its IP goes to `segment`; a module that gave none (silent, or an
+// answer that does not read) is noted as holding one unknown.
+void SurveyHeldIps(Workbench& bench, const std::vector<FoundModule>& found, int jobs,
+                   SegmentAddresses& segment, const std::function<bool()>& stopAsked) {
+  const auto held = SurveyField(bench, found, Param::IP, jobs, stopAsked);
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    if (held[i]) {
+      segment.Holds(found[i].index, found[i].mac, *held[i]);
+    } else {
+      segment.HoldsUnknown(found[i].index, found[i].mac);
+    }
+  }
+}
+
 }  // namespace
+
+std::vector<std::optional<std::string>> SurveyField(Workbench& bench,
+                                                    const std::vector<FoundModule>& modules,
+                                                    Param param, int jobs,
+                                                    const std::function<bool()>& stopAsked) {
+  struct Asking {
+    ModuleValues values;
+    Workbench::ChainPtr chain;
+  };
+  std::vector<Asking> asking(modules.size());
+  std::size_t next = 0, active = 0;
+  const std::size_t most = static_cast<std::size_t>(std::max(jobs, 1));
+  bench.RunUntil([&] {
+    if (stopAsked && stopAsked()) return true;
+    while (next < modules.size() && active < most) {
+      Asking& a = asking[next];
+      ++active;
+      a.chain = bench.StartQuery(modules[next++], param, a.values,
+                                 [&active](const Outcome&) { --active; });
+    }
+    return next == modules.size() && active == 0;
+  });
+  std::vector<std::optional<std::string>> answers;
+  for (auto& a : asking) {
+    a.chain.reset();
+    const auto& value = a.values[static_cast<std::size_t>(param)];
+    answers.push_back(value ? std::optional<std::string>(value->text) : std::nullopt);
+  }
+  return answers;
+}
 
 bool BatchReport::AnyNotFound() const {
   if (failed.status == ExitStatus::NoModule) return true;
@@ -75,13 +119,18 @@ BatchReport RunBatch(Workbench& bench, const BatchRequest& request, const BatchW
     if (results.empty()) {
       return FailedWhole({ExitStatus::NoModule, Message("cli.outcome.no_module_answered")});
     }
+    if (request.surveyHeldIps) {
+      SurveyHeldIps(bench, bench.Modules(), request.jobs, *request.surveyHeldIps, watch.stopAsked);
+    }
   }
 
   if (request.confirm) {
-    const auto found = std::count_if(results.begin(), results.end(),
-                                     [](const ModuleResult& r) { return r.outcome.Ok(); });
-    if (!request.confirm(static_cast<std::size_t>(found))) {
-      return FailedWhole({ExitStatus::Declined, Message("cli.outcome.declined")});
+    std::vector<FoundModule> touched;
+    for (const auto& r : results) {
+      if (r.outcome.Ok()) touched.push_back(r.module);
+    }
+    if (auto declined = request.confirm(bench, touched)) {
+      return FailedWhole({ExitStatus::Declined, *declined});
     }
   }
   if (watch.begun) watch.begun(results.size());

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/AddressChecks.h"
 #include "batch/Batch.h"
 #include "batch/ExitStatus.h"
 #include "batch/Targets.h"
@@ -39,11 +40,17 @@ struct BatchRequest {
   // The state of a module an interruption kept from being begun.
   WriteState notBegun = WriteState::None;
   FoundVet vet;
-  // Asked with the number of modules about to be worked on (those found); false ends the run with
-  // ExitStatus::Declined and nothing sent to a module.
-  std::function<bool(std::size_t modules)> confirm;
+  // Asked with the modules about to be worked on (those found; the bench may ask them more before
+  // anything is sent); a reason ends the run with ExitStatus::Declined and nothing sent to a
+  // module.
+  std::function<std::optional<Message>(Workbench& bench, const std::vector<FoundModule>& modules)>
+      confirm;
   // The search takes its whole time, also once every module named has answered.
   bool wholeSegment = false;
+  // A module IP may be set: before any module is worked on, every module found is asked which IP
+  // it holds (at most `jobs` at once), and the answers, or that a module gave none, go here. A dry
+  // run and a write then judge a new IP from the same facts, whichever modules they name.
+  SegmentAddresses* surveyHeldIps = nullptr;
 };
 
 // How a caller follows the run; every hook may be empty.
@@ -67,8 +74,8 @@ struct BatchReport {
   std::size_t good = 0;
   std::size_t interruptedCount = 0;  // modules a stop cut short or kept from being begun
   bool interrupted = false;
-  // Interrupted when stopped, else that of the first module (in the targets' order) that did not
-  // end well, else Ok; the failure's status when the run failed as a whole.
+  // Interrupted when stopped, else the gravest of the modules' statuses (see Severity), else Ok;
+  // the failure's status when the run failed as a whole.
   ExitStatus status = ExitStatus::Ok;
   // Whether some module was not found (where to look next is worth saying).
   bool AnyNotFound() const;
@@ -77,6 +84,13 @@ struct BatchReport {
 // After the named modules have answered, the search listens this long more, so that a second module
 // answering in the same module address is heard before anything is sent.
 inline constexpr int kSharedAddressGraceMs = 300;
+
+// Asks each of `modules` for one parameter, at most `jobs` at once: what each answered, in their
+// order, nothing for a module that gave no value that reads (or was not asked before `stopAsked`).
+std::vector<std::optional<std::string>> SurveyField(Workbench& bench,
+                                                    const std::vector<FoundModule>& modules,
+                                                    Param param, int jobs,
+                                                    const std::function<bool()>& stopAsked = {});
 
 BatchReport RunBatch(Workbench& bench, const BatchRequest& request, const BatchWatch& watch = {});
 

@@ -24,4 +24,40 @@ inline int Code(ExitStatus status) {
   return static_cast<int>(status);
 }
 
+// How grave a module's status is, for the status of a batch: the gravest of its modules', so that
+// the order in which the modules were named never changes it. A refusal that kept a module safe
+// from a clash outranks a failure to reach one, which outranks a module not found; any of them
+// outranks drift (a module that answered and holds something else), and drift outranks success.
+inline int Severity(ExitStatus status) {
+  switch (status) {
+    case ExitStatus::Ok:
+      return 0;
+    case ExitStatus::Differs:
+      return 1;
+    case ExitStatus::Declined:
+      return 2;
+    case ExitStatus::Usage:
+      return 3;
+    case ExitStatus::NoModule:
+      return 4;
+    case ExitStatus::NotAnswering:
+      return 5;
+    case ExitStatus::AdapterUnknown:
+      return 6;
+    case ExitStatus::PortInUse:
+      return 7;
+    case ExitStatus::SerialUnavailable:
+      return 8;
+    case ExitStatus::SharedAddress:
+      return 9;
+    case ExitStatus::AddressConflict:
+      return 10;
+    case ExitStatus::Interrupted:
+      return 11;
+    case ExitStatus::JournalFailed:
+      return 12;
+  }
+  return 5;
+}
+
 }  // namespace tovik

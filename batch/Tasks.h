@@ -59,18 +59,22 @@ class DefaultTask : public ModuleTask {
          [this](const Outcome& outcome) {
            result_.outcome = outcome;
            if (outcome.Ok()) result_.values = values_;
-           JournalLine line("outcome");
-           line.Text("state", outcome.Ok() ? "defaults restored" : "failed");
-           if (outcome.Ok()) {
-             line.Raw("values", JournalValues(values_));
-           } else {
-             line.Text("message", outcome.ForJson());
-           }
-           if (!RecordIn(journal_, std::move(line)) && result_.outcome.Ok()) {
-             result_.outcome = {ExitStatus::JournalFailed, journal_->Failure()};
-           }
-           End();
+           AfterLateAnswers([this] { RecordOutcome(); });
          });
+  }
+  void RecordOutcome() {
+    const Outcome& outcome = result_.outcome;
+    JournalLine line("outcome");
+    line.Text("state", outcome.Ok() ? "defaults restored" : "failed");
+    if (outcome.Ok()) {
+      line.Raw("values", JournalValues(values_));
+    } else {
+      line.Text("message", outcome.ForJson());
+    }
+    if (!RecordIn(journal_, std::move(line)) && result_.outcome.Ok()) {
+      result_.outcome = {ExitStatus::JournalFailed, journal_->Failure()};
+    }
+    End();
   }
   void Unrecorded() {
     result_.outcome = {ExitStatus::JournalFailed, journal_->Failure()};

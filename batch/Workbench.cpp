@@ -63,6 +63,8 @@ class Workbench::Run : public SessionEvents {
   std::function<void()> onFinished;
   // Names the module in the copied operator log when several run at once.
   std::string who;
+  // The module of the list this chain works on (none on the serial line).
+  std::optional<FoundModule> module;
   // Why no set (or factory default) may go out now; nullopt when one may.
   std::function<std::optional<Outcome>()> setRefusal;
   // Where the parameters whose set the module acknowledged are listed (may be null).
@@ -167,6 +169,9 @@ Outcome Workbench::OpenUdp(const std::string& adapter) {
     localIP = TcmSocket::get_ip_data(chosen->address.c_str(), 2);
   }
   udp_ = std::make_unique<UdpChannel>(loop_);
+  udp_->onStrayAnswer = [this](const std::string& address, std::uint32_t ip) {
+    NoteStrayAnswer(address, ip);
+  };
   if (!udp_->Open(localIP)) {
     return {ExitStatus::PortInUse,
             Message("cli.outcome.port_held",
@@ -294,6 +299,7 @@ class Workbench::Chain {
     if (link_)
       link_->onSecondIp = [this, module](std::uint32_t ip) { bench_.NoteSecondIp(module, ip); };
     run_->who = module.index >= 0 ? module.mac : std::string();
+    if (link_) run_->module = module;
     if (link_) link_->Attach(&run_->Session());
     if (bench.serial_) bench.serial_->Attach(&run_->Session());
     run_->onFinished = [this] { Finish(run_->Result()); };
@@ -406,13 +412,24 @@ Workbench::ChainPtr Workbench::StartReadAll(const FoundModule& module, ModuleVal
       std::move(done));
 }
 
+Workbench::ChainPtr Workbench::StartQuery(const FoundModule& module, Param param,
+                                          ModuleValues& values, ChainDone done) {
+  return StartChain(
+      module, &values,
+      [param](ModuleSession& session, Run&) {
+        session.Query(param);
+        return true;
+      },
+      std::move(done));
+}
+
 Outcome Workbench::ReadAll(const FoundModule& module, ModuleValues& values) {
   return Wait([&](ChainDone done) { return StartReadAll(module, values, std::move(done)); });
 }
 
 Workbench::ChainStart Workbench::SetStart(Param param, const ModuleValues& asked, bool chain) {
   return [this, param, &asked, chain](ModuleSession& session, Run& run) {
-    auto set = [&session, &run, &asked](Param p) {
+    auto set = [this, &session, &run, &asked](Param p) {
       if (auto refused = run.setRefusal ? run.setRefusal() : std::nullopt) {
         run.Fail(*refused);
         return;
@@ -429,6 +446,7 @@ Workbench::ChainStart Workbench::SetStart(Param param, const ModuleValues& asked
           return;
         }
       }
+      if (run.module) NoteSent(*run.module);
       if (session.Set(p, *argument) != SetRefusal::None) {
         run.Fail({ExitStatus::NotAnswering,
                   Message("cli.outcome.value_too_long", {{"field", RowOf(p).jsonKey}})});
@@ -504,12 +522,13 @@ Workbench::ChainPtr Workbench::StartDefault(const FoundModule& module, ModuleVal
                                             ChainDone done) {
   return StartChain(
       module, &values,
-      [](ModuleSession& session, Run& run) {
+      [this](ModuleSession& session, Run& run) {
         if (auto refused = run.setRefusal ? run.setRefusal() : std::nullopt) {
           run.Fail(*refused);
           return false;
         }
         run.onDefaultDone = [&session] { session.ReadAll(); };
+        if (run.module) NoteSent(*run.module);
         if (session.FactoryDefault() != SetRefusal::None) {
           run.Fail({ExitStatus::NotAnswering, Message("cli.outcome.address_too_long")});
           return false;
@@ -553,6 +572,46 @@ void Workbench::NoteSecondIp(const FoundModule& module, std::uint32_t ip) {
   Note(Text("cli.warning",
             {{"warning", Text("cli.shared_address.heard",
                               {{"mac", module.mac}, {"ip", module.ip}, {"other", text}})}}));
+}
+
+void Workbench::NoteSent(const FoundModule& module) {
+  auto& modules = sentTo_[module.address];
+  if (std::none_of(modules.begin(), modules.end(),
+                   [&](const FoundModule& m) { return KeyOf(m) == KeyOf(module); })) {
+    modules.push_back(module);
+  }
+  lastSentMs_[KeyOf(module)] = loop_.NowMs();
+}
+
+// Between chains no link hears the module's address; an answer there from an IP the module does not
+// answer from is a second module that took what was sent, however late it says so.
+void Workbench::NoteStrayAnswer(const std::string& address, std::uint32_t ip) {
+  const auto sent = sentTo_.find(address);
+  if (sent == sentTo_.end()) return;
+  for (const FoundModule& module : sent->second) {
+    const auto known = whereabouts_.find(KeyOf(module));
+    const std::vector<std::uint32_t> own = known != whereabouts_.end()
+                                               ? known->second.ips
+                                               : std::vector<std::uint32_t>{TextToIp(module.ip)};
+    if (std::find(own.begin(), own.end(), ip) == own.end()) NoteSecondIp(module, ip);
+  }
+}
+
+int Workbench::UntilLateAnswersHeard(const FoundModule& module) const {
+  const auto sent = lastSentMs_.find(KeyOf(module));
+  if (sent == lastSentMs_.end()) return 0;
+  return static_cast<int>(std::max<std::int64_t>(0, sent->second + kLateAnswerMs - loop_.NowMs()));
+}
+
+std::optional<Outcome> Workbench::LateSharer(const FoundModule& module) const {
+  if (allowShared_ || lastSentMs_.count(KeyOf(module)) == 0) return std::nullopt;
+  const auto heard = secondIps_.find(KeyOf(module));
+  if (heard == secondIps_.end()) return std::nullopt;
+  std::string ips;
+  for (const auto& ip : heard->second) ips += (ips.empty() ? "" : ", ") + ip;
+  return Outcome{ExitStatus::SharedAddress,
+                 Message("cli.outcome.shared_address_late",
+                         {{"mac", module.mac}, {"ip", module.ip}, {"ips", ips}})};
 }
 
 std::optional<Outcome> Workbench::SharedRefusal(const FoundModule& module) const {

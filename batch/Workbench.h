@@ -115,6 +115,8 @@ class Workbench {
   using ChainPtr = std::unique_ptr<Chain, ChainDeleter>;
   using ChainDone = std::function<void(const Outcome&)>;
   ChainPtr StartReadAll(const FoundModule& module, ModuleValues& values, ChainDone done);
+  // One parameter's query; its value lands in `values`.
+  ChainPtr StartQuery(const FoundModule& module, Param param, ModuleValues& values, ChainDone done);
   // `acknowledged` (optional) lists the parameters whose set the module acknowledged. `watch`
   // (optional) hears of each set just before its frame goes out, and of its answer; when
   // `beforeSet` returns a failure, the frame does not go out and the chain ends with it.
@@ -130,6 +132,16 @@ class Workbench {
   ChainPtr StartSet(const FoundModule& module, Param param, const ModuleValues& asked,
                     ChainDone done);
   ChainPtr StartDefault(const FoundModule& module, ModuleValues& values, ChainDone done);
+  // A second module in a module's address may answer later than the search listened: after the
+  // last set or factory default sent to a module, its address is listened to this long before its
+  // work is judged, and an answer there from another IP fails the module (see LateSharer).
+  static constexpr int kLateAnswerMs = 2000;
+  // How long, from now, until the answers to the module's last set have had kLateAnswerMs (0 when
+  // that time is past or nothing was sent).
+  int UntilLateAnswersHeard(const FoundModule& module) const;
+  // Another IP was heard answering in the module's address after a set or default went to it, and
+  // the operator did not allow shared addresses: the outcome that fails the module's work.
+  std::optional<Outcome> LateSharer(const FoundModule& module) const;
   // Runs the loop until `done` holds (it is checked after every event and every few ms).
   void RunUntil(const std::function<bool()>& done);
   EventLoop& Loop() { return loop_; }
@@ -167,6 +179,12 @@ class Workbench {
   bool allowShared_ = false;
   // Per module: the IPs heard answering in its address during its chains, other than its own.
   std::map<std::string, std::vector<std::string>> secondIps_;
+  // Per module address: the modules of the list a set or default went to, and when the last went.
+  std::map<std::string, std::vector<FoundModule>> sentTo_;
+  std::map<std::string, std::int64_t> lastSentMs_;
+  void NoteSent(const FoundModule& module);
+  // An answer in `address` from `ip` while no chain of its module runs.
+  void NoteStrayAnswer(const std::string& address, std::uint32_t ip);
   void NoteSecondIp(const FoundModule& module, std::uint32_t ip);
   // The outcome that ends a module's sets: another IP answered in its address.
   std::optional<Outcome> SharedRefusal(const FoundModule& module) const;

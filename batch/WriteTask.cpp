@@ -130,17 +130,12 @@ WriteTask::WriteTask(Workbench& bench, const FoundModule& module, const WriteJob
 }
 
 void WriteTask::Begin() {
-  if (job_.segment) {
-    job_.segment->Reading(+1);
-    reading_ = true;
-  }
   Step([this](auto done) { return bench_.StartReadAll(module_, held_, std::move(done)); },
        [this](const Outcome& outcome) { OnHeld(outcome); });
 }
 
 void WriteTask::Interrupt() {
   interrupted_ = true;
-  DoneReading();
   // A module that has had a set command is read back, so that the report says what it holds;
   // one that has had none is left as it was.
   if (!writing_) {
@@ -151,13 +146,7 @@ void WriteTask::Interrupt() {
   }
 }
 
-void WriteTask::DoneReading() {
-  if (reading_) job_.segment->Reading(-1);
-  reading_ = false;
-}
-
 void WriteTask::OnHeld(const Outcome& outcome) {
-  DoneReading();
   result_.outcome = outcome;
   if (!outcome.Ok()) {
     if (!job_.dryRun) RecordOutcome();
@@ -181,12 +170,6 @@ void WriteTask::OnHeld(const Outcome& outcome) {
 }
 
 void WriteTask::CheckThenSet() {
-  // A new module IP is checked once every module worked on beside this one has been read, so that
-  // what each of them holds is known.
-  const bool setsIp = std::find(pending_.begin(), pending_.end(), Param::IP) != pending_.end();
-  if (setsIp && job_.segment && !job_.segment->AllRead()) {
-    return PauseThen(kSettleMs, [this] { CheckThenSet(); });
-  }
   // A module IP that clashes is refused before any set, and a dry run says so too.
   if (auto refused = AddressRefusal()) {
     result_.outcome = {ExitStatus::AddressConflict, *refused};
@@ -223,13 +206,13 @@ void WriteTask::CheckThenSet() {
 }
 
 std::optional<Message> WriteTask::AddressRefusal() {
-  auto sets = [this](Param p) {
-    return std::find(result_.changes.begin(), result_.changes.end(), p) != result_.changes.end();
-  };
+  // The one-key chain sends every field, changed or not.
+  const auto& sent = job_.allFields ? AllOneKey() : result_.changes;
+  auto sets = [&sent](Param p) { return std::find(sent.begin(), sent.end(), p) != sent.end(); };
   const ModuleAddresses addresses{
       TextOf(asked_, Param::IP), TextOf(asked_, Param::Mask), TextOf(asked_, Param::Gateway),
       sets(Param::IP),           sets(Param::Mask),           sets(Param::Gateway)};
-  if (auto broken = MaskRuleBroken(addresses)) return broken;
+  if (auto broken = AddressRuleBroken(addresses)) return broken;
   if (!job_.segment || !addresses.setsIp) return std::nullopt;
   if (auto conflict = job_.segment->Conflict(module_.index, addresses.ip)) return conflict;
   job_.segment->Takes(module_.index, module_.mac, addresses.ip);
@@ -339,8 +322,10 @@ void WriteTask::SetsOver(const Outcome& failure) {
            result_.differences.clear();
            result_.wrote = false;
          }
-         RecordOutcome();
-         End();
+         AfterLateAnswers([this] {
+           RecordOutcome();
+           End();
+         });
        });
 }
 

@@ -24,8 +24,8 @@ struct WriteJob {
   bool allFields = false;
   Journal* journal = nullptr;  // where each module's write is recorded; none for a dry run
   // What the run knows of the segment's addresses, against which a module IP is checked (null: a
-  // serial line, or the operator lets segment conflicts through). Each module adds what it holds
-  // and what it is given.
+  // serial line, or the operator lets segment conflicts through): what every module found holds is
+  // in it before the first module is begun, and each module adds what it is given.
   SegmentAddresses* segment = nullptr;
   Settings For(const FoundModule& module) const;
 };
@@ -40,8 +40,6 @@ class WriteTask : public ModuleTask {
   void OnHeld(const Outcome& outcome);
   // The address checks, then the sets (or the dry run's report).
   void CheckThenSet();
-  // This module's read is over (done, failed or interrupted).
-  void DoneReading();
   // Why the module's new address must not be set, if it must not.
   std::optional<Message> AddressRefusal();
   void StartSets();
@@ -62,7 +60,6 @@ class WriteTask : public ModuleTask {
   std::vector<Param> pending_;
   std::set<Param> judged_, sent_, refused_;
   bool writing_ = false;
-  bool reading_ = false;  // counted among the segment's modules being read
 };
 
 }  // namespace tovik

@@ -23,6 +23,7 @@ class ProgressView {
   void Finished(std::size_t position, const ModuleResult& r, const std::string& who) {
     ++done_;
     if (!r.interrupted && (!r.outcome.Ok() || !r.differences.empty())) ++failed_;
+    if (!r.interrupted && r.outcome.Ok() && !r.differences.empty()) ++differ_;
     if (r.seconds > slowest_) slowest_ = r.seconds, slowestWho_ = who;
     // --quiet and a terminal's one updating line drop progress, never the reason of a failure.
     if (r.outcome.Ok() && !r.interrupted && (quiet_ || terminal_)) return;
@@ -84,6 +85,12 @@ class ProgressView {
                                        {"good", std::to_string(good)},
                                        {"failed", std::to_string(total_ - good - cut)},
                                        {"interrupted", std::to_string(cut)}}) +
+                             // Drift and errors are told apart: a script's status says only the
+                             // gravest.
+                             (differ_ > 0 ? Text("cli.batch.summary_split",
+                                                 {{"differ", std::to_string(differ_)},
+                                                  {"errors", std::to_string(failed_ - differ_)}})
+                                          : "") +
                              (interrupted && !cut ? Text("cli.batch.interrupted") : "");
     std::fprintf(stderr, "%s\n", line.c_str());
     std::fflush(stderr);
@@ -91,7 +98,7 @@ class ProgressView {
 
  private:
   const char* verb_;
-  std::size_t total_, done_ = 0, failed_ = 0;
+  std::size_t total_, done_ = 0, failed_ = 0, differ_ = 0;
   bool quiet_, terminal_;
   double slowest_ = 0;
   std::string slowestWho_, shown_;
@@ -114,6 +121,7 @@ int RunBatch(const char* verb, const CommonOptions& common, const Targets& targe
   request.vet = options.vet;
   request.confirm = options.confirm;
   request.wholeSegment = options.wholeSegment;
+  request.surveyHeldIps = options.surveyHeldIps;
   request.sets = options.sets;
   request.writeSharedAddress = options.writeSharedAddress;
 

@@ -22,19 +22,21 @@ struct BatchOptions {
   bool printAsDone = false;
   // What --csv prints at the end: the values (read), or what differs (verify).
   bool csvDifferences = false;
-  // Asked before any module is worked on, with how many will be (see BatchRequest::confirm).
-  std::function<bool(std::size_t modules)> confirm = {};
+  // Asked before any module is worked on, with those that will be (see BatchRequest::confirm).
+  decltype(BatchRequest::confirm) confirm = {};
   // The search listens its whole time even once every module named has answered: the write needs
   // to know the whole segment (a new module IP is checked against it).
   bool wholeSegment = false;
+  // Every module found is asked which IP it holds before any is worked on (see BatchRequest).
+  SegmentAddresses* surveyHeldIps = nullptr;
   // The task sends sets (see BatchRequest).
   bool sets = false;
   bool writeSharedAddress = false;
 };
 
 // Runs the batch with the common options, at most `common.jobs` modules at once. Prints the results
-// and returns the exit status: 130 when interrupted, else that of the first module (in the
-// targets' order) that did not end well, else 0.
+// and returns the exit status: 130 when interrupted, else the gravest of the modules' statuses
+// (whatever their order), else 0.
 int RunBatch(const char* verb, const CommonOptions& common, const Targets& targets,
              const TaskFactory& make, const BatchOptions& options = {});
 

@@ -1,11 +1,11 @@
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 
 #include "batch/Tasks.h"
 #include "cli/BatchView.h"
 #include "cli/Commands.h"
+#include "platform/Escape.h"
+#include "platform/System.h"
 
 namespace tovik::cli {
 
@@ -19,27 +19,40 @@ bool SaysYes(std::string answer) {
   return answer == "y" || answer == "yes" || answer == Text("cli.default.yes_word");
 }
 
+// One line per module the default would reach: its address, where it answers, its name.
+std::string ModuleLines(Workbench& bench, const std::vector<FoundModule>& modules, int jobs) {
+  const auto names = SurveyField(bench, modules, Param::Name, jobs);
+  std::string lines;
+  for (std::size_t i = 0; i < modules.size(); ++i) {
+    lines += "  " + EscapeControls(modules[i].mac) + "  " + modules[i].ip + "  " +
+             (names[i] ? EscapeControls(*names[i]) : Text("cli.default.name_unknown")) + "\n";
+  }
+  return lines;
+}
+
 // A factory default loses every setting of a module: over more than one, an operator at a terminal
-// is asked first. A script (standard input no terminal) or --yes goes on; either way the number of
-// modules is said.
-bool ConfirmDefaults(std::size_t modules, bool yes, bool quiet) {
-  const std::string count = std::to_string(modules);
-  if (modules > 1 && !yes && isatty(STDIN_FILENO) == 1) {
-    std::fprintf(stderr, "tovik-cli: %s ", Text("cli.default.ask", {{"count", count}}).c_str());
-    std::fflush(stderr);
-    char line[256];
-    const bool answered = std::fgets(line, sizeof line, stdin) != nullptr;
-    if (!answered) std::fputs("\n", stderr);
-    return answered && SaysYes(line);
+// is asked first, with the modules listed. Where nobody can answer (a script, a scheduled task),
+// only --yes lets it go on. The number of modules is said either way.
+std::optional<Message> ConfirmDefaults(Workbench& bench, const std::vector<FoundModule>& modules,
+                                       bool yes, const CommonOptions& common) {
+  const std::string count = std::to_string(modules.size());
+  if (modules.size() > 1 && !yes) {
+    if (!OperatorAtTerminal()) return Message("cli.default.nobody_to_ask", {{"count", count}});
+    std::fprintf(stderr, "tovik-cli: %s\n%s",
+                 Text("cli.default.listing", {{"count", count}}).c_str(),
+                 ModuleLines(bench, modules, common.jobs).c_str());
+    const auto answer = AskOperator("tovik-cli: " + Text("cli.default.ask", {{"count", count}}));
+    if (answer && SaysYes(*answer)) return std::nullopt;
+    return Message("cli.outcome.declined");
   }
-  if (!quiet && modules > 0) {
-    std::fprintf(
-        stderr, "tovik-cli: %s\n",
-        Text(modules == 1 ? "cli.default.touches_one" : "cli.default.touches", {{"count", count}})
-            .c_str());
+  if (!common.quiet && !modules.empty()) {
+    std::fprintf(stderr, "tovik-cli: %s\n",
+                 Text(modules.size() == 1 ? "cli.default.touches_one" : "cli.default.touches",
+                      {{"count", count}})
+                     .c_str());
     std::fflush(stderr);
   }
-  return true;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -69,8 +82,8 @@ int DefaultCommand::Run() {
   BatchOptions options;
   options.sets = true;
   options.writeSharedAddress = writeSharedAddress_;
-  options.confirm = [this](std::size_t modules) {
-    return ConfirmDefaults(modules, yes_, common_.quiet);
+  options.confirm = [this](Workbench& bench, const std::vector<FoundModule>& modules) {
+    return ConfirmDefaults(bench, modules, yes_, common_);
   };
   return RunBatch(
       "cli.verb.defaults", common_, targets_,

@@ -166,7 +166,8 @@ int WriteCommand::Run() {
     for (const auto& adapter : AdaptersWithAddress()) segment_.Pc(adapter.name, adapter.address);
     job_.segment = &segment_;
   }
-  // A new module IP is checked against every module that answers, not only those named.
+  // A new module IP is checked against every module that answers, not only those named, and
+  // against what each of them holds, asked before any module is worked on.
   const bool wholeSegment = job_.segment && GivesModuleIp();
   return RunBatch(
       "cli.verb.writing", common_, targets_,
@@ -187,6 +188,7 @@ int WriteCommand::Run() {
        // A write's record is on screen as soon as each module is done, as it is in the journal.
        .printAsDone = true,
        .wholeSegment = wholeSegment,
+       .surveyHeldIps = wholeSegment ? &segment_ : nullptr,
        .sets = true,
        .writeSharedAddress = writeSharedAddress_});
 }

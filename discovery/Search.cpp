@@ -19,17 +19,27 @@ void SearchIntake::Start() {
   ignored_ = 0;
   listFull_ = false;
   said_.clear();
+  boxes_.clear();
   warningsCounted_ = 0;
 }
 
-WarnShared SearchIntake::OnceEach(bool& counted) {
-  return [this, &counted](const SharedAddressWarning& warning) {
-    if (said_.insert(warning.about).second) {
+WarnShared SearchIntake::Warner(bool& counted) {
+  auto countOnce = [this, &counted] {
+    if (counted) return;
+    counted = true;
+    ++warningsCounted_;
+  };
+  if (listing_ == SearchListing::EveryDatagram) {
+    return [this, countOnce](const SharedAddressWarning& warning) {
+      int& said = boxes_[warning.about];
+      if (said >= kWindowWarningsPerAddress) return countOnce();
+      ++said;
       warn_(warning.text());
-    } else if (!counted) {
-      counted = true;
-      ++warningsCounted_;
-    }
+    };
+  }
+  return [this, countOnce](const SharedAddressWarning& warning) {
+    if (said_.insert(warning.about).second) return warn_(warning.text());
+    countOnce();
   };
 }
 
@@ -51,13 +61,13 @@ std::optional<std::string> SearchIntake::Take(const Datagram& datagram) {
   }
   // A warning box runs the loop: the flag lives in this call, whatever arrives meanwhile.
   bool counted = false;
-  return table_->AddModule(datagram.ip, datagram.port, address, OnceEach(counted));
+  return table_->AddModule(datagram.ip, datagram.port, address, Warner(counted));
 }
 
 std::optional<std::string> SearchIntake::TakeIntoList(const Datagram& datagram,
                                                       const std::string& address) {
   bool counted = false;
-  switch (list_->Add(datagram.ip, datagram.port, address, OnceEach(counted))) {
+  switch (list_->Add(datagram.ip, datagram.port, address, Warner(counted))) {
     case ModuleList::Added::New:
       return IpToText(datagram.ip) + ":" + address;
     case ModuleList::Added::Full:

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -57,15 +58,19 @@ class SearchIntake {
   std::optional<std::string> Take(const Datagram& datagram);
   // Datagrams a ModuleAnswers search did not list because they were no module's answer.
   std::uint64_t Ignored() const { return ignored_; }
-  // Answers whose shared-address warnings were all said already in this search: a warning is
-  // said once per IP or module address it is about, the answers that would repeat it are counted.
+  // Answers whose shared-address warnings were not said. The command line says a warning once per
+  // IP or module address it is about and counts the answers that would repeat it. The window says
+  // every warning its design draws (a segment's real duplicates, each pair in its own box), up to
+  // kWindowWarningsPerAddress about one IP or module address in one search, and counts the answers
+  // past them: only a flood is cut.
   std::uint64_t WarningsCounted() const { return warningsCounted_; }
+  static constexpr int kWindowWarningsPerAddress = 8;
 
  private:
   static bool IsModuleAnswer(const Datagram& datagram);
   std::optional<std::string> TakeIntoList(const Datagram& datagram, const std::string& address);
-  // The warn of one answer: says what was not said yet, counts the answer once otherwise.
-  WarnShared OnceEach(bool& counted);
+  // The warn of one answer: says what may be said, counts the answer once otherwise.
+  WarnShared Warner(bool& counted);
 
   ModuleTable* table_ = nullptr;
   ModuleList* list_ = nullptr;
@@ -74,6 +79,8 @@ class SearchIntake {
   Warn warn_;
   std::uint64_t ignored_ = 0;
   std::unordered_set<std::string> said_;
+  std::unordered_map<std::string, int>
+      boxes_;  // the window's warnings said, by what they are about
   std::uint64_t warningsCounted_ = 0;
 };
 

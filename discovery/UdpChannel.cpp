@@ -137,8 +137,11 @@ bool UdpChannel::DeliverToLinks(const Datagram& datagram) {
   if (!datagram.WellFormed()) return false;
   const std::string address = datagram.ModuleAddress();
   auto [first, last] = links_.equal_range(address);
-  if (first == last) return static_cast<bool>(searchSink_);
   const std::string reply = datagram.ReplyText();
+  if (first == last) {
+    if (onStrayAnswer && reply.rfind('<', 0) != 0) onStrayAnswer(address, datagram.ip);
+    return static_cast<bool>(searchSink_);
+  }
   // A handler may end a session and its link; the others still get their copy. Another host
   // answering in the module's name is none of them.
   std::vector<Link*> targets, others;

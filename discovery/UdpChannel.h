@@ -110,6 +110,11 @@ class UdpChannel {
   // One datagram as the socket received it (the socket's receive event).
   void Receive(std::uint32_t ip, std::uint16_t port, const char* data, int length);
 
+  // A module's answer (a well-formed envelope whose reply is no PC's frame) in an address no link
+  // takes now: a late answer to a chain that has ended, or a second module in a worked module's
+  // address answering after its commands.
+  std::function<void(const std::string& moduleAddress, std::uint32_t ip)> onStrayAnswer;
+
   // Datagrams that reached no session and no search (a malformed one counts even while a search
   // looks at it).
   std::uint64_t Unrouted() const { return unrouted_; }

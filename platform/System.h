@@ -55,6 +55,13 @@ std::optional<Language> DesktopLanguage();
 // error made to carry UTF-8 bytes as they are, and none of its three standard streams left closed.
 std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
+// An operator at an interactive terminal on the program's standard input: `question` goes to the
+// standard error and the line typed in answer comes back. Nothing when nobody can answer there
+// (standard input a file, a pipe or the null device; no console) or the input ended unanswered.
+std::optional<std::string> AskOperator(const std::string& question);
+// Whether AskOperator has someone to ask.
+bool OperatorAtTerminal();
+
 // While the object lives, the operator's request to stop (Ctrl+C, a termination signal, the
 // console closing) is noted instead of ending the program; a second request ends it at once.
 class StopRequests {

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 
 #include "platform/System.h"
 #include "platform/TextSystem.h"
@@ -49,6 +50,22 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
     }
   }
   return std::vector<std::string>(argv, argv + argc);
+}
+
+bool OperatorAtTerminal() {
+  return isatty(STDIN_FILENO) == 1;
+}
+
+std::optional<std::string> AskOperator(const std::string& question) {
+  if (!OperatorAtTerminal()) return std::nullopt;
+  std::fprintf(stderr, "%s ", question.c_str());
+  std::fflush(stderr);
+  char line[256];
+  if (std::fgets(line, sizeof line, stdin) == nullptr) {
+    std::fputs("\n", stderr);
+    return std::nullopt;
+  }
+  return std::string(line);
 }
 
 namespace {

@@ -69,6 +69,28 @@ std::vector<std::string> CommandLineArguments(int, char**) {
   return args;
 }
 
+// isatty holds for NUL as for a console (both are character devices): only a handle the console
+// API takes is someone at a keyboard. The answer is read as the console's UTF-16, then narrowed.
+bool OperatorAtTerminal() {
+  DWORD mode = 0;
+  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  return input != INVALID_HANDLE_VALUE && input != nullptr &&
+         GetFileType(input) == FILE_TYPE_CHAR && GetConsoleMode(input, &mode) != 0;
+}
+
+std::optional<std::string> AskOperator(const std::string& question) {
+  if (!OperatorAtTerminal()) return std::nullopt;
+  std::fprintf(stderr, "%s ", question.c_str());
+  std::fflush(stderr);
+  wchar_t line[256];
+  DWORD read = 0;
+  if (!ReadConsoleW(GetStdHandle(STD_INPUT_HANDLE), line, 255, &read, nullptr) || read == 0) {
+    std::fputs("\n", stderr);
+    return std::nullopt;
+  }
+  return Narrow(std::wstring(line, read));
+}
+
 namespace {
 
 volatile std::sig_atomic_t gSignal = 0;

@@ -19,12 +19,15 @@ description:
   - Each module is read, only the fields whose value differs are set (each by its own set command),
     and the module is read back and compared. A module that holds every value gets no set command,
     so a second run changes nothing.
-  - A module IP is checked before it is set, against what the run's search and reads know. It is
-    refused, and nothing is sent to that module, when another module on the segment answers from
-    it, holds it or is given it, when it is this host's own address, when it is 0.0.0.0 or the
-    network or broadcast address of the module's mask, when a gateway given lies outside the
-    module's subnet (a gateway of 0.0.0.0 means none), or when a mask given has gaps between its
-    ones. I(allow_segment_conflict) lets the segment's conflicts through, never the mask's rules.
+  - A module IP is checked before it is set, against what the run's search knows and what every
+    module found says it holds. It is refused, and nothing is sent to that module, when another
+    module on the segment answers from it, holds it or is given it (or did not say what it holds),
+    when it is this host's own address, when it is 0.0.0.0, loopback, multicast, reserved or
+    255.255.255.255, or the network or broadcast address of the module's mask. Whenever a write
+    sets the module IP, mask or gateway, the three the module will hold are judged: a mask with
+    gaps or of /0, /31 or /32, and a gateway of 0.0.0.0, outside the subnet, equal to the module IP
+    or the subnet's network or broadcast address are refused too. I(allow_segment_conflict) lets
+    the segment's conflicts through, never the address rules.
   - Results are returned per module, typed as C(tovik-cli --json) prints them. The task fails when
     a module failed, naming only those modules; the others are written all the same and reported
     in I(modules).
@@ -58,7 +61,7 @@ options:
   allow_segment_conflict:
     description:
       - Set a module IP even where another module of the segment, or this host, answers from or
-        holds it (C(tovik-cli --allow-segment-conflict)). The rules of the mask still hold.
+        holds it (C(tovik-cli --allow-segment-conflict)). The address rules still hold.
     type: bool
     default: false
 extends_documentation_fragment:

@@ -951,7 +951,8 @@ TEST_F(CliE2eTest, OneModuleIpForSeveralModulesIsRefusedWithNothingSent) {
 // unusable is refused (status 10) with nothing set on that module; a dry run says so too. A plan's
 // other modules are written.
 TEST_F(CliE2eTest, AddressConflictsAreRefusedBeforeAnySet) {
-  auto sim = Sim({"--modules", "2@198.18.1.10"});  // 4E:17:C6:12:01:0A at .10, ...:0B at .11
+  // 4E:17:C6:12:01:0A at .10, ...:0B at .11, their gateway in their subnet.
+  auto sim = Sim({"--set", "GATEWAY=198.18.1.1", "--modules", "2@198.18.1.10"});
   TempDir dir;
   std::ofstream(dir.File("plan.csv")) << "mac,module_ip,port\n4E:17:C6:12:01:0A,198.18.1.11,4001\n"
                                       << "4E:17:C6:12:01:0B,198.18.1.61,4002\n";
@@ -985,6 +986,113 @@ TEST_F(CliE2eTest, AddressConflictsAreRefusedBeforeAnySet) {
   EXPECT_EQ(ModuleAt(dump, "198.18.1.10").params.at("PORT"), "8080") << "the refused module";
   EXPECT_EQ(ModuleAt(dump, "198.18.1.11").params.at("IP"), "198.18.1.61");
   EXPECT_EQ(ModuleAt(dump, "198.18.1.11").params.at("PORT"), "4002");
+}
+
+// Addresses no module can live with are refused (status 10, nothing sent), the rule named; the
+// module's held gateway is judged beside a new IP as a given one would be.
+TEST_F(CliE2eTest, AddressesNoModuleCanLiveWithAreRefused) {
+  auto sim = Sim({"--module", "198.18.1.10"});  // mask 255.255.255.0, gateway 192.168.1.1 held
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--module-ip", "255.255.255.255", "--mask", "255.255.255.255"},
+       "mask 255.255.255.255 (/32) leaves no subnet"},
+      {{"--module-ip", "127.0.0.1", "--dry-run"}, "is a loopback address"},
+      {{"--module-ip", "224.0.0.1", "--dry-run"}, "is a multicast address"},
+      {{"--module-ip", "240.0.0.1", "--dry-run"}, "is a reserved address"},
+      {{"--mask", "0.0.0.0", "--dry-run"}, "mask 0.0.0.0 (/0) leaves no subnet"},
+      {{"--module-ip", "198.18.1.77"},
+       "gateway 192.168.1.1 is outside the module's subnet 198.18.1.0/24"},
+      {{"--module-ip", "198.18.1.77", "--gateway", "198.18.1.77"}, "is the module's own IP"},
+      {{"--module-ip", "198.18.1.77", "--gateway", "198.18.1.0"}, "is the network address"},
+      {{"--module-ip", "198.18.1.77", "--gateway", "198.18.1.255", "--dry-run"},
+       "is the broadcast address of the module's subnet"},
+      {{"--module-ip", "198.18.1.77", "--gateway", "0.0.0.0"}, "gateway 0.0.0.0 means none"},
+  };
+  for (const auto& [options, message] : cases) {
+    std::vector<std::string> args = {"write", "--ip", "198.18.1.10"};
+    args.insert(args.end(), options.begin(), options.end());
+    auto r = Cli(args);
+    EXPECT_EQ(r.status, 10) << message << "\n" << ShowRun(r);
+    EXPECT_TRUE(Has(r.err + r.out, message)) << message << "\n" << ShowRun(r);
+  }
+  EXPECT_EQ(SetCount(*sim), 0) << "a refused address was sent";
+  auto r = Cli(
+      {"write", "--ip", "198.18.1.10", "--module-ip", "198.18.1.77", "--gateway", "198.18.1.1"});
+  EXPECT_EQ(r.status, 0) << ShowRun(r);
+  EXPECT_EQ(sim->Dump().at(0).params.at("IP"), "198.18.1.77");
+}
+
+// A module that holds an IP it does not answer from yet (its new IP takes effect at restart) is
+// asked what it holds before any IP is set, whether or not the write names it and however many run
+// at once: the dry run and the write refuse alike.
+TEST_F(CliE2eTest, AnIpHeldByAModuleNotNamedIsRefusedByDryRunAndWriteAlike) {
+  auto sim = Sim({"--set", "GATEWAY=198.18.2.254", "--modules", "11@198.18.2.1", "--module",
+                  "198.18.2.12", "--set", "IP=198.18.2.200", "--modules", "6@198.18.2.13"});
+  TempDir dir;
+  std::ofstream(dir.File("p.csv")) << "mac,module_ip,name\n4E:17:C6:12:02:01,198.18.2.200,a\n"
+                                   << "4E:17:C6:12:02:02,,b\n";
+  const std::string held = "module_ip 198.18.2.200: module 4E:17:C6:12:02:0C holds it";
+  const std::vector<std::vector<std::string>> runs = {
+      {"write", "--plan", dir.File("p.csv"), "--dry-run"},
+      {"write", "--plan", dir.File("p.csv"), "--jobs", "16"},
+      {"write", "--plan", dir.File("p.csv"), "--jobs", "1"},
+      {"write", "--mac", "4E:17:C6:12:02:01", "--module-ip", "198.18.2.200"},
+  };
+  for (const auto& args : runs) {
+    auto r = Cli(args);
+    EXPECT_EQ(r.status, 10) << ShowRun(r);
+    EXPECT_TRUE(Has(r.err + r.out, held)) << ShowRun(r);
+  }
+  const auto dump = sim->Dump();
+  EXPECT_EQ(ModuleAt(dump, "198.18.2.1").params.at("IP"), "198.18.2.1");
+  EXPECT_EQ(ModuleAt(dump, "198.18.2.1").params.at("NAME"), "TOVIK-SIM");
+  EXPECT_EQ(ModuleAt(dump, "198.18.2.2").params.at("NAME"), "b") << "the plan's other row";
+}
+
+// A module that does not say which IP it holds might hold the one asked: the IP set is refused
+// with that reason, unless the operator lets segment conflicts through.
+TEST_F(CliE2eTest, AModuleThatDoesNotSayItsIpBlocksAnIpSet) {
+  auto sim = Sim({"--set", "GATEWAY=198.18.1.1", "--modules", "2@198.18.1.10", "--module",
+                  "198.18.1.30", "--bad", "1000"});
+  auto r = Cli({"write", "--ip", "198.18.1.10", "--module-ip", "198.18.1.77"});
+  EXPECT_EQ(r.status, 10) << ShowRun(r);
+  EXPECT_TRUE(Has(r.err + r.out, "module 4E:17:C6:12:01:1E did not say which IP it holds"))
+      << ShowRun(r);
+  EXPECT_EQ(SetCount(*sim), 0);
+  auto allowed = Cli(
+      {"write", "--ip", "198.18.1.10", "--module-ip", "198.18.1.77", "--allow-segment-conflict"});
+  EXPECT_EQ(allowed.status, 0) << ShowRun(allowed);
+  EXPECT_EQ(ModuleAt(sim->Dump(), "198.18.1.10").params.at("IP"), "198.18.1.77");
+}
+
+// A second module in the same module address that answers later than the search listened takes
+// the write as well: the write fails with that reason and its own status.
+TEST_F(CliE2eTest, ALatePartnerInTheSameAddressFailsTheWrite) {
+  auto sim = Sim({"--module", "198.18.1.10=AC:00:00:00:00:01", "--module",
+                  "198.18.1.11=AC:00:00:00:00:01", "--delay", "1500"});
+  auto r = Cli({"write", "--ip", "198.18.1.10", "--name", "both", "--json"});
+  EXPECT_EQ(r.status, 8) << ShowRun(r);
+  EXPECT_TRUE(Has(r.out,
+                  "198.18.1.11 answered in module address AC:00:00:00:00:01 after commands "
+                  "were sent to 198.18.1.10"))
+      << ShowRun(r);
+  EXPECT_FALSE(Has(r.out, "\"values\"")) << "the read-back is not the one module's: " << r.out;
+  for (const auto& m : sim->Dump()) EXPECT_EQ(m.params.at("NAME"), "both") << m.ip;
+}
+
+// The status of a verify is the gravest of its modules', in any order of the plan: a module not
+// found outranks one that drifted, and the summary counts each kind.
+TEST_F(CliE2eTest, VerifysStatusDoesNotDependOnTheOrderOfThePlan) {
+  auto sim = Sim({"--module", "198.18.1.10"});
+  TempDir dir;
+  const std::string drifted = "4E:17:C6:12:01:0A,4001\n", absent = "4E:17:C6:12:01:63,4001\n";
+  std::ofstream(dir.File("a.csv")) << "mac,port\n" << drifted << absent;
+  std::ofstream(dir.File("b.csv")) << "mac,port\n" << absent << drifted;
+  for (const char* plan : {"a.csv", "b.csv"}) {
+    auto r = Cli({"verify", "--plan", dir.File(plan), "--wait", "400"});
+    EXPECT_EQ(r.status, 3) << plan << "\n" << ShowRun(r);
+    EXPECT_TRUE(Has(r.err, "(of those failed: 1 differ, 1 ended with an error)")) << plan << "\n"
+                                                                                  << r.err;
+  }
 }
 
 // A plan that could mean two things, or is too large to be a plan, is refused with status 2 before
@@ -1108,8 +1216,9 @@ TEST_F(CliE2eTest, VerifyTellsDriftPerFieldAndSendsNoSet) {
   EXPECT_EQ(SetCount(*sim), 0) << "verify sends no set command";
 }
 
-// More than one module to default: a terminal is asked first (no, or no answer at all: status 11
-// and nothing sent), a script is told how many and goes on, --yes goes on without a question.
+// More than one module to default: a terminal is asked first, the modules listed (no, or no answer
+// at all: status 11 and nothing sent); where nobody can answer (a script, input from /dev/null or a
+// pipe) only --yes goes on; --yes goes on without a question.
 TEST_F(CliE2eTest, DefaultOfSeveralModulesIsConfirmedOnATerminal) {
   auto sim = Sim({"--modules", "2@198.18.1.10"});
   const auto names = [&] {
@@ -1117,30 +1226,41 @@ TEST_F(CliE2eTest, DefaultOfSeveralModulesIsConfirmedOnATerminal) {
     return ModuleAt(dump, "198.18.1.10").params.at("NAME") + " " +
            ModuleAt(dump, "198.18.1.11").params.at("NAME");
   };
+  enum class Input { Terminal, Null, Pipe };
   const struct {
     const char* what;
-    bool terminal;
+    Input input;
     std::string typed;
     std::vector<std::string> extra;
     int status;
     bool asked;
   } cases[] = {
-      {"declined", true, "n\n", {}, 11, true},   {"no answer", true, "\n", {}, 11, true},
-      {"accepted", true, " Yes\n", {}, 0, true}, {"--yes", true, "", {"--yes"}, 0, false},
-      {"a script", false, "", {}, 0, false},
+      {"declined", Input::Terminal, "n\n", {}, 11, true},
+      {"no answer", Input::Terminal, "\n", {}, 11, true},
+      {"accepted", Input::Terminal, " Yes\n", {}, 0, true},
+      {"--yes", Input::Terminal, "", {"--yes"}, 0, false},
+      {"a script", Input::Null, "", {}, 11, false},
+      {"a pipe saying yes", Input::Pipe, "y\n", {}, 11, false},
+      {"a script with --yes", Input::Null, "", {"--yes"}, 0, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     auto write = Cli({"write", "--all", "--name", "bench", "--quiet"});
     ASSERT_EQ(write.status, 0) << ShowRun(write);
-    int in = -1, terminal = -1;
-    if (c.terminal) {
-      terminal = posix_openpt(O_RDWR | O_NOCTTY);
-      ASSERT_GE(terminal, 0);
-      ASSERT_EQ(grantpt(terminal), 0);
-      ASSERT_EQ(unlockpt(terminal), 0);
-      in = open(ptsname(terminal), O_RDWR | O_NOCTTY);
-      ASSERT_TRUE(WriteAll(terminal, c.typed));
+    int in = -1, other = -1;
+    if (c.input == Input::Terminal) {
+      other = posix_openpt(O_RDWR | O_NOCTTY);
+      ASSERT_GE(other, 0);
+      ASSERT_EQ(grantpt(other), 0);
+      ASSERT_EQ(unlockpt(other), 0);
+      in = open(ptsname(other), O_RDWR | O_NOCTTY);
+      ASSERT_TRUE(WriteAll(other, c.typed));
+    } else if (c.input == Input::Pipe) {
+      int fds[2];
+      ASSERT_EQ(pipe(fds), 0);
+      ASSERT_TRUE(WriteAll(fds[1], c.typed));
+      close(fds[1]);
+      in = fds[0];
     } else {
       in = open("/dev/null", O_RDONLY);
     }
@@ -1148,10 +1268,18 @@ TEST_F(CliE2eTest, DefaultOfSeveralModulesIsConfirmedOnATerminal) {
     args.insert(args.end(), c.extra.begin(), c.extra.end());
     auto r = CliProcess(lab_->PcNs(), args, {}, in).Finish();
     close(in);
-    if (terminal >= 0) close(terminal);
+    if (other >= 0) close(other);
     EXPECT_EQ(r.status, c.status) << ShowRun(r);
     EXPECT_EQ(Has(r.err, "Restore the factory defaults of 2 modules?"), c.asked) << r.err;
-    EXPECT_TRUE(c.asked || Has(r.err, "restoring the factory defaults of 2 modules\n")) << r.err;
+    if (c.asked) {
+      // The question names each module: its address, where it answers, its name.
+      EXPECT_TRUE(Has(r.err, "  4E:17:C6:12:01:0A  198.18.1.10  bench\n")) << r.err;
+      EXPECT_TRUE(Has(r.err, "  4E:17:C6:12:01:0B  198.18.1.11  bench\n")) << r.err;
+    } else if (c.status == 11) {
+      EXPECT_TRUE(Has(r.err, "no one at a terminal can give it")) << r.err;
+    } else {
+      EXPECT_TRUE(Has(r.err, "restoring the factory defaults of 2 modules\n")) << r.err;
+    }
     EXPECT_EQ(names(), c.status == 0 ? "TOVIK-SIM TOVIK-SIM" : "bench bench");
   }
 }

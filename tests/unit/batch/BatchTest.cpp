@@ -19,6 +19,7 @@
 #include "support/ModuleModel.h"
 
 #include "batch/Batch.h"
+#include "batch/BatchRun.h"
 #include "batch/Tasks.h"
 #include "batch/Values.h"
 #include "batch/WriteTask.h"
@@ -561,7 +562,7 @@ TEST(BatchTest, AFactoryDefaultIsJournalledBeforeItGoesOut) {
 
 // A module IP another module answers from or holds, the PC's own, or one its mask makes unusable
 // is refused for its module before any set reaches it; the other modules are written. The
-// operator may let the segment's conflicts through, never the mask's rules.
+// operator may let the segment's conflicts through, never the address rules.
 TEST(BatchTest, AddressConflictsAreRefusedBeforeAnySet) {
   struct Given {
     std::string ip;
@@ -583,17 +584,27 @@ TEST(BatchTest, AddressConflictsAreRefusedBeforeAnySet) {
     EXPECT_TRUE(fleet.bench->Search(1000, [] { return false; }).Ok());
     SegmentAddresses segment;
     segment.Pc("pc0", IpToText(FormFixture::kPcIp));
-    for (const auto& m : fleet.bench->Modules()) segment.Answers(m.index, m.mac, m.ip);
+    const auto found = fleet.bench->Modules();
+    for (const auto& m : found) segment.Answers(m.index, m.mac, m.ip);
+    // What each module holds is asked before any is worked on, as the batch's run does.
+    const auto held = SurveyField(*fleet.bench, found, Param::IP, 2);
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      ASSERT_TRUE(held[i]) << found[i].mac;
+      segment.Holds(found[i].index, found[i].mac, *held[i]);
+    }
     fleet.job.segment = allowed ? nullptr : &segment;
-    fleet.job.fields = {Param::IP};
+    fleet.job.fields = {Param::IP, Param::Gateway};
     for (std::size_t i = 0; i < given.size(); ++i) {
       PlanRow row{AddressOf(static_cast<int>(i)), "", {}, "line " + std::to_string(i + 2)};
       row.settings.Put(Param::IP, {.text = given[i].ip});
+      // A gateway in the subnet of the IP given.
+      row.settings.Put(Param::Gateway,
+                       {.text = given[i].ip.substr(0, given[i].ip.rfind('.')) + ".254"});
       fleet.job.plan.push_back(row);
     }
     Targets all;
     all.all = true;
-    // All at once: module 4 is read last, and module 1 is checked only once it has been.
+    // All at once: module 1 is checked against what module 4 holds before module 4 is read.
     Batch batch(
         *fleet.bench, Resolve(all, fleet.bench->Modules()),
         [&](Workbench& w, const FoundModule& m) {

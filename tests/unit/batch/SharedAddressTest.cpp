@@ -240,6 +240,31 @@ TEST(SharedAddress, ASecondIpHeardDuringTheWorkStopsTheSets) {
   EXPECT_EQ(segment.modules[2]->params.name, "Pump");
 }
 
+// A second module in the address answering later than the search listened takes the set as well:
+// its late answers fail the write, and the read-back is not reported as the one module's.
+TEST(SharedAddress, APartnerAnsweringLateFailsTheWriteItTookToo) {
+  Segment segment;
+  segment.Add(kIpA, kShared);
+  segment.Add(kIpB, kShared).replyDelayMs = 1500;
+  const BatchReport report = segment.Write(ByIp(kIpA));
+  EXPECT_EQ(report.status, ExitStatus::SharedAddress);
+  ASSERT_EQ(report.results.size(), 1u);
+  const ModuleResult& r = report.results[0];
+  EXPECT_EQ(r.outcome.status, ExitStatus::SharedAddress);
+  EXPECT_NE(r.outcome.message.find("198.18.1.11"), std::string::npos) << r.outcome.message;
+  EXPECT_FALSE(r.values.has_value());
+  EXPECT_FALSE(r.wrote);
+  for (const auto& f : r.fields) EXPECT_EQ(f.module, "") << RowOf(f.param).jsonKey;
+  // Both took it: the tool cannot prevent that, only say it.
+  EXPECT_EQ(segment.modules[0]->params.name, "Pump");
+  EXPECT_EQ(segment.modules[1]->params.name, "Pump");
+  // With the operator's leave, the same write is what was asked.
+  Segment allowed;
+  allowed.Add(kIpA, kShared);
+  allowed.Add(kIpB, kShared).replyDelayMs = 1500;
+  EXPECT_EQ(allowed.Write(ByIp(kIpA), true).status, ExitStatus::Ok);
+}
+
 // A host answering in the module's address from ever new IPs while the module is read: one warning,
 // the sets refused, a few IPs named.
 TEST(SharedAddress, AFloodOfSecondIpsDuringTheWorkIsOneWarning) {

@@ -67,10 +67,9 @@ TEST(SearchIntake, TheWindowListsEveryDatagramAndWarnsOfARepeat) {
                               "198.18.0.20:4E:17:00:00:00:0A", "198.18.0.21:ello",
                               "198.18.0.21:4E:17:00:00:00:0B"}));
   // The repeat draws "same MAC and IP", the junk (its "address" from byte 1) "same IP", the late
-  // answer both, of which "same IP" (said for this IP already) is only counted; the envelope
-  // without address is dropped whole.
-  EXPECT_EQ(listed.warnings, 3);
-  EXPECT_EQ(listed.counted, 1u);
+  // answer both, each in its own box; the envelope without address is dropped whole.
+  EXPECT_EQ(listed.warnings, 4);
+  EXPECT_EQ(listed.counted, 0u);
   EXPECT_EQ(listed.dropped, 1);
   EXPECT_EQ(listed.ignored, 0u);
 }
@@ -87,13 +86,19 @@ TEST(SearchIntake, TheCommandLineListsModuleAnswersOnceEach) {
 // One IP answering under ever new module addresses (a flood) draws one warning per IP in either
 // face, whatever the number of answers; the answers that would repeat it are counted. Two IPs in
 // one module address still draw the window's box naming both.
-TEST(SearchIntake, AWarningIsSaidOncePerAddressAndTheRestCounted) {
+// The command line says a warning once per address and counts the answers that would repeat it;
+// the window says every warning its design draws, up to its bound per search, and counts past it.
+TEST(SearchIntake, WarningsAreSaidAsEachFaceListsThemAndAFloodIsCounted) {
+  struct Face {
+    std::size_t said;
+    std::uint64_t counted;
+  };
   struct Case {
     const char* name;
     std::function<Datagram(int)> answer;
     int answers;
-    std::vector<std::string> warnings;
-    std::uint64_t counted;
+    std::string first;  // the first warning, in both faces
+    Face commandLine, window;
   };
   auto fromOneIp = [](int i) {
     return Datagram{kIpA, 5000, "<4E:17:00:00:" + std::to_string(i) + ">,OK\r\n"};
@@ -102,22 +107,30 @@ TEST(SearchIntake, AWarningIsSaidOncePerAddressAndTheRestCounted) {
     return Datagram{Ip(198, 18, 2, static_cast<std::uint8_t>(i)), 5000,
                     "<4E:17:00:00:00:0A>,OK\r\n"};
   };
+  const std::size_t bound = SearchIntake::kWindowWarningsPerAddress;
+  static_assert(SearchIntake::kWindowWarningsPerAddress == 8);
+  // In the window the k-th answer meets the k answers listed before it, all about one IP or one
+  // module address: the bound is reached within the fourth answer (1 + 2 + 3 + 2), and every
+  // answer from it on is counted.
   const std::vector<Case> cases = {
       {"flood from one IP",
        fromOneIp,
        2000,
-       {SameIpWarning("198.18.0.20", "4E:17:00:00:0", "4E:17:00:00:1")},
-       1998},
+       SameIpWarning("198.18.0.20", "4E:17:00:00:0", "4E:17:00:00:1"),
+       {1, 1998},
+       {bound, 1996}},
       {"two IPs, one address",
        oneAddress,
        2,
-       {SameMacWarning("4E:17:00:00:00:0A", "198.18.2.0", "198.18.2.1")},
-       0},
+       SameMacWarning("4E:17:00:00:00:0A", "198.18.2.0", "198.18.2.1"),
+       {1, 0},
+       {1, 0}},
       {"many IPs, one address",
        oneAddress,
        200,
-       {SameMacWarning("4E:17:00:00:00:0A", "198.18.2.0", "198.18.2.1")},
-       198},
+       SameMacWarning("4E:17:00:00:00:0A", "198.18.2.0", "198.18.2.1"),
+       {1, 198},
+       {bound, 196}},
   };
   for (const Case& c : cases) {
     for (SearchListing listing : {SearchListing::EveryDatagram, SearchListing::ModuleAnswers}) {
@@ -127,19 +140,22 @@ TEST(SearchIntake, AWarningIsSaidOncePerAddressAndTheRestCounted) {
       auto warn = [&](const std::string& text) { warnings.push_back(text); };
       auto intake = listing == SearchListing::ModuleAnswers ? SearchIntake(list, warn)
                                                             : SearchIntake(table, listing, warn);
+      const bool cli = listing == SearchListing::ModuleAnswers;
+      const Face& expected = cli ? c.commandLine : c.window;
+      const char* face = cli ? "command line" : "window";
       intake.Start();
       for (int i = 0; i < c.answers; ++i) intake.Take(c.answer(i));
-      const char* face = listing == SearchListing::ModuleAnswers ? "command line" : "window";
-      EXPECT_EQ(warnings, c.warnings) << c.name << ", " << face;
+      ASSERT_EQ(warnings.size(), expected.said) << c.name << ", " << face;
+      EXPECT_EQ(warnings.front(), c.first) << c.name << ", " << face;
       // The window's table ends at 256 entries; the answers past it still meet the warning.
-      EXPECT_EQ(intake.WarningsCounted(), c.counted) << c.name << ", " << face;
+      EXPECT_EQ(intake.WarningsCounted(), expected.counted) << c.name << ", " << face;
       // A new search says its warnings again and counts afresh (the owner empties its table).
       table.ClearModules();
       list.Clear();
       warnings.clear();
       intake.Start();
       for (int i = 0; i < 2; ++i) intake.Take(c.answer(i));
-      EXPECT_EQ(warnings, c.warnings) << c.name << ", " << face << ", again";
+      EXPECT_EQ(warnings, std::vector<std::string>{c.first}) << c.name << ", " << face << ", again";
       EXPECT_EQ(intake.WarningsCounted(), 0u) << c.name << ", " << face << ", again";
     }
   }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/FormFixture.h"
@@ -94,26 +95,51 @@ TEST_F(Search, ListsModulesInArrivalOrderWithTheirAddressesAndPorts) {
 
 // A shared address draws one box per address and search: the two modules of one MAC address are
 // named, a third in it is counted in the log, and an IP holding two addresses has its own box.
-TEST_F(Search, DuplicatesDrawOnePromptBoxPerAddress) {
+// Each answer warns of every listed entry it shares an address with: three modules in one module
+// address draw a box for each pair, the third answer two, each naming the entry it matched.
+TEST_F(Search, DuplicatesDrawEveryBoxOfTheDesign) {
   ClickSearch();
   Reply(Ip(198, 18, 1, 10), Answer(kMacA));
   Reply(Ip(198, 18, 1, 11), Answer(kMacA));
   Reply(Ip(198, 18, 1, 12), Answer(kMacA));
   Reply(Ip(198, 18, 1, 12), Answer(kMacB));
   EXPECT_EQ(Lines().size(), 4u);
+  auto sameMac = [](const char* first, const char* second) {
+    return std::string("两模块的MAC地址相同，MAC地址为：4E:17:00:00:00:0A，IP地址分别为：") +
+           first + "      " + second + "，请通过串口功能设置";
+  };
   EXPECT_EQ(dialogs.Texts(),
             (std::vector<std::string>{
-                "两模块的MAC地址相同，MAC地址为：4E:17:00:00:00:0A，IP地址分别为：198.18.1.10      "
-                "198.18.1.11，请通过串口功能设置",
+                sameMac("198.18.1.10", "198.18.1.11"), sameMac("198.18.1.10", "198.18.1.12"),
+                sameMac("198.18.1.11", "198.18.1.12"),
                 "两模块的IP地址相同，IP地址为：198.18.1.12，MAC地址分别为：4E:17:00:00:00:0A      "
                 "4E:17:00:00:00:0B"}));
   for (const auto& box : dialogs.boxes) {
     EXPECT_EQ(box.caption, "提示");
     EXPECT_EQ(box.buttons, BoxButtons::OkCancel);
   }
-  EXPECT_TRUE(
-      Memo().back().ends_with("本次搜索中有 1 个应答重复了已显示过的地址重复警告；不再为它们弹框"))
-      << Memo().back();
+  for (const auto& line : Memo()) EXPECT_EQ(line.find("本次搜索中有"), std::string::npos) << line;
+}
+
+// While the second answer's box is open the third arrives: the second is not listed yet, so the
+// third matches the first entry only, in a box nested in the second's, and is listed; the second's
+// intake then goes on with the table as it was left and meets the third.
+TEST_F(Search, AThirdDuplicateArrivingDuringABoxWarnsNested) {
+  bool replied = false;
+  dialogs.whileOpen = [&](const MessageBoxRequest&, int) {
+    if (std::exchange(replied, true)) return;
+    Reply(Ip(198, 18, 1, 12), Answer(kMacA));
+  };
+  ClickSearch();
+  Reply(Ip(198, 18, 1, 10), Answer(kMacA));
+  Reply(Ip(198, 18, 1, 11), Answer(kMacA));
+  const std::string head = "两模块的MAC地址相同，MAC地址为：4E:17:00:00:00:0A，IP地址分别为：";
+  EXPECT_EQ(dialogs.Texts(),
+            (std::vector<std::string>{head + "198.18.1.10      198.18.1.11，请通过串口功能设置",
+                                      head + "198.18.1.10      198.18.1.12，请通过串口功能设置",
+                                      head + "198.18.1.12      198.18.1.11，请通过串口功能设置"}));
+  EXPECT_EQ(dialogs.maxDepth, 2);
+  EXPECT_EQ(Lines().size(), 3u);
 }
 
 // Whatever arrives while the search runs is taken in; the module address ends at the first ">" or
@@ -233,7 +259,7 @@ TEST_F(Search, ASecondSearchEmptiesListAndSelectionSoOperationsAreRefused) {
 // A flood of one module's answer, arriving while the box is open: one box, the tables bounded at
 // 256, and the answers that repeat the warning counted in a few log lines (at 1, 10, 100, ...),
 // not a box or a line each.
-TEST_F(Search, AFloodOfOneModuleAddressDrawsOneBoxAndIsCounted) {
+TEST_F(Search, AFloodOfOneModuleAddressDrawsABoundedNumberOfBoxesAndIsCounted) {
   constexpr int kReplies = 400;
   const std::uint32_t flooder = Ip(198, 18, 1, 66);
   int takenIn = 0;
@@ -254,18 +280,25 @@ TEST_F(Search, AFloodOfOneModuleAddressDrawsOneBoxAndIsCounted) {
   ASSERT_EQ(takenIn, kReplies);
   EXPECT_EQ(MyClass.ModuleCount, 256);
   EXPECT_EQ(Lines().size(), 256u);
-  EXPECT_EQ(dialogs.Texts(),
-            std::vector<std::string>{"两个或以上的模块MAC地址、IP地址相同，MAC地址为：4E:17:00:00:"
-                                     "00:0A，IP地址为：198.18.1.66，"
-                                     "请通过串口功能设置"});
+  // The boxes nested past the most that may be open at once go into the log instead.
+  const std::string warning =
+      "两个或以上的模块MAC地址、IP地址相同，MAC地址为：4E:17:00:00:00:0A，IP地址为：198.18.1.66，"
+      "请通过串口功能设置";
+  std::size_t logged = 0;
+  for (const auto& line : Memo()) logged += line.find("【提示】" + warning) != std::string::npos;
+  for (const auto& text : dialogs.Texts()) EXPECT_EQ(text, warning);
+  EXPECT_EQ(dialogs.Texts().size() + logged,
+            static_cast<std::size_t>(SearchIntake::kWindowWarningsPerAddress));
   std::vector<std::string> counted;
   for (const auto& line : Memo()) {
     const auto at = line.find("本次搜索中有 ");
     if (at != std::string::npos) counted.push_back(line.substr(at));
   }
-  const std::string tail = " 个应答重复了已显示过的地址重复警告；不再为它们弹框";
-  EXPECT_EQ(counted, (std::vector<std::string>{"本次搜索中有 1" + tail, "本次搜索中有 10" + tail,
-                                               "本次搜索中有 100" + tail}));
+  auto line = [](int n) {
+    return "本次搜索中有 " + std::to_string(n) +
+           " 个应答会使同一地址的重复警告超过 8 个：只计数，不再弹框";
+  };
+  EXPECT_EQ(counted, (std::vector<std::string>{line(1), line(10), line(100)}));
 }
 
 }  // namespace
