@@ -81,6 +81,26 @@ bool AllNamedFound(const Targets& targets, const std::vector<FoundModule>& found
   return true;
 }
 
+const char* WriteStateName(WriteState state, bool differs) {
+  switch (state) {
+    case WriteState::Written:
+      return "written";
+    case WriteState::Unchanged:
+      return "unchanged";
+    case WriteState::DryRun:
+      return "dry-run";
+    case WriteState::Partly:
+      return "partly written";
+    case WriteState::Untouched:
+      return "untouched";
+    case WriteState::Verified:
+      return differs ? "differs" : "matches";
+    case WriteState::None:
+      break;
+  }
+  return "";
+}
+
 const char* FieldStateName(FieldState state) {
   switch (state) {
     case FieldState::Written:

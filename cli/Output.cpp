@@ -44,23 +44,6 @@ Json UartJson(const ParamValue& v) {
   };
 }
 
-const char* StateName(WriteState state) {
-  switch (state) {
-    case WriteState::Written:
-      return "written";
-    case WriteState::Unchanged:
-      return "unchanged";
-    case WriteState::DryRun:
-      return "dry-run";
-    case WriteState::Partly:
-      return "partly written";
-    case WriteState::Untouched:
-      return "untouched";
-    default:
-      return "";
-  }
-}
-
 Json FieldsJson(const std::vector<Param>& fields) {
   Json array = Json::array();
   for (Param p : fields) array.push_back(RowOf(p).jsonKey);
@@ -149,10 +132,9 @@ Json ResultJson(const ModuleResult& r, const std::string& serialDevice) {
     object["shared_address_ips"] = ips;
     object["shared_address_count"] = r.sharedAddressCount;
   }
-  if (r.state == WriteState::Verified) {
-    object["state"] = r.differences.empty() ? "matches" : "differs";
-  } else if (r.state != WriteState::None) {
-    object["state"] = StateName(r.state);
+  if (r.state != WriteState::None)
+    object["state"] = WriteStateName(r.state, !r.differences.empty());
+  if (r.state != WriteState::None && r.state != WriteState::Verified) {
     object["set"] = FieldsJson(r.set);
     if (!r.fields.empty()) FieldStatesJson(r, object);
     if (r.held && r.asked) {
