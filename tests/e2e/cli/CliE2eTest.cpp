@@ -567,6 +567,79 @@ TEST_F(CliE2eTest, ModulesNotAnsweringFailAloneAndTheOthersGoOn) {
   EXPECT_EQ(Count(r.out, "["), 2) << "only the modules that answered are printed\n" << r.out;
 }
 
+// Every reason a module's result can carry reaches a script in English, in JSON and in the
+// journal, whatever the language of the environment the program runs in; its progress on standard
+// error speaks that language.
+TEST_F(CliE2eTest, EveryReasonAScriptReadsIsEnglishInEveryLanguage) {
+  // .11 answers ERROR to everything, .10 never answers, .12 and .13 are sound.
+  auto sim = Sim({"--module", "198.18.1.10", "--silent", "--module", "198.18.1.11", "--bad", "100",
+                  "--modules", "2@198.18.1.12"});
+  struct Run {
+    std::vector<std::string> args;
+    std::vector<std::string> reasons;  // each in the JSON output and, for a write, the journal
+  };
+  const std::vector<Run> runs = {
+      {{"read", "--json", "--ip", "198.18.1.11", "--ip", "198.18.1.10", "--mac",
+        "4e-17-00-00-00-99"},
+       {"\"error\": \"3 bad answers in a row\"", "\"error\": \"no module at 198.18.1.10 answered\"",
+        "\"error\": \"no module with address 4e:17:00:00:00:99 answered\""}},
+      {{"write", "--json", "--ip", "198.18.1.11", "--name", "x"},
+       {"\"error\": \"3 bad answers in a row\"", "\"message\":\"3 bad answers in a row\""}},
+      {{"write", "--json", "--ip", "198.18.1.12", "--module-ip", "198.18.1.13"},
+       {"\"error\": \"module_ip 198.18.1.13: module 4E:17:C6:12:01:0D answers from it",
+        "\"message\":\"module_ip 198.18.1.13: module 4E:17:C6:12:01:0D answers from it"}},
+  };
+  // The language as a desktop session sets it (the tests' own runs set none).
+  for (const char* lang : {"zh_CN.UTF-8", "en_US.UTF-8"}) {
+    for (const auto& run : runs) {
+      SCOPED_TRACE(std::string(lang) + " " + run.args[0] + " " + run.args[3]);
+      TempDir dir;
+      auto args = run.args;
+      if (args[0] == "write") args.insert(args.end(), {"--journal", dir.File("journal")});
+      auto r = CliProcess(lab_->PcNs(), args, {"env", std::string("LC_ALL=") + lang}).Finish();
+      EXPECT_NE(r.status, 0) << ShowRun(r);
+      const std::string journal = args[0] == "write" ? ReadFile(dir.File("journal")) : "";
+      for (const auto& reason : run.reasons) {
+        EXPECT_TRUE(Has(reason.rfind("\"message\"", 0) == 0 ? journal : r.out, reason))
+            << reason << "\n" << ShowRun(r) << journal;
+      }
+      for (const std::string& text : {r.out, journal}) {
+        EXPECT_TRUE(std::all_of(text.begin(), text.end(),
+                                [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+            << "only English (the sim's values are ASCII)\n" << text;
+      }
+      EXPECT_EQ(Has(r.err, "失败"), std::string(lang).rfind("zh", 0) == 0) << r.err;
+    }
+  }
+}
+
+// The journal and the JSON name a module's write outcome with one word: the one the manual lists.
+TEST_F(CliE2eTest, TheJournalAndTheJsonNameAWriteOutcomeAlike) {
+  auto sim = Sim({"--modules", "2@198.18.1.10", "--module", "198.18.1.30", "--refuse", "NAME"});
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--ip", "198.18.1.10", "--port", "4001"}, "written"},
+      {{"--ip", "198.18.1.10", "--port", "4001"}, "unchanged"},
+      {{"--ip", "198.18.1.30", "--name", "press"}, "written"},  // the module differs afterwards
+      {{"--ip", "198.18.1.10", "--module-ip", "198.18.1.11"}, "untouched"},
+  };
+  const auto word = [](const std::string& text, const std::string& key) {
+    const auto at = text.rfind(key);
+    if (at == std::string::npos) return std::string("(none)");
+    const auto begin = at + key.size();
+    return text.substr(begin, text.find('"', begin) - begin);
+  };
+  for (const auto& [args, state] : cases) {
+    SCOPED_TRACE(args[3] + " " + state);
+    TempDir dir;
+    std::vector<std::string> command = {"write", "--json", "--journal", dir.File("journal")};
+    command.insert(command.end(), args.begin(), args.end());
+    auto r = Cli(command);
+    const std::string journal = ReadFile(dir.File("journal"));
+    EXPECT_EQ(word(r.out, "\"state\": \""), state) << ShowRun(r);
+    EXPECT_EQ(word(journal, "\"event\":\"outcome\",\"state\":\""), state) << journal;
+  }
+}
+
 TEST_F(CliE2eTest, PortInUseAndUnknownAdapter) {
   {
     NetnsUdp holder(lab_->PcNs(), NetnsLab::kPcIface, 5000);
