@@ -50,6 +50,15 @@ options:
       - The plan as a file on the segment host, CSV with a header of field names and a mac or ip
         column, or JSON as C(tovik-cli read --json) prints it (see C(man tovik-cli)).
     type: path
+  encoding:
+    description:
+      - The encoding of I(plan) (C(tovik-cli write --encoding)). Without it a plan that is UTF-8
+        throughout is read as UTF-8 and one that is GBK (CP936) throughout as GBK; a byte-order mark
+        (UTF-8, or UTF-16 as a spreadsheet's "Unicode Text") decides by itself. A plan that mixes
+        encodings, or is not the one named, fails naming its first line that does not read, with
+        nothing sent.
+    type: str
+    choices: [utf-8, gbk]
   values:
     description:
       - Values for every module of the plan, by the same field names; a module's own value in the
@@ -167,6 +176,7 @@ def argument_spec():
     spec = dict(
         modules=dict(type='list', elements='dict'),
         plan=dict(type='path'),
+        encoding=dict(type='str', choices=['utf-8', 'gbk']),
         values=dict(type='dict'),
         allow_segment_conflict=dict(type='bool', default=False),
     )
@@ -268,6 +278,7 @@ def main():
         argument_spec=argument_spec(),
         mutually_exclusive=[('modules', 'plan')],
         required_one_of=[('modules', 'plan')],
+        required_by={'encoding': 'plan'},
         supports_check_mode=True,
     )
     params = module.params
@@ -276,6 +287,8 @@ def main():
     plan_file = None
     if params.get('plan'):
         args.append('--plan=%s' % params['plan'])
+        if params.get('encoding'):
+            args.append('--encoding=%s' % params['encoding'])
     else:
         if not params['modules']:
             module.exit_json(changed=False, modules=[], failed_modules=[], changed_modules=[], cmd=[])
