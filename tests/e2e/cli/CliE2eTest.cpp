@@ -502,6 +502,43 @@ TEST_F(CliE2eTest, HelpOfEachCommandListsTheExitStatuses) {
   }
 }
 
+// The README's synopsis says which commands take which options: each command it names takes each
+// option it lists for it (no "unknown option").
+TEST_F(CliE2eTest, TheReadmeOptionsAreTakenByTheCommandsItNames) {
+  const std::string readme = ReadFile(std::string(TOVIK_SOURCE_DIR) + "/README.md");
+  const std::map<std::string, std::vector<std::string>> groups = {
+      {"read, write, verify, default", {"read", "write", "verify", "default"}},
+      {"all but completion", {"search", "doctor", "read", "write", "verify", "default"}},
+      {"search also", {"search"}},
+      {"every command", {"search", "doctor", "read", "write", "verify", "default", "completion"}},
+  };
+  const std::map<std::string, std::string> values = {{"--jobs", "2"},
+                                                     {"--timeout", "2000"},
+                                                     {"--adapter", "pc0"},
+                                                     {"--wait", "10"},
+                                                     {"--lang", "en"}};
+  int checked = 0;
+  for (const auto& [heading, commands] : groups) {
+    const std::string key = heading == "search also" ? "; search also" : "    " + heading + ":";
+    const auto at = readme.find(key);
+    ASSERT_NE(at, std::string::npos) << heading;
+    const std::string line = readme.substr(at, readme.find_first_of(";\n", at + 2) - at);
+    for (auto open = line.find("[--"); open != std::string::npos;
+         open = line.find("[--", open + 1)) {
+      const std::string option = line.substr(open + 1, line.find_first_of(" ]", open) - open - 1);
+      for (const auto& command : commands) {
+        std::vector<std::string> args = {command, option};
+        if (values.count(option)) args.push_back(values.at(option));
+        args.push_back("--help");
+        auto r = Cli(args);
+        EXPECT_EQ(r.status, 0) << command << " " << option << "\n" << ShowRun(r);
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GE(checked, 20) << "the README's synopsis lines were not found whole";
+}
+
 // A segment larger than the window's 256-entry table: four simulators of 256 modules each. Every
 // module is listed once, none is lost to a table size.
 TEST_F(CliE2eTest, SearchListsAThousandModules) {
@@ -601,12 +638,14 @@ TEST_F(CliE2eTest, EveryReasonAScriptReadsIsEnglishInEveryLanguage) {
       const std::string journal = args[0] == "write" ? ReadFile(dir.File("journal")) : "";
       for (const auto& reason : run.reasons) {
         EXPECT_TRUE(Has(reason.rfind("\"message\"", 0) == 0 ? journal : r.out, reason))
-            << reason << "\n" << ShowRun(r) << journal;
+            << reason << "\n"
+            << ShowRun(r) << journal;
       }
       for (const std::string& text : {r.out, journal}) {
         EXPECT_TRUE(std::all_of(text.begin(), text.end(),
                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-            << "only English (the sim's values are ASCII)\n" << text;
+            << "only English (the sim's values are ASCII)\n"
+            << text;
       }
       EXPECT_EQ(Has(r.err, "失败"), std::string(lang).rfind("zh", 0) == 0) << r.err;
     }
