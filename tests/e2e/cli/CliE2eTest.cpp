@@ -979,17 +979,26 @@ TEST_F(CliE2eTest, ReadCsvGoesBackAsAPlan) {
 // sets nothing. A plan saved with semicolons in the Chinese ANSI code page writes the module.
 TEST_F(CliE2eTest, FormulaNamesGoThroughCsvAndBackAndSpreadsheetPlansAreRead) {
   auto sim = Sim({"--module", "198.18.1.10", "--set", "NAME==1+2", "--module", "198.18.1.11",
-                  "--set", "NAME=@SUM(1)", "--module", "198.18.1.12", "--set", "NAME=-x\\y"});
+                  "--set", "NAME=@SUM(1)", "--module", "198.18.1.12", "--set", "NAME=-x\\y",
+                  "--module", "198.18.1.13", "--set", "NAME=\tPump"});
   TempDir dir;
   auto read = Cli({"read", "--all", "--csv", "--quiet"});
   ASSERT_EQ(read.status, 0) << ShowRun(read);
   EXPECT_TRUE(Has(read.out, ",'=1+2,")) << read.out;
   EXPECT_TRUE(Has(read.out, ",'@SUM(1),")) << read.out;
   EXPECT_TRUE(Has(read.out, ",'-x\\\\y,")) << read.out;
+  EXPECT_TRUE(Has(read.out, ",'\\tPump,")) << read.out;
   std::ofstream(dir.File("fleet.csv")) << read.out;
   auto same = Cli({"write", "--plan", dir.File("fleet.csv")});
   ASSERT_EQ(same.status, 0) << ShowRun(same);
-  EXPECT_EQ(Count(same.out, ": holds every value already; nothing set\n"), 3) << ShowRun(same);
+  EXPECT_EQ(Count(same.out, ": holds every value already; nothing set\n"), 4) << ShowRun(same);
+  auto verified = Cli({"verify", "--plan", dir.File("fleet.csv")});
+  EXPECT_EQ(verified.status, 0) << ShowRun(verified);
+  // The name a module holds goes back to it; to another module it cannot be sent.
+  std::ofstream(dir.File("tab.csv")) << "ip,name\n198.18.1.10,'\\tPump\n";
+  auto tab = Cli({"write", "--plan", dir.File("tab.csv")});
+  EXPECT_EQ(tab.status, 4) << ShowRun(tab);
+  EXPECT_TRUE(Has(tab.err, "name: the value holds a control character")) << ShowRun(tab);
   EXPECT_EQ(SetCount(*sim), 0);
 
   // "泵站 1" in CP936, separated by semicolons, with CRLF: as a spreadsheet on a Chinese Windows

@@ -31,6 +31,16 @@ TEST(Plan, ACellReadsBackExactlyWhatReadCsvWrote) {
   }
 }
 
+// Every value read --csv writes is a value the plan takes back as it was, a name with a control
+// character too (a module may hold one).
+TEST(Plan, ANameCellReadsBackExactlyWhatReadCsvWrote) {
+  for (const std::string name : {"\tlead tab", "\rlead cr", "a\nb", "=1+2", "泵站\x01", "\\t"}) {
+    const auto plan = ParsePlan("mac,name\n4E:17:00:00:00:01," + PlanCsvCell(name) + "\n", "p");
+    ASSERT_TRUE(plan[0].settings[Param::Name]) << name;
+    EXPECT_EQ(plan[0].settings[Param::Name]->text, name);
+  }
+}
+
 TEST(Plan, ACellASpreadsheetWouldRunIsGuardedByAnApostrophe) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"=1+2", "'=1+2"}, {"@SUM(1)", "'@SUM(1)"}, {"-1", "'-1"},      {"+1", "'+1"},
