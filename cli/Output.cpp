@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "batch/Plan.h"
+#include "platform/Encoding.h"
 #include "platform/Escape.h"
 #include "platform/Texts.h"
 
@@ -242,24 +243,37 @@ void PrintResultText(const ModuleResult& r, const std::string& serialDevice, boo
   }
 }
 
-void PrintCsv(const std::vector<ModuleResult>& results) {
-  std::string header = FieldName(RowOf(Param::MAC));
+void PrintCsv(const std::vector<ModuleResult>& results, bool excel, bool gbk) {
+  const char* const end = excel ? "\r\n" : "\n";
+  std::string text = FieldName(RowOf(Param::MAC));
   for (const auto& row : Catalogue()) {
-    if (row.oneKey) header += std::string(",") + FieldName(row);
+    if (row.oneKey) text += std::string(",") + FieldName(row);
   }
-  std::printf("%s\n", header.c_str());
+  text += end;
   for (const auto& r : results) {
     if (!r.values) continue;
     const ModuleParams params = Format(*r.values);
     // Over the serial line the module's address is the one it reports.
-    std::string line = PlanCsvCell(r.module.mac.empty() ? params[Param::MAC] : r.module.mac);
+    text += PlanCsvCell(r.module.mac.empty() ? params[Param::MAC] : r.module.mac);
     for (const auto& row : Catalogue()) {
-      if (row.oneKey) line += "," + PlanCsvCell(params[row.id]);
+      if (row.oneKey) text += "," + PlanCsvCell(params[row.id]);
     }
-    // Written by its length: a NUL a module sent must not cut the record (and its closing quote).
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
+    text += end;
   }
+  bool mark = excel;
+  if (gbk) {
+    if (auto bytes = Utf8ToCp936(text)) {
+      text = std::move(*bytes);
+      mark = false;
+    } else {
+      std::fprintf(stderr, "tovik-cli: %s\n", Text("cli.csv.not_gbk"));
+      mark = true;
+    }
+  }
+  // The mark tells a spreadsheet (and the plan reader) that the file is UTF-8.
+  if (mark) text.insert(0, "\xEF\xBB\xBF");
+  // Written by its length: a NUL a module sent must not cut a record (and its closing quote).
+  std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
 }
 

@@ -1012,6 +1012,44 @@ TEST_F(CliE2eTest, FormulaNamesGoThroughCsvAndBackAndSpreadsheetPlansAreRead) {
   EXPECT_TRUE(Has(after.out, ",泵站 1,\"9600,8,1,None\"\n")) << ShowRun(after);
 }
 
+// read --csv in the forms spreadsheets and older tools open (UTF-8 with a mark and CRLF; GBK) goes
+// back as a plan exactly: nothing to set. A Chinese name shows as itself in each.
+TEST_F(CliE2eTest, ReadCsvForSpreadsheetsAndOlderToolsGoesBackAsAPlan) {
+  auto sim = Sim({"--module", "198.18.1.10", "--name", "车间一号", "--module", "198.18.1.11"});
+  TempDir dir;
+  const std::string gbkName = "\xB3\xB5\xBC\xE4\xD2\xBB\xBA\xC5";  // 车间一号
+  const struct {
+    std::vector<std::string> read, write;
+    std::string begins, name;
+    bool crlf;
+  } forms[] = {
+      {{"--csv"}, {}, "mac,", ",车间一号,", false},
+      {{"--csv-for", "excel"}, {}, "\xEF\xBB\xBFmac,", ",车间一号,", true},
+      {{"--csv", "--encoding", "gbk"}, {"--encoding", "gbk"}, "mac,", "," + gbkName + ",", false},
+      {{"--csv", "--encoding", "gbk"}, {}, "mac,", "," + gbkName + ",", false},
+      {{"--csv-for", "excel", "--encoding", "gbk"}, {}, "mac,", "," + gbkName + ",", true},
+  };
+  for (const auto& f : forms) {
+    SCOPED_TRACE(f.read.back() + (f.write.empty() ? "" : " told"));
+    std::vector<std::string> read = {"read", "--all", "--quiet"};
+    read.insert(read.end(), f.read.begin(), f.read.end());
+    auto r = Cli(read);
+    ASSERT_EQ(r.status, 0) << ShowRun(r);
+    EXPECT_EQ(r.out.rfind(f.begins, 0), 0u) << r.out;
+    EXPECT_TRUE(Has(r.out, f.name)) << r.out;
+    EXPECT_EQ(Count(r.out, "\r\n"), f.crlf ? 3 : 0) << r.out;
+    std::ofstream(dir.File("fleet.csv"), std::ios::binary) << r.out;
+    std::vector<std::string> write = {"write", "--plan", dir.File("fleet.csv")};
+    write.insert(write.end(), f.write.begin(), f.write.end());
+    auto back = Cli(write);
+    EXPECT_EQ(back.status, 0) << ShowRun(back);
+    EXPECT_EQ(Count(back.out, ": holds every value already; nothing set\n"), 2) << ShowRun(back);
+  }
+  EXPECT_EQ(SetCount(*sim), 0);
+  EXPECT_EQ(Cli({"read", "--all", "--csv-for", "numbers"}).status, 2);
+  EXPECT_EQ(Cli({"read", "--all", "--encoding", "gbk"}).status, 2);
+}
+
 // One module IP for several modules is an address conflict: refused with nothing sent, whether it
 // comes from a window's CFG.ini, an option or a plan. --except module_ip takes the rest of the
 // file.
