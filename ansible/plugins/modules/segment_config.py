@@ -41,7 +41,9 @@ options:
         should hold by the field names of C(tovik-cli)'s JSON, C(model), C(gateway), C(mask),
         C(module_ip), C(dip), C(port), C(dport), C(dhcp), C(name) and C(uart), typed or as text
         (as M(tovik.modules.module_config) takes them). A field left out, or null, is left as the
-        module holds it.
+        module holds it. The text fields (mac, ip, gateway, mask, module_ip, dip, name) take text
+        only; a value YAML reads as a number or a boolean (an unquoted 0x1F or 12:30) is refused,
+        quote it.
       - One of I(modules) and I(plan) is required.
     type: list
     elements: dict
@@ -166,8 +168,8 @@ import tempfile
 
 from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.tovik.modules.plugins.module_utils.tovik_cli import (
-    COMMON_ARGUMENT_SPEC, check_format, common_options, find_cli, model_text, run_cli, shown,
-    uart_text, who)
+    COMMON_ARGUMENT_SPEC, TEXT_FIELDS, check_format, common_options, find_cli, model_text, run_cli,
+    shown, text_refusal, uart_text, who)
 
 VALUE_FIELDS = ['model', 'gateway', 'mask', 'module_ip', 'dip', 'port', 'dport', 'dhcp', 'name', 'uart']
 
@@ -196,6 +198,10 @@ def plan_json(module, entries):
         if unknown:
             module.fail_json(msg='modules entry %d: %s is no field; the fields are mac, ip, %s' % (
                 n, ', '.join(unknown), ', '.join(VALUE_FIELDS)))
+        for field in TEXT_FIELDS:
+            why = text_refusal('modules entry %d: %s' % (n, field), entry.get(field))
+            if why:
+                module.fail_json(msg=why)
         if not entry.get('mac') and not entry.get('ip'):
             module.fail_json(msg='modules entry %d: give mac or ip' % n)
         row = dict((k, entry[k]) for k in ('mac', 'ip') if entry.get(k))
@@ -214,6 +220,9 @@ def option_text(module, field, value):
         return uart_text(module, value)
     if isinstance(value, (dict, list)):
         module.fail_json(msg='values: %s: not a value tovik-cli takes' % field)
+    why = text_refusal('values: %s' % field, value) if field in TEXT_FIELDS else None
+    if why:
+        module.fail_json(msg=why)
     return str(value)
 
 
