@@ -453,7 +453,7 @@ std::string PlanCsvCell(const std::string& value) {
 const PlanRow* RowFor(const std::vector<PlanRow>& plan, const std::string& mac,
                       const std::string& ip) {
   for (const auto& row : plan) {
-    if (!row.mac.empty() && Lower(row.mac) == Lower(mac)) return &row;
+    if (!row.mac.empty() && SameModuleAddress(row.mac, mac)) return &row;
   }
   for (const auto& row : plan) {
     if (row.mac.empty() && row.ip == ip) return &row;

@@ -1,4 +1,5 @@
 #include "batch/Targets.h"
+#include "batch/Values.h"
 #include "platform/Texts.h"
 
 #include <algorithm>
@@ -9,10 +10,7 @@ namespace tovik {
 namespace {
 
 bool SameAddressText(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-           return std::tolower(x) == std::tolower(y);
-         });
+  return SameModuleAddress(a, b);
 }
 
 }  // namespace

@@ -24,6 +24,10 @@ std::string MacWithColons(std::string text) {
   return text;
 }
 
+bool SameModuleAddress(const std::string& a, const std::string& b) {
+  return Lower(MacWithColons(a)) == Lower(MacWithColons(b));
+}
+
 // The checks are the catalogue's codecs' (protocol/ValueCodec), which every parameter's value
 // goes through; these serve the values that are no parameter (a target, a timeout, the PC's rate).
 std::string CheckIPv4(const std::string& option, const std::string& text) {

@@ -227,6 +227,11 @@ TEST(Plan, ADashedModuleAddressIsTheColonOne) {
     EXPECT_EQ(ParsePlan("mac,port\n" + given + ",1\n", "p")[0].mac, taken) << given;
     EXPECT_EQ(ParsePlan("[{\"mac\":\"" + given + "\",\"port\":1}]", "p")[0].mac, taken) << given;
   }
+  // A module is found by its address in either form, whichever form it reports.
+  const auto dashed = ParsePlan("mac,port\n4e-17-00-00-02-13,1\n", "p");
+  EXPECT_TRUE(RowFor(dashed, "4E:17:00:00:02:13", ""));
+  EXPECT_TRUE(RowFor(ParsePlan("mac,port\n4E:17:00:00:02:13,1\n", "p"), "4E-17-00-00-02-13", ""));
+  EXPECT_FALSE(RowFor(dashed, "4E:17:00:00:02:14", ""));
   // Two rows for one module, one written each way, are one module twice.
   EXPECT_THROW(ParsePlan("mac,port\n4e-17-00-00-02-13,1\n4E:17:00:00:02:13,2\n", "p"), UsageError);
 }
