@@ -30,16 +30,6 @@ std::string UtcNow() {
   return text;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string JsonString(std::string_view text) {
@@ -153,9 +143,28 @@ bool Journal::EndsTorn() const {
   return torn;
 }
 
+long Journal::WriteSome(std::string_view bytes) {
+  return static_cast<long>(write(fd_, bytes.data(), bytes.size()));
+}
+
 bool Journal::Append(std::string_view text) {
+  struct stat st {};
+  const bool sized = fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
   // One write per line: O_APPEND keeps a line whole beside another program's lines.
-  return WriteAll(fd_, text) && fdatasync(fd_) == 0;
+  std::string_view left = text;
+  while (!left.empty()) {
+    const long n = WriteSome(left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    left.remove_prefix(static_cast<std::size_t>(n));
+  }
+  if (left.empty() && fdatasync(fd_) == 0) return true;
+  // A full disk took part of the line: what went is cut off, so that the file ends where it did
+  // and no reader finds a torn line of this run. The reason stays that of the write.
+  const int why = errno ? errno : ENOSPC;
+  if (sized) CutFile(fd_, static_cast<long long>(st.st_size));
+  errno = why;
+  return false;
 }
 
 bool Journal::Write(const JournalLine& line) {

@@ -63,16 +63,20 @@ class Journal {
   const std::string& Path() const { return path_; }
 
   // Appends the line with the time and this run's id in front, and syncs it to the disk before it
-  // returns. False when it could not be written whole and synced: from then on every line is
+  // returns. False when it could not be written whole and synced: what of it reached the file is
+  // cut off again (a reader never finds half a line of this run), and from then on every line is
   // refused, so that nothing is done that the record would miss. Why is in Failure().
   bool Write(const JournalLine& line);
   bool Failed() const { return failed_; }
   const Message& Failure() const { return failure_; }
 
  protected:
-  // Writes `text` at the end and syncs it; false with errno set when either fails. The one place
-  // bytes reach the disk (a test puts a full disk here).
+  // Writes `text` at the end and syncs it; false with errno set when either fails, the file cut
+  // back to where it ended before. A test puts a full disk here, or in WriteSome.
   virtual bool Append(std::string_view text);
+  // One write(2) of `bytes` at the end: how many went, or -1 with errno set. The one place bytes
+  // reach the disk.
+  virtual long WriteSome(std::string_view bytes);
 
  private:
   void Rotate();

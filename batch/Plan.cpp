@@ -10,7 +10,6 @@
 #include <nlohmann/json.hpp>
 #include "batch/PlanChecks.h"
 #include "batch/Values.h"
-#include "platform/Encoding.h"
 #include "platform/Escape.h"
 #include "platform/Files.h"
 #include "platform/Texts.h"
@@ -21,8 +20,6 @@ namespace {
 
 using Json = nlohmann::json;
 constexpr auto npos = std::string::npos;
-// A UTF-8 byte-order mark some editors and spreadsheets put at the start of a file.
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // "fleet.csv line 3", for messages.
 std::string LineOf(const std::string& path, std::size_t line) {
@@ -75,6 +72,20 @@ const Json& Member(const Json& object, const char* key) {
   return it == object.end() ? absent : *it;
 }
 
+// A choice given by both name and number (as `read --json` prints it) must be one choice: which
+// one was meant cannot be told otherwise.
+void SameChoice(const ParamRow& row, const Json& name, const Json& number,
+                const std::string& where) {
+  Settings byName, byNumber;
+  TakeText(byName, row, ScalarText(name), where);
+  TakeText(byNumber, row, ScalarText(number), where);
+  if (byName[row.id]->choice == byNumber[row.id]->choice) return;
+  throw UsageError(Message("cli.plan.name_number_differ", {{"where", where},
+                                                           {"field", row.jsonKey},
+                                                           {"name", ScalarText(name)},
+                                                           {"number", ScalarText(number)}}));
+}
+
 // A field's value as `read --json` gives it (typed), or as text.
 void TakeJson(Settings& s, const ParamRow& row, const Json& v, const std::string& where) {
   if (v.is_null()) return;
@@ -82,7 +93,9 @@ void TakeJson(Settings& s, const ParamRow& row, const Json& v, const std::string
   if (v.is_object()) {
     if (row.codec->Json() == JsonForm::NamedChoice) {
       const Json& number = Member(v, "number");
-      text = !number.is_null() ? ScalarText(number) : ScalarText(Member(v, "name"));
+      const Json& name = Member(v, "name");
+      text = !number.is_null() ? ScalarText(number) : ScalarText(name);
+      if (!number.is_null() && !name.is_null()) SameChoice(row, name, number, where);
     } else if (row.codec->Json() == JsonForm::Uart) {
       text = ScalarText(Member(v, "baud")) + "," + ScalarText(Member(v, "data_bits")) + "," +
              ScalarText(Member(v, "stop_bits")) + "," + ScalarText(Member(v, "parity"));
@@ -154,9 +167,14 @@ std::vector<std::vector<std::string>> CsvRecords(const std::string& data, const 
     quotedBegin = npos;
     quotedEnd = 0;
   };
-  // The header is no row: a plan holds kPlanMaxRows lines after it.
+  // The header is no row: a plan holds kPlanMaxRows lines after it, not counting the blank ones
+  // (an editor's last line, a spreadsheet's row of separators), which name no module.
+  std::size_t rows = 0;
   const auto checkRows = [&] {
-    if (records.size() - 1 > kPlanMaxRows) {
+    const auto& record = records.back();
+    const bool blank =
+        std::all_of(record.begin(), record.end(), [](const std::string& c) { return c.empty(); });
+    if (records.size() > 1 && !blank && ++rows > kPlanMaxRows) {
       throw UsageError(Message("cli.plan.too_many_lines",
                                {{"path", path}, {"max", std::to_string(kPlanMaxRows)}}));
     }
@@ -230,7 +248,10 @@ std::vector<PlanRow> CsvPlan(const std::string& data, const std::string& path) {
   std::vector<PlanRow> plan;
   for (std::size_t r = 1; r < records.size(); ++r) {
     const auto& cells = records[r];
-    if (cells.empty() || (cells.size() == 1 && cells[0].empty())) continue;
+    // A spreadsheet writes a blank line of its table as separators only (";;;;").
+    if (std::all_of(cells.begin(), cells.end(), [](const std::string& c) { return c.empty(); })) {
+      continue;
+    }
     const std::string where = LineOf(path, r + 1);
     if (cells.size() > header.size()) {
       throw UsageError(Message("cli.plan.too_many_cells", {{"where", where}}));
@@ -240,7 +261,7 @@ std::vector<PlanRow> CsvPlan(const std::string& data, const std::string& path) {
     auto cell = [&](int column) {
       return column >= 0 && static_cast<std::size_t>(column) < cells.size() ? cells[column] : "";
     };
-    row.mac = cell(macColumn);
+    row.mac = MacWithColons(cell(macColumn));
     CheckCellLength("--plan " + where, "mac", row.mac);
     if (const std::string ip = cell(ipColumn); !ip.empty()) {
       CheckCellLength("--plan " + where, "ip", ip);
@@ -303,7 +324,7 @@ std::vector<PlanRow> JsonPlan(const std::string& data, const std::string& path) 
     row.where = where;
     const Json& mac = Member(entry, "mac");
     const Json& ip = Member(entry, "ip");
-    row.mac = mac.is_string() ? mac.get<std::string>() : "";
+    row.mac = MacWithColons(mac.is_string() ? mac.get<std::string>() : "");
     CheckCellLength("--plan " + where, "mac", row.mac);
     const std::string ipText = ip.is_string() ? ip.get<std::string>() : "";
     if (!ipText.empty()) {
@@ -316,6 +337,14 @@ std::vector<PlanRow> JsonPlan(const std::string& data, const std::string& path) 
     // The shape read --json prints keeps the values under params; a hand-written plan may not.
     const bool nested = Member(entry, "params").is_object();
     const Json& values = nested ? Member(entry, "params") : entry;
+    // Beside params a field would be dropped, or meant instead of the one under it.
+    if (nested) {
+      for (auto it = entry.begin(); it != entry.end(); ++it) {
+        if (!WritableRow(it.key())) continue;
+        throw UsageError(
+            Message("cli.plan.beside_params", {{"where", where}, {"field", it.key()}}));
+      }
+    }
     for (auto it = values.begin(); it != values.end(); ++it) {
       const std::string& name = it.key();
       if (const ParamRow* field = WritableRow(name)) {
@@ -380,15 +409,8 @@ std::set<Param> ParseFieldList(const std::string& option, const std::string& tex
 }
 
 std::vector<PlanRow> ParsePlan(std::string data, const std::string& path,
-                               std::optional<Message>* note) {
-  // A byte-order mark says UTF-8; without one, bytes that are no UTF-8 are the Chinese ANSI code
-  // page's, as a spreadsheet saves "CSV" on a Chinese Windows PC.
-  if (data.starts_with(kByteOrderMark)) {
-    data.erase(0, kByteOrderMark.size());
-  } else if (!IsUtf8(data)) {
-    data = Cp936ToUtf8(data);
-    if (note) *note = Message("cli.plan.read_as_cp936", {{"path", path}});
-  }
+                               std::optional<Message>* note, PlanEncoding encoding) {
+  data = PlanText(std::move(data), path, encoding, note);
   const auto start = data.find_first_not_of(" \t\r\n");
   const bool json = start != std::string::npos && (data[start] == '[' || data[start] == '{');
   std::vector<PlanRow> plan = json ? JsonPlan(data, path) : CsvPlan(data, path);
@@ -397,7 +419,8 @@ std::vector<PlanRow> ParsePlan(std::string data, const std::string& path,
   return plan;
 }
 
-std::vector<PlanRow> ReadPlan(const std::string& path, std::optional<Message>* note) {
+std::vector<PlanRow> ReadPlan(const std::string& path, std::optional<Message>* note,
+                              PlanEncoding encoding) {
   FileRead file = ReadRegularFile(path, kPlanMaxBytes);
   switch (file.outcome) {
     case FileRead::Outcome::Read:
@@ -414,7 +437,7 @@ std::vector<PlanRow> ReadPlan(const std::string& path, std::optional<Message>* n
       throw UsageError(
           Message("cli.plan.cannot_read", {{"path", path}, {"error", std::strerror(file.error)}}));
   }
-  return ParsePlan(std::move(file.bytes), path, note);
+  return ParsePlan(std::move(file.bytes), path, note, encoding);
 }
 
 std::string PlanCsvCell(const std::string& value) {
@@ -430,7 +453,7 @@ std::string PlanCsvCell(const std::string& value) {
 const PlanRow* RowFor(const std::vector<PlanRow>& plan, const std::string& mac,
                       const std::string& ip) {
   for (const auto& row : plan) {
-    if (!row.mac.empty() && Lower(row.mac) == Lower(mac)) return &row;
+    if (!row.mac.empty() && SameModuleAddress(row.mac, mac)) return &row;
   }
   for (const auto& row : plan) {
     if (row.mac.empty() && row.ip == ip) return &row;

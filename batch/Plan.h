@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "batch/Params.h"
+#include "batch/PlanText.h"
 #include "platform/Texts.h"
 
 namespace tovik {
@@ -30,15 +31,17 @@ struct PlanRow {
 // it (an array of objects with mac or ip and params; typed or text values). Empty cells and nulls
 // leave the field untouched; read-only fields (version, and mac beside the key) are ignored.
 // The CSV's cells are separated by commas, semicolons or tabs, whichever the header line uses; a
-// cell is read back as PlanCsvCell wrote it. A file that is not UTF-8 is read as CP936 (what a
-// spreadsheet saves on a Chinese Windows PC), and `note` then says so.
+// cell is read back as PlanCsvCell wrote it; rows of separators and blanks only are skipped. The
+// bytes are read as PlanText reads them (UTF-8, UTF-16 with its mark, or GBK, told or guessed).
 // Throws UsageError: unknown columns, bad values, a module listed twice, one module IP for two.
 // Refused before it is read whole: a file over kPlanMaxBytes or with more than kPlanMaxRows rows,
 // and a name that holds no regular file (a pipe would block the read for good).
-std::vector<PlanRow> ReadPlan(const std::string& path, std::optional<Message>* note = nullptr);
+std::vector<PlanRow> ReadPlan(const std::string& path, std::optional<Message>* note = nullptr,
+                              PlanEncoding encoding = PlanEncoding::Guess);
 // The same from the file's bytes; `path` names it in messages.
 std::vector<PlanRow> ParsePlan(std::string data, const std::string& path,
-                               std::optional<Message>* note = nullptr);
+                               std::optional<Message>* note = nullptr,
+                               PlanEncoding encoding = PlanEncoding::Guess);
 
 // A value as `read --csv` writes it in a cell, so that a spreadsheet shows it and does not run it,
 // and the plan reader takes exactly the value back: control bytes escaped as the text output

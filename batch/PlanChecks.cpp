@@ -95,7 +95,7 @@ class KeyWatch {
 };
 
 bool Matches(const PlanRow& row, const SeenModule& m) {
-  if (!row.mac.empty()) return Lower(row.mac) == Lower(m.mac);
+  if (!row.mac.empty()) return SameModuleAddress(row.mac, m.mac);
   return row.ip == m.ip;
 }
 
@@ -126,7 +126,7 @@ std::optional<Message> PlanAmbiguity(const std::vector<PlanRow>& plan,
   for (const auto& row : plan) {
     if (row.mac.empty() || row.ip.empty()) continue;
     for (const auto& m : found) {
-      if (m.ip == row.ip && Lower(m.mac) != Lower(row.mac)) {
+      if (m.ip == row.ip && !SameModuleAddress(m.mac, row.mac)) {
         return Message("cli.plan.mac_ip_differ",
                        {{"where", row.where}, {"mac", row.mac}, {"ip", row.ip}, {"found", m.mac}});
       }

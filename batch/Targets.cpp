@@ -1,4 +1,5 @@
 #include "batch/Targets.h"
+#include "batch/Values.h"
 #include "platform/Texts.h"
 
 #include <algorithm>
@@ -9,10 +10,7 @@ namespace tovik {
 namespace {
 
 bool SameAddressText(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-           return std::tolower(x) == std::tolower(y);
-         });
+  return SameModuleAddress(a, b);
 }
 
 }  // namespace
@@ -79,6 +77,26 @@ bool AllNamedFound(const Targets& targets, const std::vector<FoundModule>& found
     }
   }
   return true;
+}
+
+const char* WriteStateName(WriteState state, bool differs) {
+  switch (state) {
+    case WriteState::Written:
+      return "written";
+    case WriteState::Unchanged:
+      return "unchanged";
+    case WriteState::DryRun:
+      return "dry-run";
+    case WriteState::Partly:
+      return "partly written";
+    case WriteState::Untouched:
+      return "untouched";
+    case WriteState::Verified:
+      return differs ? "differs" : "matches";
+    case WriteState::None:
+      break;
+  }
+  return "";
 }
 
 const char* FieldStateName(FieldState state) {

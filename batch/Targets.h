@@ -49,6 +49,11 @@ struct FieldOutcome {
 // "not sent", "changed elsewhere".
 const char* FieldStateName(FieldState state);
 
+// The module's write state as JSON and the journal both name it: "written", "unchanged", "dry-run",
+// "partly written", "untouched"; for verify "matches" or "differs" (`differs`: the module holds
+// something else). One table, so that a script reading either finds the same word.
+const char* WriteStateName(WriteState state, bool differs = false);
+
 // The result of one task on one module.
 struct ModuleResult {
   FoundModule module;  // index -1 on the serial line

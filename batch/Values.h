@@ -30,6 +30,12 @@ int CheckNumber(const std::string& option, const std::string& text, int min, int
 // A rate of the module's baud list (the window's list, 110 to 460800), as text.
 std::string CheckBaud(const std::string& option, const std::string& text);
 
+// A module address written with dashes, as Windows prints one ("4e-17-00-00-02-13"), with colons
+// as the search lists it; any other text as it is.
+std::string MacWithColons(std::string text);
+// Whether two module address texts name one module: any letter case, dashes or colons.
+bool SameModuleAddress(const std::string& a, const std::string& b);
+
 // The text with ASCII letters in lower case (options and field names are matched that way).
 std::string Lower(std::string text);
 

@@ -118,10 +118,9 @@ class Workbench::Run : public SessionEvents {
   }
 
  private:
-  // Scripts have always read the step words in JSON as the window shows them, whatever the
-  // language of the messages.
+  // Scripts read the reason in English, whatever the language of the messages.
   static Outcome Said(ExitStatus status, const char* id) {
-    return {status, Text(id), TextIn(Language::Chinese, id)};
+    return {status, Text(id), TextIn(Language::English, id)};
   }
 
   void Trace(const char* text) {

@@ -28,24 +28,6 @@ std::string JournalFieldStates(const std::vector<FieldOutcome>& fields) {
   return json.empty() ? "[]" : json + "]";
 }
 
-const char* StateText(const ModuleResult& r) {
-  if (r.outcome.status == ExitStatus::Interrupted && r.state == WriteState::Untouched) {
-    return "interrupted";
-  }
-  switch (r.state) {
-    case WriteState::Written:
-      return r.outcome.Ok() && r.differences.empty() ? "written" : "written, differs";
-    case WriteState::Unchanged:
-      return "unchanged";
-    case WriteState::Partly:
-      return "partly written";
-    case WriteState::Untouched:
-      return "untouched";
-    default:
-      return "";
-  }
-}
-
 }  // namespace
 
 bool WriteTask::Record(JournalLine line) {
@@ -62,7 +44,7 @@ void WriteTask::StopUnrecorded() {
 // How the module's write ended, as the report will say it.
 void WriteTask::RecordOutcome() {
   JournalLine line("outcome");
-  line.Text("state", StateText(result_)).Raw("set", JournalFields(result_.set));
+  line.Text("state", WriteStateName(result_.state)).Raw("set", JournalFields(result_.set));
   if (!result_.fields.empty()) line.Raw("fields", JournalFieldStates(result_.fields));
   if (result_.interrupted) line.Raw("interrupted", "true");
   if (!result_.outcome.Ok()) line.Text("message", result_.outcome.ForJson());

@@ -167,7 +167,11 @@ int RunBatch(const char* verb, const CommonOptions& common, const Targets& targe
   progress->Summary(report.good, report.interruptedCount, report.interrupted);
   if (common.json) PrintJson(report.results, serialDevice);
   if (common.csv) {
-    options.csvDifferences ? PrintDifferencesCsv(report.results) : PrintCsv(report.results);
+    if (options.csvDifferences) {
+      PrintDifferencesCsv(report.results);
+    } else {
+      PrintCsv(report.results, common.csvExcel, common.csvGbk);
+    }
   }
   if (report.AnyNotFound()) PointAtDoctor();
   return Code(report.status);

@@ -136,6 +136,8 @@ class DefaultCommand : public ModuleCommand {
   bool yes_ = false;  // --yes: no question on a terminal
 };
 
+// --encoding NAME of a plan, checked; a guess without it.
+PlanEncoding EncodingOption(const ParsedOptions& options);
 // --journal FILE, checked (an empty name is refused).
 std::optional<std::string> JournalOption(const ParsedOptions& options);
 // Opens the journal at `path` (else the default place) and records the start of `command`, before

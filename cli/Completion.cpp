@@ -34,6 +34,8 @@ OptionValue ValueOf(const std::string& option) {
       {"--dhcp", {ValueHint::Words, {"on", "off"}}},
       {"--uart", {ValueHint::Words, {"115200,8,1,None", "9600,8,1,None"}}},
       {"--lang", {ValueHint::Words, {"en", "zh"}}},
+      {"--encoding", {ValueHint::Words, {"utf-8", "gbk"}}},
+      {"--csv-for", {ValueHint::Words, {"excel"}}},
   };
   auto it = values.find(option);
   return it == values.end() ? OptionValue{} : it->second;

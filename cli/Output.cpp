@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "batch/Plan.h"
+#include "platform/Encoding.h"
 #include "platform/Escape.h"
 #include "platform/Texts.h"
 
@@ -42,23 +43,6 @@ Json UartJson(const ParamValue& v) {
       {"stop_bits", StopBitsJson(v.stopBits)},
       {"parity", ListName(ParityList(), v.parity)},
   };
-}
-
-const char* StateName(WriteState state) {
-  switch (state) {
-    case WriteState::Written:
-      return "written";
-    case WriteState::Unchanged:
-      return "unchanged";
-    case WriteState::DryRun:
-      return "dry-run";
-    case WriteState::Partly:
-      return "partly written";
-    case WriteState::Untouched:
-      return "untouched";
-    default:
-      return "";
-  }
 }
 
 Json FieldsJson(const std::vector<Param>& fields) {
@@ -149,10 +133,9 @@ Json ResultJson(const ModuleResult& r, const std::string& serialDevice) {
     object["shared_address_ips"] = ips;
     object["shared_address_count"] = r.sharedAddressCount;
   }
-  if (r.state == WriteState::Verified) {
-    object["state"] = r.differences.empty() ? "matches" : "differs";
-  } else if (r.state != WriteState::None) {
-    object["state"] = StateName(r.state);
+  if (r.state != WriteState::None)
+    object["state"] = WriteStateName(r.state, !r.differences.empty());
+  if (r.state != WriteState::None && r.state != WriteState::Verified) {
     object["set"] = FieldsJson(r.set);
     if (!r.fields.empty()) FieldStatesJson(r, object);
     if (r.held && r.asked) {
@@ -260,24 +243,37 @@ void PrintResultText(const ModuleResult& r, const std::string& serialDevice, boo
   }
 }
 
-void PrintCsv(const std::vector<ModuleResult>& results) {
-  std::string header = FieldName(RowOf(Param::MAC));
+void PrintCsv(const std::vector<ModuleResult>& results, bool excel, bool gbk) {
+  const char* const end = excel ? "\r\n" : "\n";
+  std::string text = FieldName(RowOf(Param::MAC));
   for (const auto& row : Catalogue()) {
-    if (row.oneKey) header += std::string(",") + FieldName(row);
+    if (row.oneKey) text += std::string(",") + FieldName(row);
   }
-  std::printf("%s\n", header.c_str());
+  text += end;
   for (const auto& r : results) {
     if (!r.values) continue;
     const ModuleParams params = Format(*r.values);
     // Over the serial line the module's address is the one it reports.
-    std::string line = PlanCsvCell(r.module.mac.empty() ? params[Param::MAC] : r.module.mac);
+    text += PlanCsvCell(r.module.mac.empty() ? params[Param::MAC] : r.module.mac);
     for (const auto& row : Catalogue()) {
-      if (row.oneKey) line += "," + PlanCsvCell(params[row.id]);
+      if (row.oneKey) text += "," + PlanCsvCell(params[row.id]);
     }
-    // Written by its length: a NUL a module sent must not cut the record (and its closing quote).
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
+    text += end;
   }
+  bool mark = excel;
+  if (gbk) {
+    if (auto bytes = Utf8ToCp936(text)) {
+      text = std::move(*bytes);
+      mark = false;
+    } else {
+      std::fprintf(stderr, "tovik-cli: %s\n", Text("cli.csv.not_gbk"));
+      mark = true;
+    }
+  }
+  // The mark tells a spreadsheet (and the plan reader) that the file is UTF-8.
+  if (mark) text.insert(0, "\xEF\xBB\xBF");
+  // Written by its length: a NUL a module sent must not cut a record (and its closing quote).
+  std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
 }
 

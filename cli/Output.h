@@ -24,7 +24,10 @@ void PrintResultText(const ModuleResult& r, const std::string& serialDevice, boo
 std::string FieldList(const std::vector<Param>& fields);
 // The values read as CSV with exactly the columns a write plan takes (mac, then the fields a write
 // stores), one line per module read, so that `write --plan` takes the file back as it is.
-void PrintCsv(const std::vector<ModuleResult>& results);
+// `excel`: UTF-8 with a byte-order mark and CRLF line ends, as a spreadsheet opens it in any
+// language; `gbk`: in GBK (CP936) for older tools (UTF-8 with its mark, and a note, should a value
+// have no GBK form). The plan reader takes each back exactly.
+void PrintCsv(const std::vector<ModuleResult>& results, bool excel = false, bool gbk = false);
 // verify --csv: one line per field that differs (mac, ip, field, asked, module).
 void PrintDifferencesCsv(const std::vector<ModuleResult>& results);
 

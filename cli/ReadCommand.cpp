@@ -1,4 +1,5 @@
 #include "batch/Tasks.h"
+#include "batch/Values.h"
 #include "cli/BatchView.h"
 #include "cli/Commands.h"
 
@@ -17,12 +18,22 @@ void ModuleCommand::Configure(const ParsedOptions& options) {
 std::vector<OptionSpec> ReadCommand::Specs() const {
   auto specs = ModuleCommand::Specs();
   specs.push_back({"--csv", false, false});
+  specs.push_back({"--csv-for", true, false});
+  specs.push_back({"--encoding", true, false});
   return specs;
 }
 
 void ReadCommand::Configure(const ParsedOptions& options) {
   ModuleCommand::Configure(options);
-  common_.csv = options.Has("--csv");
+  common_.csv = options.Has("--csv") || options.Has("--csv-for");
+  if (auto v = options.Get("--csv-for")) {
+    if (Lower(*v) != "excel") throw UsageError(Message("cli.option.csv_for", {{"value", *v}}));
+    common_.csvExcel = true;
+  }
+  if (options.Has("--encoding")) {
+    if (!common_.csv) throw UsageError(Message("cli.option.encoding_csv"));
+    common_.csvGbk = EncodingOption(options) == PlanEncoding::Gbk;
+  }
   if (common_.csv && (common_.json || common_.jsonLines)) {
     throw UsageError(Message("cli.option.csv_or_json"));
   }

@@ -106,9 +106,9 @@ CommonOptions ReadCommon(const ParsedOptions& options) {
 
 Targets ReadTargets(const ParsedOptions& options, bool serial) {
   Targets targets;
-  targets.macs = options.All("--mac");
-  for (const auto& mac : targets.macs) {
+  for (const auto& mac : options.All("--mac")) {
     if (mac.empty()) throw UsageError(Text("cli.option.mac_value"));
+    targets.macs.push_back(MacWithColons(mac));
   }
   for (const auto& ip : options.All("--ip")) targets.ips.push_back(CheckIPv4("--ip", ip));
   targets.all = options.Has("--all");

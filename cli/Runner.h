@@ -30,6 +30,8 @@ struct CommonOptions {
   bool quiet = false;      // no progress on standard error
   bool jsonLines = false;  // one JSON object per module as it finishes
   bool csv = false;        // read: the values as a write plan takes them, at the end
+  bool csvExcel = false;   // read --csv-for excel: a byte-order mark and CRLF line ends
+  bool csvGbk = false;     // read --csv --encoding gbk: for tools that read only the ANSI code page
 };
 
 // The bench as the command line runs it: on the real-time loop, its notices and operator log on

@@ -16,7 +16,9 @@ std::vector<OptionSpec> VerifyCommand::Specs() const {
   auto specs = ModuleCommand::Specs();
   specs.push_back({"--config", true, false});
   for (auto& spec : ParamOptionSpecs()) specs.push_back(std::move(spec));
-  for (const char* name : {"--plan", "--only", "--except"}) specs.push_back({name, true, false});
+  for (const char* name : {"--plan", "--encoding", "--only", "--except"}) {
+    specs.push_back({name, true, false});
+  }
   specs.push_back({"--csv", false, false});
   return specs;
 }

@@ -54,6 +54,13 @@ std::optional<int> StartJournal(Journal& journal, const std::optional<std::strin
   return std::nullopt;
 }
 
+PlanEncoding EncodingOption(const ParsedOptions& options) {
+  const auto v = options.Get("--encoding");
+  if (!v) return PlanEncoding::Guess;
+  if (const auto named = PlanEncodingNamed(*v)) return *named;
+  throw UsageError(Message("cli.option.encoding", {{"value", *v}}));
+}
+
 std::string WriteCommand::Help() const {
   // The parts drawn from the catalogue are filled in, so the help follows it in each language.
   const std::string only =
@@ -70,7 +77,9 @@ std::vector<OptionSpec> WriteCommand::Specs() const {
   auto specs = ModuleCommand::Specs();
   specs.push_back({"--config", true, false});
   for (auto& spec : ParamOptionSpecs()) specs.push_back(std::move(spec));
-  for (const char* name : {"--plan", "--only", "--except"}) specs.push_back({name, true, false});
+  for (const char* name : {"--plan", "--encoding", "--only", "--except"}) {
+    specs.push_back({name, true, false});
+  }
   specs.push_back({"--journal", true, false});
   specs.push_back({"--dry-run", false, false});
   specs.push_back({"--all-fields", false, false});
@@ -103,7 +112,7 @@ void WriteCommand::Configure(const ParsedOptions& options) {
   if (auto path = options.Get("--plan")) {
     if (common_.serial) throw UsageError(Text("cli.option.plan_not_serial"));
     std::optional<Message> note;
-    job_.plan = ReadPlan(*path, &note);
+    job_.plan = ReadPlan(*path, &note, EncodingOption(options));
     if (note) std::fprintf(stderr, "%s\n", Text(*note).c_str());
   }
   // A plan names its modules: without --mac, --ip or --all they are the targets.

@@ -80,12 +80,16 @@ local ex = {
     expert.group.SEQUENCE, expert.severity.NOTE),
   repeated = ProtoExpert.new("tovik.repeated", "Repeated answer",
     expert.group.SEQUENCE, expert.severity.NOTE),
+  no_command = ProtoExpert.new("tovik.no_command", "No command after the addresses",
+    expert.group.MALFORMED, expert.severity.ERROR),
+  cut_short = ProtoExpert.new("tovik.cut_short", "Frame cut short by the capture",
+    expert.group.MALFORMED, expert.severity.WARN),
   internal = ProtoExpert.new("tovik.internal", "Dissector fault",
     expert.group.UNDECODED, expert.severity.ERROR),
 }
 tovik.experts = { ex.no_bracket, ex.address_length, ex.no_crlf, ex.not_cp936, ex.unknown,
   ex.bad_value, ex.long_value, ex.error_answer, ex.bad_answer, ex.no_request, ex.repeated,
-  ex.internal }
+  ex.no_command, ex.cut_short, ex.internal }
 
 tovik.prefs.our_pc = Pref.string("Our PC's address", "",
   "MAC address text of the PC whose commands these are; empty: the first PC address in the capture")
@@ -184,6 +188,22 @@ local function nstime_of(seconds)
   return NSTime.new(whole, nanos)
 end
 
+-- The bytes `offset`, `length` of tvb that were captured, as a range; nil when none were (a frame
+-- that lacks them, or a capture cut short before them), so that a field never asks for bytes the
+-- frame does not hold.
+local function range_of(tvb, offset, length)
+  local captured = tvb:len()
+  if length <= 0 or offset < 0 or offset >= captured then return nil end
+  return tvb(offset, math.min(length, captured - offset))
+end
+
+-- Adds `field` with `value`, on its bytes where they were captured.
+local function add_at(tree, field, tvb, offset, length, value)
+  local range = range_of(tvb, offset, length)
+  if range then return tree:add(field, range, value) end
+  return tree:add(field, value)
+end
+
 -- The envelope ----------------------------------------------------------------------------------
 
 -- One bracketed field from byte `from` (0-based, on the "<"): its text, where its text starts, and
@@ -198,8 +218,7 @@ end
 
 -- Adds an address field to `tree`, with what is odd about it.
 local function add_address(tree, field, tvb, start, text, closed, what)
-  local length = math.min(#text, tvb:len() - start)
-  local item = length > 0 and tree:add(field, tvb(start, length), text) or tree:add(field, text)
+  local item = add_at(tree, field, tvb, start, #text, text)
   if not closed then
     item:add_proto_expert_info(ex.no_bracket, "No \">\" after the " .. what)
   end
@@ -211,10 +230,9 @@ end
 -- Decodes the value of `keyword` (bytes `offset`, `length` of tvb) into `tree`; returns its text.
 local function add_value(tree, tvb, offset, length, keyword, from_answer)
   local raw = length > 0 and tvb:raw(offset, length) or ""
-  local range = length > 0 and tvb(offset, length) or nil
   local text, ok = raw, true
   if keyword == "NAME" then text, ok = cp936(raw) end
-  local item = range and tree:add(pf.value, range, text) or tree:add(pf.value, text)
+  local item = add_at(tree, pf.value, tvb, offset, length, text)
   if not ok then
     item:add_proto_expert_info(ex.not_cp936, "The device name holds bytes that are not CP936")
   end
@@ -237,7 +255,7 @@ local function add_value(tree, tvb, offset, length, keyword, from_answer)
       item:add_proto_expert_info(ex.bad_value, "No comma after the baud rate")
       return printable(text, true)
     end
-    item:add(pf.baud, tvb(offset, comma - 1), raw:sub(1, comma - 1))
+    add_at(item, pf.baud, tvb, offset, comma - 1, raw:sub(1, comma - 1))
     local function digit_at(pos, field, names)
       local b = raw:byte(pos)
       if not b then
@@ -246,7 +264,7 @@ local function add_value(tree, tvb, offset, length, keyword, from_answer)
       end
       local n = b - 48
       local shown = names and names[n] or (n >= 0 and n <= 9 and tostring(n)) or nil
-      local sub = item:add(field, tvb(offset + pos - 1, 1), shown or printable(string.char(b), true))
+      local sub = add_at(item, field, tvb, offset + pos - 1, 1, shown or printable(string.char(b), true))
       if not shown then sub:add_proto_expert_info(ex.bad_value) end
     end
     digit_at(comma + 1, pf.data_bits)
@@ -262,10 +280,15 @@ end
 -- ("OK" or "+KEYWORD") and the column text.
 local function dissect_command(tvb, tree, s, offset)
   local rest = s:sub(offset + 1)
+  if #rest == 0 then
+    tree:add(pf.command, ""):add_proto_expert_info(ex.no_command,
+      "Nothing follows the PC address: no command")
+    return nil, "(no command)"
+  end
   local ended = has_crlf_end(rest)
   local text = ended and rest:sub(1, -3) or rest
   local decoded = cp936(text)
-  local item = tree:add(pf.command, tvb(offset, #rest), printable(decoded))
+  local item = add_at(tree, pf.command, tvb, offset, #rest, printable(decoded))
   if not ended then item:add_proto_expert_info(ex.no_crlf, "The command is not ended by CR LF") end
   if text == "AT" then
     item:add(pf.op, "link test")
@@ -279,7 +302,7 @@ local function dissect_command(tvb, tree, s, offset)
     item:add_proto_expert_info(ex.unknown, "Not an AT command of the modules")
     return nil, printable(decoded)
   end
-  item:add(pf.keyword, tvb(offset + 3, #keyword), keyword)
+  add_at(item, pf.keyword, tvb, offset + 3, #keyword, keyword)
   local value_at = offset + eq -- the byte after "="
   local value_length = #text - eq
   if text:sub(eq + 1) == "?" then
@@ -308,7 +331,7 @@ local function dissect_answer(tvb, tree, s, at)
   local text = s:sub(at + 1)
   local nul = text:find("\0", 1, true)
   if nul then text = text:sub(1, nul - 1) end
-  local item = tree:add(pf.answer, tvb(at, #text), printable(cp936(line_of(text))))
+  local item = add_at(tree, pf.answer, tvb, at, #text, printable(cp936(line_of(text))))
   if not text:find("\r\n", 1, true) then
     item:add_proto_expert_info(ex.no_crlf, "The answer is not ended by CR LF")
   end
@@ -322,7 +345,7 @@ local function dissect_answer(tvb, tree, s, at)
       if keyword and #line >= from + #keyword + 1 then
         local offset = at + pos - 1 + from - 1 -- where "+" stands in the datagram
         item:add(pf.status, "+" .. keyword)
-        item:add(pf.keyword, tvb(offset + 1, #keyword), keyword)
+        add_at(item, pf.keyword, tvb, offset + 1, #keyword, keyword)
         -- The value starts one separator after the keyword and runs to the line's CR.
         local value = line_of(text:sub(pos + from + #keyword + 1, stop - 1))
         local shown = add_value(item, tvb, offset + #keyword + 2, #value, keyword, true)
@@ -417,6 +440,11 @@ local function dissect(tvb, pinfo, root)
   local s = tvb:raw()
   pinfo.cols.protocol = "TOVIK"
   local tree = root:add(tovik, tvb())
+  if tvb:len() < tvb:reported_length_remaining() then
+    tree:add_proto_expert_info(ex.cut_short, string.format(
+      "The capture holds %d of the frame's %d bytes: what follows is read from those",
+      tvb:len(), tvb:reported_length_remaining()))
+  end
   local module, module_start, after_module = field_at(s, 0)
   local is_pc_frame = after_module and s:sub(after_module, after_module) == ","
     and s:sub(after_module + 1, after_module + 1) == "<"
@@ -439,6 +467,9 @@ local function dissect(tvb, pinfo, root)
       marker, shown = dissect_command(tvb, tree, s, after_pc)
     else
       shown = "(no command)"
+    end
+    if after_pc and s:sub(after_pc, after_pc) ~= "," and #s >= after_pc then
+      tree:add_proto_expert_info(ex.unknown, "No \",\" after the PC address")
     end
     if not pinfo.visited then pair_command(pinfo, module, marker, search) end
     add_pairing(tree, pinfo, false)

@@ -22,7 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   // Whatever bytes a module holds, the cell read --csv writes of them reads back as those bytes.
   if (const std::string value = text.substr(0, kCellQuoteBytes); !value.empty()) {
     const auto back = ParsePlan("mac,port\n" + PlanCsvCell(value) + ",1\n", "plan.csv");
-    Require(back.size() == 1 && back[0].mac == value, "a CSV cell reads back exactly", value);
+    // A module address in Windows' dashed form is read as the colon one it names.
+    Require(back.size() == 1 && back[0].mac == MacWithColons(value),
+            "a CSV cell reads back exactly", value);
   }
   try {
     const auto plan = ParsePlan(text, "plan.csv");

@@ -33,6 +33,9 @@ int MakeFolder(const std::string& utf8, int mode);
 // would refuse). 0 on success, else -1 with errno set.
 int RenameOver(const char* from, const char* to);
 
+// Cuts the open file `fd` back to `size` bytes. 0 on success, else -1 with errno set.
+int CutFile(int fd, long long size);
+
 // A pipe: the read end in fds[0], the write end in fds[1]. 0 on success, else -1 with errno set.
 int MakePipe(int fds[2]);
 

@@ -56,11 +56,19 @@ std::optional<std::string> ChoiceArgument(const ParamRow& row, const ParamValue&
   return std::nullopt;
 }
 
+bool HasControl(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) == 0x7F;
+  });
+}
+
+// A plan may hold a control character, as read --csv gives back what a module holds: it is refused
+// where it would be sent (Argument), and a module holding it already gets no set.
 std::optional<Message> NameRefusal(const ValueCodec& codec, const std::string& name,
-                                   const std::string& text) {
-  for (unsigned char c : text) {
-    // A line break would end the command early and send the rest as a command of its own.
-    if (c < 0x20 || c == 0x7F) return Message("cli.option.control_chars", {{"option", name}});
+                                   const std::string& text, Given given) {
+  // A line break would end the command early and send the rest as a command of its own.
+  if (given == Given::Option && HasControl(text)) {
+    return Message("cli.option.control_chars", {{"option", name}});
   }
   auto bytes = Utf8ToCp936(text);
   if (!bytes) return Message("cli.option.not_cp936", {{"option", name}, {"text", text}});
@@ -176,14 +184,14 @@ std::optional<std::string> SwitchCodec::Argument(const ParamRow& row, const Para
 
 // TextCodec
 
-std::optional<ParamValue> TextCodec::Parse(const std::string& name, const std::string& text, Given,
-                                           Message& why) const {
+std::optional<ParamValue> TextCodec::Parse(const std::string& name, const std::string& text,
+                                           Given given, Message& why) const {
   std::optional<Message> refusal;
   ParamValue value;
   value.text = text;
   switch (check_) {
     case Check::Name:
-      refusal = NameRefusal(*this, name, text);
+      refusal = NameRefusal(*this, name, text, given);
       break;
     case Check::Address:
       refusal = Ipv4Refusal(name, text);
@@ -202,6 +210,10 @@ std::optional<ParamValue> TextCodec::Parse(const std::string& name, const std::s
 
 std::optional<std::string> TextCodec::Argument(const ParamRow& row, const ParamValue& value,
                                                Message& why) const {
+  if (HasControl(value.text)) {
+    why = Message("value.control_chars", {{"field", row.jsonKey}});
+    return std::nullopt;
+  }
   const auto bytes = Utf8ToCp936(value.text);
   if (!bytes) {
     why = Message("value.not_cp936", {{"field", row.jsonKey}});

@@ -29,6 +29,10 @@ int RenameOver(const char* from, const char* to) {
   return std::rename(from, to);
 }
 
+int CutFile(int fd, long long size) {
+  return ::ftruncate(fd, static_cast<off_t>(size));
+}
+
 int MakePipe(int fds[2]) {
   return ::pipe(fds);
 }

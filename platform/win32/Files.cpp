@@ -77,6 +77,13 @@ int RenameOver(const char* from, const char* to) {
   return -1;
 }
 
+int CutFile(int fd, long long size) {
+  const errno_t error = _chsize_s(fd, size);
+  if (error == 0) return 0;
+  errno = error;
+  return -1;
+}
+
 int MakePipe(int fds[2]) {
   return _pipe(fds, 4096, _O_BINARY);
 }

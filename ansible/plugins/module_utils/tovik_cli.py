@@ -53,6 +53,21 @@ EXIT_MEANINGS = {
 
 WORK_MODES = ['TCP_Server', 'TCP_Client', 'UDP', 'UDP_Server']
 
+# The fields that hold text. YAML reads some unquoted texts as numbers or booleans before a module
+# sees them (name: 0x1F is 31, name: 12:30 is 750, name: yes is true), so such a value is refused
+# with a hint instead of being written as its digits.
+TEXT_FIELDS = ['mac', 'ip', 'gateway', 'mask', 'module_ip', 'dip', 'name']
+
+
+def text_refusal(where, value):
+    """Why `value` cannot be the text of a text field, or None when it can (or is not given)."""
+    if value is None or isinstance(value, string_types):
+        return None
+    return ('%s: %s is a %s, not text: YAML reads an unquoted 0x1F, 12:30 or yes as a number or a '
+            'boolean; quote the value (name: "0x1F")' % (
+                where, json.dumps(value), 'boolean' if isinstance(value, bool) else 'number'
+                if isinstance(value, (int, float)) else type(value).__name__))
+
 UART_KEYS = ['baud', 'data_bits', 'stop_bits', 'parity']
 
 

@@ -29,11 +29,15 @@ options:
     description:
       - The module address of the module, as a search lists it (any letter case).
       - One of I(mac), I(ip) and I(serial) is required.
-    type: str
+      - Text; a value YAML reads as a number or a boolean (an unquoted 0x1F or 12:30) is
+        refused; quote it.
+    type: raw
   ip:
     description:
       - The IPv4 address the module answers from now (not the one to give it; that is I(module_ip)).
-    type: str
+      - Text; a value YAML reads as a number or a boolean (an unquoted 0x1F or 12:30) is
+        refused; quote it.
+    type: raw
   serial:
     description:
       - Talk to the one module wired to this serial device of the host (for example
@@ -51,11 +55,15 @@ options:
   gateway:
     description:
       - Gateway, a dotted IPv4 address.
-    type: str
+      - Text; a value YAML reads as a number or a boolean (an unquoted 0x1F or 12:30) is
+        refused; quote it.
+    type: raw
   mask:
     description:
       - Subnet mask, a dotted IPv4 address.
-    type: str
+      - Text; a value YAML reads as a number or a boolean (an unquoted 0x1F or 12:30) is
+        refused; quote it.
+    type: raw
   module_ip:
     description:
       - The module's own IPv4 address. Give each module its own.
@@ -63,11 +71,15 @@ options:
         search, or this host, has it, or when the mask makes it unusable (see
         M(tovik.modules.segment_config), which also checks the modules of a plan against each
         other).
-    type: str
+      - Text; a value YAML reads as a number or a boolean (an unquoted 0x1F or 12:30) is
+        refused; quote it.
+    type: raw
   dip:
     description:
       - Destination IPv4 address.
-    type: str
+      - Text; a value YAML reads as a number or a boolean (an unquoted 0x1F or 12:30) is
+        refused; quote it.
+    type: raw
   port:
     description:
       - Module port, 0 to 65535.
@@ -84,7 +96,9 @@ options:
     description:
       - Device name, at most 15 bytes in CP936, the module's character set (a Chinese character
         takes two); no control characters.
-    type: str
+      - Text; a value YAML reads as a number or a boolean (an unquoted 0x1F or 12:30) is
+        refused; quote it.
+    type: raw
   uart:
     description:
       - UART settings, as text C(BAUD,DATA,STOP,PARITY) (for example C(115200,8,1,None)) or as the
@@ -230,8 +244,8 @@ import json
 
 from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.tovik.modules.plugins.module_utils.tovik_cli import (
-    COMMON_ARGUMENT_SPEC, check_format, common_options, find_cli, model_text, run_cli, shown,
-    uart_text, who)
+    COMMON_ARGUMENT_SPEC, TEXT_FIELDS, check_format, common_options, find_cli, model_text, run_cli,
+    shown, text_refusal, uart_text, who)
 
 # The fields this module writes, in the order of tovik-cli's options.
 VALUE_FIELDS = ['model', 'gateway', 'mask', 'module_ip', 'dip', 'port', 'dport', 'dhcp', 'name', 'uart']
@@ -239,19 +253,19 @@ VALUE_FIELDS = ['model', 'gateway', 'mask', 'module_ip', 'dip', 'port', 'dport',
 
 def argument_spec():
     spec = dict(
-        mac=dict(type='str'),
-        ip=dict(type='str'),
+        mac=dict(type='raw'),
+        ip=dict(type='raw'),
         serial=dict(type='path'),
         baud=dict(type='int'),
         model=dict(type='raw'),
-        gateway=dict(type='str'),
-        mask=dict(type='str'),
-        module_ip=dict(type='str'),
-        dip=dict(type='str'),
+        gateway=dict(type='raw'),
+        mask=dict(type='raw'),
+        module_ip=dict(type='raw'),
+        dip=dict(type='raw'),
         port=dict(type='int'),
         dport=dict(type='int'),
         dhcp=dict(type='bool'),
-        name=dict(type='str'),
+        name=dict(type='raw'),
         uart=dict(type='raw'),
     )
     spec.update(COMMON_ARGUMENT_SPEC)
@@ -365,6 +379,10 @@ def main():
         required_by=dict(baud='serial'),
         supports_check_mode=True,
     )
+    for field in TEXT_FIELDS:
+        why = text_refusal(field, module.params.get(field))
+        if why:
+            module.fail_json(msg=why)
     values = value_options(module)
     if not values:
         module.fail_json(msg='no value given: set at least one of %s' % ', '.join(VALUE_FIELDS))

@@ -44,7 +44,9 @@ options:
         should hold by the field names of C(tovik-cli)'s JSON, C(model), C(gateway), C(mask),
         C(module_ip), C(dip), C(port), C(dport), C(dhcp), C(name) and C(uart), typed or as text
         (as M(tovik.modules.module_config) takes them). A field left out, or null, is left as the
-        module holds it.
+        module holds it. The text fields (mac, ip, gateway, mask, module_ip, dip, name) take text
+        only; a value YAML reads as a number or a boolean (an unquoted 0x1F or 12:30) is refused,
+        quote it.
       - One of I(modules) and I(plan) is required.
     type: list
     elements: dict
@@ -53,6 +55,15 @@ options:
       - The plan as a file on the segment host, CSV with a header of field names and a mac or ip
         column, or JSON as C(tovik-cli read --json) prints it (see C(man tovik-cli)).
     type: path
+  encoding:
+    description:
+      - The encoding of I(plan) (C(tovik-cli write --encoding)). Without it a plan that is UTF-8
+        throughout is read as UTF-8 and one that is GBK (CP936) throughout as GBK; a byte-order mark
+        (UTF-8, or UTF-16 as a spreadsheet's "Unicode Text") decides by itself. A plan that mixes
+        encodings, or is not the one named, fails naming its first line that does not read, with
+        nothing sent.
+    type: str
+    choices: [utf-8, gbk]
   values:
     description:
       - Values for every module of the plan, by the same field names; a module's own value in the
@@ -160,8 +171,8 @@ import tempfile
 
 from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.tovik.modules.plugins.module_utils.tovik_cli import (
-    COMMON_ARGUMENT_SPEC, check_format, common_options, find_cli, model_text, run_cli, shown,
-    uart_text, who)
+    COMMON_ARGUMENT_SPEC, TEXT_FIELDS, check_format, common_options, find_cli, model_text, run_cli,
+    shown, text_refusal, uart_text, who)
 
 VALUE_FIELDS = ['model', 'gateway', 'mask', 'module_ip', 'dip', 'port', 'dport', 'dhcp', 'name', 'uart']
 
@@ -170,6 +181,7 @@ def argument_spec():
     spec = dict(
         modules=dict(type='list', elements='dict'),
         plan=dict(type='path'),
+        encoding=dict(type='str', choices=['utf-8', 'gbk']),
         values=dict(type='dict'),
         allow_segment_conflict=dict(type='bool', default=False),
     )
@@ -189,6 +201,10 @@ def plan_json(module, entries):
         if unknown:
             module.fail_json(msg='modules entry %d: %s is no field; the fields are mac, ip, %s' % (
                 n, ', '.join(unknown), ', '.join(VALUE_FIELDS)))
+        for field in TEXT_FIELDS:
+            why = text_refusal('modules entry %d: %s' % (n, field), entry.get(field))
+            if why:
+                module.fail_json(msg=why)
         if not entry.get('mac') and not entry.get('ip'):
             module.fail_json(msg='modules entry %d: give mac or ip' % n)
         row = dict((k, entry[k]) for k in ('mac', 'ip') if entry.get(k))
@@ -207,6 +223,9 @@ def option_text(module, field, value):
         return uart_text(module, value)
     if isinstance(value, (dict, list)):
         module.fail_json(msg='values: %s: not a value tovik-cli takes' % field)
+    why = text_refusal('values: %s' % field, value) if field in TEXT_FIELDS else None
+    if why:
+        module.fail_json(msg=why)
     return str(value)
 
 
@@ -271,6 +290,7 @@ def main():
         argument_spec=argument_spec(),
         mutually_exclusive=[('modules', 'plan')],
         required_one_of=[('modules', 'plan')],
+        required_by={'encoding': 'plan'},
         supports_check_mode=True,
     )
     params = module.params
@@ -279,6 +299,8 @@ def main():
     plan_file = None
     if params.get('plan'):
         args.append('--plan=%s' % params['plan'])
+        if params.get('encoding'):
+            args.append('--encoding=%s' % params['encoding'])
     else:
         if not params['modules']:
             module.exit_json(changed=False, modules=[], failed_modules=[], changed_modules=[], cmd=[])

@@ -373,6 +373,13 @@ TEST_F(AnsibleE2eTest, FailuresSayWhy) {
        true,
        {"no adapter with an IPv4 address is named 'eth9'"}},
       {target, true, {"no value given: set at least one of model"}},
+      // YAML typed these before the module saw them (name: 0x1F, gateway: 12:30, name: yes).
+      {"{\"mac\": \"" + kPress1 + "\", \"name\": 31}",
+       true,
+       {"name: 31 is a number, not text", "quote the value"}},
+      {"{\"mac\": \"" + kPress1 + "\", \"gateway\": 750}", true, {"gateway: 750 is a number"}},
+      {"{\"mac\": \"" + kPress1 + "\", \"name\": true}", true, {"name: true is a boolean"}},
+      {"{\"ip\": 3232235777, \"port\": 4001}", true, {"ip: 3232235777 is a number"}},
       {target + "port=4001", false, {"tovik-cli was not found on this host", "apt install"}},
       {target + "port=4001 executable=/nonexistent/tovik-cli",
        true,

@@ -502,6 +502,43 @@ TEST_F(CliE2eTest, HelpOfEachCommandListsTheExitStatuses) {
   }
 }
 
+// The README's synopsis says which commands take which options: each command it names takes each
+// option it lists for it (no "unknown option").
+TEST_F(CliE2eTest, TheReadmeOptionsAreTakenByTheCommandsItNames) {
+  const std::string readme = ReadFile(std::string(TOVIK_SOURCE_DIR) + "/README.md");
+  const std::map<std::string, std::vector<std::string>> groups = {
+      {"read, write, verify, default", {"read", "write", "verify", "default"}},
+      {"all but completion", {"search", "doctor", "read", "write", "verify", "default"}},
+      {"search also", {"search"}},
+      {"every command", {"search", "doctor", "read", "write", "verify", "default", "completion"}},
+  };
+  const std::map<std::string, std::string> values = {{"--jobs", "2"},
+                                                     {"--timeout", "2000"},
+                                                     {"--adapter", "pc0"},
+                                                     {"--wait", "10"},
+                                                     {"--lang", "en"}};
+  int checked = 0;
+  for (const auto& [heading, commands] : groups) {
+    const std::string key = heading == "search also" ? "; search also" : "    " + heading + ":";
+    const auto at = readme.find(key);
+    ASSERT_NE(at, std::string::npos) << heading;
+    const std::string line = readme.substr(at, readme.find_first_of(";\n", at + 2) - at);
+    for (auto open = line.find("[--"); open != std::string::npos;
+         open = line.find("[--", open + 1)) {
+      const std::string option = line.substr(open + 1, line.find_first_of(" ]", open) - open - 1);
+      for (const auto& command : commands) {
+        std::vector<std::string> args = {command, option};
+        if (values.count(option)) args.push_back(values.at(option));
+        args.push_back("--help");
+        auto r = Cli(args);
+        EXPECT_EQ(r.status, 0) << command << " " << option << "\n" << ShowRun(r);
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GE(checked, 20) << "the README's synopsis lines were not found whole";
+}
+
 // A segment larger than the window's 256-entry table: four simulators of 256 modules each. Every
 // module is listed once, none is lost to a table size.
 TEST_F(CliE2eTest, SearchListsAThousandModules) {
@@ -565,6 +602,81 @@ TEST_F(CliE2eTest, ModulesNotAnsweringFailAloneAndTheOthersGoOn) {
   EXPECT_EQ(r.out.rfind("[198.18.1.12 4E:17:C6:12:01:0C]\n", 0), 0u) << r.out;
   EXPECT_TRUE(Has(r.out, "[198.18.1.13 4E:17:C6:12:01:0D]\n")) << r.out;
   EXPECT_EQ(Count(r.out, "["), 2) << "only the modules that answered are printed\n" << r.out;
+}
+
+// Every reason a module's result can carry reaches a script in English, in JSON and in the
+// journal, whatever the language of the environment the program runs in; its progress on standard
+// error speaks that language.
+TEST_F(CliE2eTest, EveryReasonAScriptReadsIsEnglishInEveryLanguage) {
+  // .11 answers ERROR to everything, .10 never answers, .12 and .13 are sound.
+  auto sim = Sim({"--module", "198.18.1.10", "--silent", "--module", "198.18.1.11", "--bad", "100",
+                  "--modules", "2@198.18.1.12"});
+  struct Run {
+    std::vector<std::string> args;
+    std::vector<std::string> reasons;  // each in the JSON output and, for a write, the journal
+  };
+  const std::vector<Run> runs = {
+      {{"read", "--json", "--ip", "198.18.1.11", "--ip", "198.18.1.10", "--mac",
+        "4e-17-00-00-00-99"},
+       {"\"error\": \"3 bad answers in a row\"", "\"error\": \"no module at 198.18.1.10 answered\"",
+        "\"error\": \"no module with address 4e:17:00:00:00:99 answered\""}},
+      {{"write", "--json", "--ip", "198.18.1.11", "--name", "x"},
+       {"\"error\": \"3 bad answers in a row\"", "\"message\":\"3 bad answers in a row\""}},
+      {{"write", "--json", "--ip", "198.18.1.12", "--module-ip", "198.18.1.13"},
+       {"\"error\": \"module_ip 198.18.1.13: module 4E:17:C6:12:01:0D answers from it",
+        "\"message\":\"module_ip 198.18.1.13: module 4E:17:C6:12:01:0D answers from it"}},
+  };
+  // The language as a desktop session sets it (the tests' own runs set none).
+  for (const char* lang : {"zh_CN.UTF-8", "en_US.UTF-8"}) {
+    for (const auto& run : runs) {
+      SCOPED_TRACE(std::string(lang) + " " + run.args[0] + " " + run.args[3]);
+      TempDir dir;
+      auto args = run.args;
+      if (args[0] == "write") args.insert(args.end(), {"--journal", dir.File("journal")});
+      auto r = CliProcess(lab_->PcNs(), args, {"env", std::string("LC_ALL=") + lang}).Finish();
+      EXPECT_NE(r.status, 0) << ShowRun(r);
+      const std::string journal = args[0] == "write" ? ReadFile(dir.File("journal")) : "";
+      for (const auto& reason : run.reasons) {
+        EXPECT_TRUE(Has(reason.rfind("\"message\"", 0) == 0 ? journal : r.out, reason))
+            << reason << "\n"
+            << ShowRun(r) << journal;
+      }
+      for (const std::string& text : {r.out, journal}) {
+        EXPECT_TRUE(std::all_of(text.begin(), text.end(),
+                                [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+            << "only English (the sim's values are ASCII)\n"
+            << text;
+      }
+      EXPECT_EQ(Has(r.err, "失败"), std::string(lang).rfind("zh", 0) == 0) << r.err;
+    }
+  }
+}
+
+// The journal and the JSON name a module's write outcome with one word: the one the manual lists.
+TEST_F(CliE2eTest, TheJournalAndTheJsonNameAWriteOutcomeAlike) {
+  auto sim = Sim({"--modules", "2@198.18.1.10", "--module", "198.18.1.30", "--refuse", "NAME"});
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--ip", "198.18.1.10", "--port", "4001"}, "written"},
+      {{"--ip", "198.18.1.10", "--port", "4001"}, "unchanged"},
+      {{"--ip", "198.18.1.30", "--name", "press"}, "written"},  // the module differs afterwards
+      {{"--ip", "198.18.1.10", "--module-ip", "198.18.1.11"}, "untouched"},
+  };
+  const auto word = [](const std::string& text, const std::string& key) {
+    const auto at = text.rfind(key);
+    if (at == std::string::npos) return std::string("(none)");
+    const auto begin = at + key.size();
+    return text.substr(begin, text.find('"', begin) - begin);
+  };
+  for (const auto& [args, state] : cases) {
+    SCOPED_TRACE(args[3] + " " + state);
+    TempDir dir;
+    std::vector<std::string> command = {"write", "--json", "--journal", dir.File("journal")};
+    command.insert(command.end(), args.begin(), args.end());
+    auto r = Cli(command);
+    const std::string journal = ReadFile(dir.File("journal"));
+    EXPECT_EQ(word(r.out, "\"state\": \""), state) << ShowRun(r);
+    EXPECT_EQ(word(journal, "\"event\":\"outcome\",\"state\":\""), state) << journal;
+  }
 }
 
 TEST_F(CliE2eTest, PortInUseAndUnknownAdapter) {
@@ -867,17 +979,26 @@ TEST_F(CliE2eTest, ReadCsvGoesBackAsAPlan) {
 // sets nothing. A plan saved with semicolons in the Chinese ANSI code page writes the module.
 TEST_F(CliE2eTest, FormulaNamesGoThroughCsvAndBackAndSpreadsheetPlansAreRead) {
   auto sim = Sim({"--module", "198.18.1.10", "--set", "NAME==1+2", "--module", "198.18.1.11",
-                  "--set", "NAME=@SUM(1)", "--module", "198.18.1.12", "--set", "NAME=-x\\y"});
+                  "--set", "NAME=@SUM(1)", "--module", "198.18.1.12", "--set", "NAME=-x\\y",
+                  "--module", "198.18.1.13", "--set", "NAME=\tPump"});
   TempDir dir;
   auto read = Cli({"read", "--all", "--csv", "--quiet"});
   ASSERT_EQ(read.status, 0) << ShowRun(read);
   EXPECT_TRUE(Has(read.out, ",'=1+2,")) << read.out;
   EXPECT_TRUE(Has(read.out, ",'@SUM(1),")) << read.out;
   EXPECT_TRUE(Has(read.out, ",'-x\\\\y,")) << read.out;
+  EXPECT_TRUE(Has(read.out, ",'\\tPump,")) << read.out;
   std::ofstream(dir.File("fleet.csv")) << read.out;
   auto same = Cli({"write", "--plan", dir.File("fleet.csv")});
   ASSERT_EQ(same.status, 0) << ShowRun(same);
-  EXPECT_EQ(Count(same.out, ": holds every value already; nothing set\n"), 3) << ShowRun(same);
+  EXPECT_EQ(Count(same.out, ": holds every value already; nothing set\n"), 4) << ShowRun(same);
+  auto verified = Cli({"verify", "--plan", dir.File("fleet.csv")});
+  EXPECT_EQ(verified.status, 0) << ShowRun(verified);
+  // The name a module holds goes back to it; to another module it cannot be sent.
+  std::ofstream(dir.File("tab.csv")) << "ip,name\n198.18.1.10,'\\tPump\n";
+  auto tab = Cli({"write", "--plan", dir.File("tab.csv")});
+  EXPECT_EQ(tab.status, 4) << ShowRun(tab);
+  EXPECT_TRUE(Has(tab.err, "name: the value holds a control character")) << ShowRun(tab);
   EXPECT_EQ(SetCount(*sim), 0);
 
   // "泵站 1" in CP936, separated by semicolons, with CRLF: as a spreadsheet on a Chinese Windows
@@ -889,6 +1010,44 @@ TEST_F(CliE2eTest, FormulaNamesGoThroughCsvAndBackAndSpreadsheetPlansAreRead) {
   EXPECT_EQ(Count(gbk.err, "not UTF-8; read as GBK (CP936)"), 1) << ShowRun(gbk);
   auto after = Cli({"read", "--ip", "198.18.1.10", "--csv", "--quiet"});
   EXPECT_TRUE(Has(after.out, ",泵站 1,\"9600,8,1,None\"\n")) << ShowRun(after);
+}
+
+// read --csv in the forms spreadsheets and older tools open (UTF-8 with a mark and CRLF; GBK) goes
+// back as a plan exactly: nothing to set. A Chinese name shows as itself in each.
+TEST_F(CliE2eTest, ReadCsvForSpreadsheetsAndOlderToolsGoesBackAsAPlan) {
+  auto sim = Sim({"--module", "198.18.1.10", "--name", "车间一号", "--module", "198.18.1.11"});
+  TempDir dir;
+  const std::string gbkName = "\xB3\xB5\xBC\xE4\xD2\xBB\xBA\xC5";  // 车间一号
+  const struct {
+    std::vector<std::string> read, write;
+    std::string begins, name;
+    bool crlf;
+  } forms[] = {
+      {{"--csv"}, {}, "mac,", ",车间一号,", false},
+      {{"--csv-for", "excel"}, {}, "\xEF\xBB\xBFmac,", ",车间一号,", true},
+      {{"--csv", "--encoding", "gbk"}, {"--encoding", "gbk"}, "mac,", "," + gbkName + ",", false},
+      {{"--csv", "--encoding", "gbk"}, {}, "mac,", "," + gbkName + ",", false},
+      {{"--csv-for", "excel", "--encoding", "gbk"}, {}, "mac,", "," + gbkName + ",", true},
+  };
+  for (const auto& f : forms) {
+    SCOPED_TRACE(f.read.back() + (f.write.empty() ? "" : " told"));
+    std::vector<std::string> read = {"read", "--all", "--quiet"};
+    read.insert(read.end(), f.read.begin(), f.read.end());
+    auto r = Cli(read);
+    ASSERT_EQ(r.status, 0) << ShowRun(r);
+    EXPECT_EQ(r.out.rfind(f.begins, 0), 0u) << r.out;
+    EXPECT_TRUE(Has(r.out, f.name)) << r.out;
+    EXPECT_EQ(Count(r.out, "\r\n"), f.crlf ? 3 : 0) << r.out;
+    std::ofstream(dir.File("fleet.csv"), std::ios::binary) << r.out;
+    std::vector<std::string> write = {"write", "--plan", dir.File("fleet.csv")};
+    write.insert(write.end(), f.write.begin(), f.write.end());
+    auto back = Cli(write);
+    EXPECT_EQ(back.status, 0) << ShowRun(back);
+    EXPECT_EQ(Count(back.out, ": holds every value already; nothing set\n"), 2) << ShowRun(back);
+  }
+  EXPECT_EQ(SetCount(*sim), 0);
+  EXPECT_EQ(Cli({"read", "--all", "--csv-for", "numbers"}).status, 2);
+  EXPECT_EQ(Cli({"read", "--all", "--encoding", "gbk"}).status, 2);
 }
 
 // One module IP for several modules is an address conflict: refused with nothing sent, whether it

@@ -4,10 +4,12 @@
 // and sent from the module namespace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -309,6 +311,9 @@ TEST_F(DissectorTest, MalformedFramesGetExpertInformation) {
       {"<4E:17:00:00:00:0A>,+MODEL:7\r\n", "Value outside its list"},
       {"<4E:17:00:00:00:0A>,+UART:9600\r\n", "No comma after the baud rate"},
       {"<", "No answer after the envelope"},
+      {"<AA:BB:CC:00:00:01>,<02:00:c6:12:00:01>", "no command"},
+      {"<AA:BB:CC:00:00:01>,<02:00:c6:12:00:01>,", "no command"},
+      {"<00:00:00:00:00:00>,<02:00:c6:12:00:01>,", "no command"},
   };
   NetnsUdp module(lab_->ModNs(), NetnsLab::kModIface);
   const std::string pcap = Capture(
@@ -324,6 +329,58 @@ TEST_F(DissectorTest, MalformedFramesGetExpertInformation) {
   }
   // The undecodable bytes of the name are shown as the program shows them.
   EXPECT_EQ(rows[5].Get("tovik.value"), "车\xEF\xBF\xBD\xEF\xBF\xBD ");
+}
+
+// `pcap` with every packet cut to its first `keep` bytes of UDP payload, as a capture with a small
+// snapshot length keeps them (each packet's own length stays what went over the wire).
+std::string CutShort(const std::string& pcap, size_t keep) {
+  constexpr size_t kHeaders = 14 + 20 + 8;  // Ethernet, IPv4 without options, UDP
+  const std::string bytes = ReadFile(pcap);
+  std::string cut = bytes.substr(0, 24);
+  for (size_t at = 24; at + 16 <= bytes.size();) {
+    uint32_t length = 0;
+    std::memcpy(&length, bytes.data() + at + 8, 4);
+    const uint32_t kept = static_cast<uint32_t>(std::min<size_t>(length, kHeaders + keep));
+    std::string record = bytes.substr(at, 16);
+    std::memcpy(record.data() + 8, &kept, 4);
+    cut += record + bytes.substr(at + 16, kept);
+    at += 16 + length;
+  }
+  return cut;
+}
+
+// A capture cut short anywhere in a frame, and frames that hold less than their kind needs, are
+// shown with expert information, never a Lua error.
+TEST_F(DissectorTest, FramesCutShortAnywhereGetExpertInformation) {
+  const std::vector<std::string> frames = {
+      "<4E:17:00:00:00:0A>,<02:00:c6:12:00:01>,AT+NAME=\xB3\xB5\xBC\xE4\r\n",
+      "<4E:17:00:00:00:0A>,<02:00:c6:12:00:01>,AT+UART=9600,8,1,0\r\n",
+      "<4E:17:00:00:00:0A>,+UART:9600,8,1,0\r\n",
+      "<4E:17:00:00:00:0A>,+NAME:\xB3\xB5\xBC\xE4\r\n",
+      "<4E:17:00:00:00:0A>,+MODEL:2\r\n",
+      "<00:00:00:00:00:00>,<02:00:c6:12:00:01>,AT+IP=?\r\n",
+  };
+  NetnsUdp module(lab_->ModNs(), NetnsLab::kModIface);
+  const std::string pcap = Capture(
+      [&] {
+        for (const auto& f : frames) module.Broadcast(f);
+      },
+      [&] { return frames.size(); });
+  for (size_t keep : {1, 2, 17, 18, 19, 20, 21, 38, 39, 40, 41, 44, 45, 48, 50}) {
+    SCOPED_TRACE("payload bytes kept: " + std::to_string(keep));
+    const std::string cut = dir_.File("cut" + std::to_string(keep) + ".pcap");
+    std::ofstream(cut, std::ios::binary) << CutShort(pcap, keep);
+    const auto rows = Decode(cut);
+    ASSERT_EQ(rows.size(), frames.size());
+    for (size_t i = 0; i < frames.size(); ++i) {
+      const std::string expert = rows[i].Get("_ws.expert.message");
+      EXPECT_FALSE(Has(expert, "tovik.lua") || Has(expert, "out of bounds")) << expert;
+      // Every frame the capture cut says so.
+      if (keep < frames[i].size())
+        EXPECT_TRUE(Has(expert, "cut short") || Has(expert, "The capture holds"))
+            << frames[i] << ": " << expert;
+    }
+  }
 }
 
 }  // namespace

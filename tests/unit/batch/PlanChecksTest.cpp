@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -200,6 +202,56 @@ TEST(Journal, ATornLastLineIsEndedBeforeTheNextLine) {
     const std::string added = all.substr(whole.size());
     EXPECT_EQ(added.rfind("{\"time\":", 0), 0u) << added;
     EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), 1) << added;
+  }
+  std::filesystem::remove(path);
+}
+
+// A disk with room for `room` more bytes: a write past it takes what fits, then fails as a full
+// disk does.
+class FillingDisk : public Journal {
+ public:
+  std::size_t room = static_cast<std::size_t>(-1);
+
+ protected:
+  long WriteSome(std::string_view bytes) override {
+    if (room == 0) {
+      errno = ENOSPC;
+      return -1;
+    }
+    const long n = Journal::WriteSome(bytes.substr(0, std::min(room, bytes.size())));
+    if (n > 0) room -= static_cast<std::size_t>(n);
+    return n;
+  }
+};
+
+// A line the disk takes only part of is cut back to where it began: the file ends as it did before
+// the line, whole lines only, and the journal refuses every line after it.
+TEST(Journal, ALineTheDiskCannotTakeWholeIsCutBackToWhereItBegan) {
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("tovik-full-" + std::to_string(getpid())))
+          .generic_string();
+  for (const std::string before : {"", "{\"a\":1}\n{\"time\":\"2026"}) {
+    for (std::size_t room : {0, 1, 40}) {
+      SCOPED_TRACE(before + " room " + std::to_string(room));
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << before;
+      std::string afterFirst;
+      {
+        FillingDisk journal;
+        std::string error;
+        ASSERT_TRUE(journal.Open(path, false, error)) << error;
+        ASSERT_TRUE(journal.Write(JournalLine("start")));
+        std::ifstream in(path, std::ios::binary);
+        afterFirst.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        journal.room = room;
+        EXPECT_FALSE(journal.Write(JournalLine("before").Text("values", std::string(200, 'x'))));
+        journal.room = static_cast<std::size_t>(-1);
+        EXPECT_FALSE(journal.Write(JournalLine("after")));
+      }
+      std::ifstream in(path, std::ios::binary);
+      const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      EXPECT_EQ(all, afterFirst);
+      EXPECT_EQ(all.back(), '\n');
+    }
   }
   std::filesystem::remove(path);
 }

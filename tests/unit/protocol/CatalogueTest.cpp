@@ -188,5 +188,22 @@ TEST(Catalogue, RefusalsNameWhatWasTypedWhere) {
   }
 }
 
+// A name with a control character is refused when typed, taken from a plan (read --csv gives back
+// what a module holds), and never sent: its set command could not carry it.
+TEST(Catalogue, AControlCharacterIsTakenFromAPlanButNeverSent) {
+  const ParamRow& row = RowOf(Param::Name);
+  for (const std::string name : {"\tPump", "a\nb", "x\x7f"}) {
+    Message why;
+    EXPECT_FALSE(row.codec->Parse("--name", name, Given::Option, why)) << name;
+    EXPECT_EQ(TextIn(Language::English, why), "--name: control characters are not allowed");
+    const auto value = row.codec->Parse("--plan p", name, Given::Plan, why);
+    ASSERT_TRUE(value) << name;
+    EXPECT_EQ(value->text, name);
+    EXPECT_FALSE(row.codec->Argument(row, *value, why)) << name;
+    EXPECT_EQ(TextIn(Language::English, why),
+              "name: the value holds a control character, which a set command cannot carry");
+  }
+}
+
 }  // namespace
 }  // namespace tovik
