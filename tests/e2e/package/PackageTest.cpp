@@ -249,9 +249,19 @@ TEST_F(PackageTest, BuildsValidInstallsAndRunsAsAPlainUser) {
                              "./usr/share/doc/tovik/copyright"}) {
       EXPECT_TRUE(Has(list.output, std::string(file) + "\n")) << file << "\n" << list.output;
     }
-    // The Wireshark dissector, in Wireshark's global folder of Lua plugins.
-    EXPECT_TRUE(Has(list.output, "/wireshark/plugins/tovik.lua\n")) << list.output;
-    EXPECT_TRUE(Has(OnHost({"dpkg-deb", "--field", deb, "Suggests"}).output, "wireshark"));
+    // The Wireshark dissector, with the command line (captures are taken on segment hosts,
+    // which have no window), in the folder where tshark reads its global Lua plugins.
+    const auto folders = OnHost({"tshark", "-G", "folders"});
+    const auto lua = folders.output.find("Global Lua Plugins:");
+    ASSERT_NE(lua, std::string::npos) << folders.output;
+    const auto from = folders.output.find('/', lua);
+    const std::string luaFolder =
+        folders.output.substr(from, folders.output.find('\n', from) - from);
+    EXPECT_TRUE(Has(cliList.output, "." + luaFolder + "/tovik.lua\n")) << luaFolder << "\n"
+                                                                       << cliList.output;
+    EXPECT_FALSE(Has(list.output, "tovik.lua")) << list.output;
+    EXPECT_TRUE(Has(Field(cliDeb, "Suggests"), "tshark")) << Field(cliDeb, "Suggests");
+    EXPECT_TRUE(Has(Field(deb, "Suggests"), "wireshark")) << Field(deb, "Suggests");
     // No file is in two packages: tovik-cli's are in its own package only.
     EXPECT_FALSE(Has(list.output, "tovik-cli")) << list.output;
     // The simulator adds addresses to interfaces: installing the utility does not install it.
@@ -272,8 +282,8 @@ TEST_F(PackageTest, BuildsValidInstallsAndRunsAsAPlainUser) {
     // The serial device is the program's own, on termios.
     EXPECT_FALSE(Has(depends, "libqt6serialport6")) << depends;
     ExpectOnlyTheRuntime(cliDeb);
-    EXPECT_EQ(Field(cliDeb, "Breaks"), "tovik (<< 1.19-1~)");
-    EXPECT_EQ(Field(cliDeb, "Replaces"), "tovik (<< 1.19-1~)");
+    EXPECT_EQ(Field(cliDeb, "Breaks"), "tovik (<< 1.19-2~)");
+    EXPECT_EQ(Field(cliDeb, "Replaces"), "tovik (<< 1.19-2~)");
     EXPECT_EQ(Field(simDeb, "Package"), "tovik-sim");
     EXPECT_TRUE(Has(Field(simDeb, "Depends"), "libc6"));
   }
@@ -386,16 +396,18 @@ TEST_F(PackageTest, BuildsValidInstallsAndRunsAsAPlainUser) {
   }
 }
 
-// Up to 1.19 tovik-cli was in the package tovik: an upgrade to the two packages hands its files
-// over to tovik-cli, as dpkg does it on a PC that has the window.
+// Up to 1.19 tovik-cli was in the package tovik, and the dissector up to 1.19-1: an upgrade to the
+// two packages hands their files over to tovik-cli, as dpkg does it on a PC that has the window.
 TEST_F(PackageTest, UpgradesFromTheOnePackageOfEarlierVersions) {
   const std::string cliDeb = Made().Deb("tovik-cli", "amd64");
   const std::string deb = Made().Deb("tovik", "amd64");
   ASSERT_FALSE(cliDeb.empty() || deb.empty()) << Made().output;
   // The package tovik 1.19, cut down to the files that move and one that stays.
   const std::string old = Scratch() + "/tovik-1.19";
+  const std::string dissector = "/usr/lib/x86_64-linux-gnu/wireshark/plugins/tovik.lua";
   for (const char* folder :
-       {"/DEBIAN", "/usr/bin", "/usr/share/man/man1", "/usr/share/bash-completion/completions"}) {
+       {"/DEBIAN", "/usr/bin", "/usr/share/man/man1", "/usr/share/bash-completion/completions",
+        "/usr/lib/x86_64-linux-gnu/wireshark/plugins"}) {
     std::filesystem::create_directories(old + folder);
   }
   std::ofstream(old + "/DEBIAN/control")
@@ -404,7 +416,7 @@ TEST_F(PackageTest, UpgradesFromTheOnePackageOfEarlierVersions) {
          "tovik-cli\n";
   for (const char* file :
        {"/usr/bin/tovik", "/usr/bin/tovik-cli", "/usr/share/man/man1/tovik-cli.1.gz",
-        "/usr/share/bash-completion/completions/tovik-cli"}) {
+        "/usr/share/bash-completion/completions/tovik-cli", dissector.c_str()}) {
     std::ofstream(old + file) << "1.19\n";
   }
   const auto built = OnHost({"dpkg-deb", "--root-owner-group", "--build", old, old + ".deb"});
@@ -428,6 +440,7 @@ TEST_F(PackageTest, UpgradesFromTheOnePackageOfEarlierVersions) {
 
   EXPECT_EQ(dpkg({"--search", "/usr/bin/tovik-cli"}).output, "tovik-cli: /usr/bin/tovik-cli\n");
   EXPECT_EQ(dpkg({"--search", "/usr/bin/tovik"}).output, "tovik: /usr/bin/tovik\n");
+  EXPECT_EQ(dpkg({"--search", dissector}).output, "tovik-cli: " + dissector + "\n");
   const auto versions =
       OnHost({"dpkg-query", "--admindir=" + root + "/var/lib/dpkg", "--show",
               "--showformat=${Package} ${Version} ${db:Status-Abbrev}\n", "tovik", "tovik-cli"});
@@ -449,10 +462,12 @@ TEST_F(PackageTest, ArmPackagesHoldTheBoardsProgramsWithoutQt) {
     const char* arch;
     const char* qemu;
     const char* libraries;
+    const char* triplet;
   };
   int boards = 0;
-  for (const Board& board : {Board{"arm64", "qemu-aarch64-static", "/usr/aarch64-linux-gnu"},
-                             Board{"armhf", "qemu-arm-static", "/usr/arm-linux-gnueabihf"}}) {
+  for (const Board& board :
+       {Board{"arm64", "qemu-aarch64-static", "/usr/aarch64-linux-gnu", "aarch64-linux-gnu"},
+        Board{"armhf", "qemu-arm-static", "/usr/arm-linux-gnueabihf", "arm-linux-gnueabihf"}}) {
     const std::string cliDeb = Made().Deb("tovik-cli", board.arch);
     if (cliDeb.empty()) continue;
     ++boards;
@@ -468,6 +483,11 @@ TEST_F(PackageTest, ArmPackagesHoldTheBoardsProgramsWithoutQt) {
     // The board's own packages (libc6, not the build machine's cross package libc6-arm64-cross).
     EXPECT_FALSE(Has(Field(simDeb, "Depends"), "cross")) << Field(simDeb, "Depends");
     EXPECT_FALSE(Has(Field(cliDeb, "Depends"), ":")) << Field(cliDeb, "Depends");
+    // The dissector in the board's own multiarch folder, where its tshark looks.
+    const auto cliList = OnHost({"dpkg-deb", "--contents", cliDeb}).output;
+    EXPECT_TRUE(
+        Has(cliList, "./usr/lib/" + std::string(board.triplet) + "/wireshark/plugins/tovik.lua\n"))
+        << cliList;
 
     const std::string root = Scratch() + "/" + board.arch;
     for (const auto& deb : {cliDeb, simDeb}) {
