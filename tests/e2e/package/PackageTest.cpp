@@ -10,9 +10,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -453,6 +455,42 @@ TEST_F(PackageTest, UpgradesFromTheOnePackageOfEarlierVersions) {
                        "ELF",
                        0),
             0u);
+}
+
+// The sizes scripts/package reports, by the package's name in README.md's tables
+// ("tovik-cli_<version>_amd64.deb"): .deb and installed KiB.
+std::map<std::string, std::pair<int, int>> SizeRows(const std::string& text) {
+  std::map<std::string, std::pair<int, int>> rows;
+  static const std::regex row(
+      R"(\| `([a-z-]+_<version>_[a-z0-9]+\.deb)` \|(?:.*\|)? ([0-9]+) KiB / ([0-9]+) KiB \|)");
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (std::regex_search(line, m, row)) rows[m[1]] = {std::stoi(m[2]), std::stoi(m[3])};
+  }
+  return rows;
+}
+
+// README.md's package tables hold what scripts/package reports for every package this run made.
+// A figure may lag the build by a little (a few bytes more code each change); a tenth more or
+// less is a table left behind, or a package that grew unseen (debugging symbols kept, a file too
+// many).
+TEST_F(PackageTest, ReadmeGivesTheSizesThePackagingReports) {
+  const auto reported = SizeRows(Made().output);
+  ASSERT_EQ(reported.size(), Made().debs.size()) << Made().output;
+  const auto documented = SizeRows(ReadFile(TOVIK_SOURCE_DIR "/README.md"));
+  const auto near = [](int readme, int made) { return std::abs(readme - made) * 10 <= made; };
+  for (const auto& [deb, sizes] : reported) {
+    const auto found = documented.find(deb);
+    ASSERT_NE(found, documented.end()) << deb << " has no figures in README.md: " << sizes.first
+                                       << " KiB / " << sizes.second << " KiB";
+    EXPECT_TRUE(near(found->second.first, sizes.first) && near(found->second.second, sizes.second))
+        << deb << ": README.md says " << found->second.first << " KiB / " << found->second.second
+        << " KiB, scripts/package made " << sizes.first << " KiB / " << sizes.second << " KiB";
+  }
+  // The Ansible collection beside the packages, the last line.
+  EXPECT_TRUE(Has(Made().output, Made().folder + "/tovik-modules-" TOVIK_VERSION ".0.tar.gz\n"))
+      << Made().output;
 }
 
 // Each ARM build's packages: the board's architecture, the command line with nothing but the C
