@@ -71,10 +71,11 @@ void TFrmMain::ApplyLayout() {
     PlaceRow(left, top, rows[i]);
   }
 
-  // The module's serial parameters: two columns of caption and value, the buttons under them.
+  // The module's serial parameters: two columns of caption and value, the buttons under them. The
+  // captions are wide enough for "Data bits" with room before its box.
   const int serialHeight = 105;
   GroupBox5->SetBounds(8, kInnerHeight - serialHeight - 4, kLeftWidth - 16, serialHeight);
-  const int captionWidth = 56, boxWidth = 110;
+  const int captionWidth = 62, boxWidth = 104;
   const int leftCaption = 12, rightCaption = 186;
   Label_Baud->SetBounds(leftCaption, 24, captionWidth, 16);
   Cmb_Baud->SetBounds(leftCaption + captionWidth, 20, boxWidth, 21);

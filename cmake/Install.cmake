@@ -1,7 +1,7 @@
 # What `cmake --install` puts where a Linux system finds it, one install component per Debian
 # package (cmake/Package.cmake):
-#   cli    tovik-cli, its manual page, its bash, zsh and fish completion: all a segment host needs,
-#          nothing of Qt or a desktop
+#   cli    tovik-cli, its manual page, its bash, zsh and fish completion, the Wireshark dissector:
+#          all a segment host needs (captures are taken there), nothing of Qt or a desktop
 #   tovik  the window, its manual page, the desktop entry, the icon in the icon theme's folders,
 #          the AppStream metadata (only where the window is built: not in a TOVIK_CORE_ONLY build)
 #   sim    tovik-sim, a test tool that adds addresses to interfaces, which an operator of the
@@ -12,8 +12,9 @@ set(TOVIK_APP_ID org.tovik.tovik)
 # The date of this version's release, for the AppStream metadata.
 set(TOVIK_RELEASE_DATE 2025-12-12)
 # The packaging's own revision, after the program's version: raised when the packages change while
-# the program stays the same (1: tovik-cli left the tovik package for one of its own).
-set(TOVIK_DEB_REVISION 1)
+# the program stays the same (1: tovik-cli left the tovik package for one of its own; 2: the
+# Wireshark dissector moved from tovik to tovik-cli).
+set(TOVIK_DEB_REVISION 2)
 set(TOVIK_DEB_VERSION ${PROJECT_VERSION}-${TOVIK_DEB_REVISION})
 # `ninja install` and CPack install what scripts/package built; they need not build the tests.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
@@ -80,6 +81,15 @@ install(FILES ${TOVIK_COMPLETION_DIR}/zsh DESTINATION ${CMAKE_INSTALL_DATADIR}/z
         RENAME _tovik-cli COMPONENT cli)
 install(FILES ${TOVIK_COMPLETION_DIR}/fish DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d
         RENAME tovik-cli.fish COMPONENT cli)
+# The Wireshark dissector of the modules' frames, where Wireshark and tshark read their global Lua
+# plugins (Debian's multiarch folder: the board's triplet in an ARM build).
+if(TOVIK_TRIPLET)
+  set(TOVIK_MULTIARCH ${TOVIK_TRIPLET})
+else()
+  set(TOVIK_MULTIARCH ${CMAKE_LIBRARY_ARCHITECTURE})
+endif()
+install(FILES ${CMAKE_SOURCE_DIR}/data/tovik.lua
+        DESTINATION lib/${TOVIK_MULTIARCH}/wireshark/plugins COMPONENT cli)
 
 # --- tovik: the window -----------------------------------------------------------------------------
 if(TOVIK_WITH_WINDOW)
@@ -99,9 +109,6 @@ if(TOVIK_WITH_WINDOW)
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
             RENAME ${TOVIK_APP_ID}.png COMPONENT tovik)
   endforeach()
-  # The Wireshark dissector of the modules' frames, where Wireshark reads its global Lua plugins.
-  install(FILES ${CMAKE_SOURCE_DIR}/data/tovik.lua
-          DESTINATION lib/${CMAKE_LIBRARY_ARCHITECTURE}/wireshark/plugins COMPONENT tovik)
 endif()
 
 # --- sim: tovik-sim --------------------------------------------------------------------------------

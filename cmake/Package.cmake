@@ -1,6 +1,7 @@
 # The Debian packages (scripts/package): what cmake --install puts into /usr, one package per
 # install component (cmake/Install.cmake):
-#   tovik-cli  the command line (component cli): what a segment host installs, nothing of Qt
+#   tovik-cli  the command line and the Wireshark dissector (component cli): what a segment host
+#              installs, nothing of Qt
 #   tovik      the window (component tovik); depends on tovik-cli of the same version
 #   tovik-sim  the module simulator (component sim), a test tool
 # Their dependencies on libraries are found from the programs by dpkg-shlibdeps; only what a
@@ -46,13 +47,15 @@ tovik_package(cli tovik-cli net "command line to find and configure serial-to-Et
   "parameters with AT-style commands, restores factory defaults and does the\n"
   "same over a serial cable; many modules side by side, from plans in CSV or\n"
   "JSON, with a journal of every write. Output in text or JSON for scripts.\n"
+  "A dissector for Wireshark and tshark decodes captures of the modules'\n"
+  "frames.\n"
   "\n"
   "It needs no desktop and no Qt: the package for a small host in each\n"
   "network segment. The window is in the package tovik.")
-# tovik-cli and its files were in the package tovik up to 1.19.
-set(CPACK_DEBIAN_CLI_PACKAGE_BREAKS "tovik (<< 1.19-1~)")
-set(CPACK_DEBIAN_CLI_PACKAGE_REPLACES "tovik (<< 1.19-1~)")
-set(CPACK_DEBIAN_CLI_PACKAGE_SUGGESTS "tovik-sim")
+# tovik-cli and its files were in the package tovik up to 1.19, the dissector up to 1.19-1.
+set(CPACK_DEBIAN_CLI_PACKAGE_BREAKS "tovik (<< 1.19-2~)")
+set(CPACK_DEBIAN_CLI_PACKAGE_REPLACES "tovik (<< 1.19-2~)")
+set(CPACK_DEBIAN_CLI_PACKAGE_SUGGESTS "tovik-sim, tshark")
 if(TOVIK_BOARD_RUNTIME)
   set(CPACK_DEBIAN_CLI_PACKAGE_DEPENDS "${TOVIK_BOARD_RUNTIME}")
   set(CPACK_DEBIAN_SIM_PACKAGE_DEPENDS "${TOVIK_BOARD_RUNTIME}")

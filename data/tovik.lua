@@ -536,7 +536,7 @@ end
 DissectorTable.get("udp.port"):add(PORT, tovik)
 tovik:register_heuristic("udp", heuristic)
 
--- The code-page table (scripts/dissector-table writes it from glibc's GBK; do not edit by hand).
+-- The code-page table (scripts/cp936-table writes it from glibc's GBK; do not edit by hand).
 CP936_TABLE = table.concat({
   "4E024E044E054E064E0F4E124E174E1F4E204E214E234E264E294E2E4E2F4E314E334E354E374E3C4E404E414E424E444E464E4A4E514E554E574E5A4E5B4E62",
   "4E634E644E654E674E684E6A4E6B4E6C4E6D4E6E4E6F4E724E744E754E764E774E784E794E7A4E7B4E7C4E7D4E7F4E804E814E824E834E844E854E874E8A0000",

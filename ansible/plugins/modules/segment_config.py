@@ -92,28 +92,55 @@ seealso:
 '''
 
 EXAMPLES = r'''
-# inventory.yml: one host per segment; each host's plan in host_vars/<host>.yml
+# Two segments end to end: the inventory, each segment's plan, the playbook and its runs.
+#
+# inventory.yml: one host per segment (each with tovik-cli installed), reached by SSH
 #
 #   segments:
 #     hosts:
 #       hall-a.example.net:
+#         tovik_adapter: eth1
 #       hall-b.example.net:
+#         tovik_adapter: eth1
+#     vars:
+#       ansible_user: ops
 #
 # host_vars/hall-a.example.net.yml:
 #
-#   tovik_adapter: eth1
 #   tovik_plan:
 #     - {mac: "4E:17:00:00:00:0A", module_ip: 192.168.10.21, name: press-1}
 #     - {mac: "4E:17:00:00:00:0B", module_ip: 192.168.10.22, name: press-2}
+#
+# host_vars/hall-b.example.net.yml:
+#
+#   tovik_plan:
+#     - {mac: "4E:17:00:00:01:0A", module_ip: 192.168.20.21, name: oven-1}
+#
+# segments.yml (below), then:
+#
+#   ansible-playbook -i inventory.yml segments.yml --check --diff   # what would change; no set sent
+#   ansible-playbook -i inventory.yml segments.yml --diff           # one search and one run per segment
+#   ansible-playbook -i inventory.yml segments.yml                  # again: ok, nothing changed
 
 - name: Every segment's converters as their plan says, one run per segment
-  tovik.modules.segment_config:
-    modules: "{{ tovik_plan }}"
-    values:
-      model: TCP_Client
-      dip: 10.20.0.5
-      dport: 6000
-    adapter: "{{ tovik_adapter }}"
+  hosts: segments
+  gather_facts: false
+  tasks:
+    - name: The segment's plan, with the values every converter shares
+      tovik.modules.segment_config:
+        modules: "{{ tovik_plan }}"
+        values:
+          model: TCP_Client
+          dip: 10.20.0.5
+          dport: 6000
+        adapter: "{{ tovik_adapter }}"
+      register: applied
+
+    - name: What was written where
+      ansible.builtin.debug:
+        msg: "{{ applied.changed_modules }} changed, {{ applied.failed_modules }} failed"
+
+# Other ways to give the plan, as tasks of the same play:
 
 - name: The plan kept as a JSON file per segment on the control node
   tovik.modules.segment_config:

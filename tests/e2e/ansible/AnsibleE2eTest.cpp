@@ -1,8 +1,10 @@
-// The Ansible collection as a plant's operator runs it: the collection built and installed from
-// ansible/ with ansible-galaxy (offline), then ansible-playbook -c local in the lab's PC namespace,
-// where two inventory hosts stand for two segments' hosts (adapters pc0 and pc1), each reaching its
-// own tovik-sim. Ansible's state, temporary files and configuration stay in a temporary folder, and
-// its galaxy server points at a closed local port: nothing reaches a network.
+// The Ansible collection as a plant's operator runs it: the tarball made as scripts/package makes
+// it beside the packages (scripts/collection), installed from that file with ansible-galaxy
+// (offline), then ansible-playbook on this machine with the local lab's inventory of the
+// collection's README: two hosts stand for two segments' hosts (adapters pc0 and pc1), their
+// modules (and so tovik-cli) run in the lab's PC namespace through ansible_python_interpreter, each
+// segment reaching its own tovik-sim. Ansible's state, temporary files and configuration stay in a
+// temporary folder, and its galaxy server points at a closed local port: nothing reaches a network.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -132,15 +134,13 @@ int SetCount(const SimProcess& sim) {
 
 class AnsibleE2eTest : public ::testing::Test {
  protected:
-  // The collection is built and installed once, as the README tells.
+  // The collection is made and installed once, as the README tells.
   static void SetUpTestSuite() {
     if (!OnPath("ansible-playbook") || !OnPath("ansible-galaxy")) return;
     suite_ = new TempDir;
     const auto env = AnsibleEnv(*suite_, suite_->File("collections"));
-    build_ = new Outcome(RunIn("",
-                               {"ansible-galaxy", "collection", "build", kSourceDir + "/ansible",
-                                "--output-path", suite_->File("dist")},
-                               env));
+    build_ =
+        new Outcome(RunIn("", {kSourceDir + "/scripts/collection", suite_->File("dist")}, env));
     install_ = new Outcome(RunIn("",
                                  {"ansible-galaxy", "collection", "install", "--offline", "-p",
                                   suite_->File("collections"), Tarball()},
@@ -170,7 +170,9 @@ class AnsibleE2eTest : public ::testing::Test {
     ASSERT_TRUE(OnPath("ansible-playbook") && OnPath("ansible-galaxy") && OnPath("ansible-doc"))
         << "ansible-core is missing: scripts/setup installs it";
     ASSERT_TRUE(std::filesystem::exists(kBinDir + "/tovik-cli")) << "build tovik-cli first";
-    ASSERT_EQ(build_->status, 0) << "ansible-galaxy collection build\n" << Show(*build_);
+    ASSERT_EQ(build_->status, 0) << "scripts/collection\n" << Show(*build_);
+    // The tarball is the one scripts/collection names, under ansible-galaxy's own name for it.
+    ASSERT_TRUE(build_->output.ends_with(Tarball() + "\n")) << Show(*build_);
     ASSERT_TRUE(std::filesystem::exists(Tarball()))
         << "no " << Tarball() << ": galaxy.yml's version follows tovik-cli's\n"
         << Show(*build_);
@@ -195,6 +197,15 @@ class AnsibleE2eTest : public ::testing::Test {
         std::vector<std::string>{"--iface", NetnsLab::kModIface, "--module", "198.19.1.10"});
   }
 
+  // The local lab's inventory variables, as the collection's README gives them: Ansible on this
+  // machine, each segment host's modules (and tovik-cli) in the lab's PC namespace.
+  std::string LabVars() const {
+    return "  vars:\n"
+           "    ansible_connection: local\n"
+           "    ansible_python_interpreter: ip netns exec " +
+           lab_->PcNs() + " /usr/bin/python3\n";
+  }
+
   // Two segment hosts, each with its adapter and its converters (MAC, module IP, name).
   std::string Inventory(const std::string& extraForB = "") {
     const std::string path = home_.File("inventory.yml");
@@ -214,20 +225,19 @@ class AnsibleE2eTest : public ::testing::Test {
                            "      converters:\n"
                         << extraForB << "        - {mac: '" << kOven1
                         << "', ip: 198.19.1.20, name: 烘箱一号}\n"
-                           "  vars:\n"
-                           "    ansible_connection: local\n";
+                        << LabVars();
     return path;
   }
 
   Outcome Playbook(const std::string& inventory, std::vector<std::string> extra = {}) {
     std::vector<std::string> argv = {"ansible-playbook", "-c", "local", "-i", inventory, kPlaybook};
     argv.insert(argv.end(), extra.begin(), extra.end());
-    return RunIn(lab_->PcNs(), argv, AnsibleEnv(home_, Collections()));
+    return RunIn("", argv, AnsibleEnv(home_, Collections()));
   }
 
   // One task, ad hoc, on seg_a.
   Outcome AdHoc(const std::string& module, const std::string& args, bool withCli = true) {
-    return RunIn(lab_->PcNs(),
+    return RunIn("",
                  {"ansible", "seg_a", "-c", "local", "-i", Inventory(), "-m", module, "-a", args},
                  AnsibleEnv(home_, Collections(), withCli));
   }
@@ -443,10 +453,8 @@ TEST_F(AnsibleE2eTest, SegmentPlanInOneRunIdempotentAndConflictsRefused) {
                               "      tovik_adapter: pc1\n"
                               "      tovik_plan:\n"
                               "        - {mac: '"
-                           << kOven1
-                           << "', module_ip: 198.19.1.20, name: 烘箱一号}\n"
-                              "  vars:\n"
-                              "    ansible_connection: local\n";
+                           << kOven1 << "', module_ip: 198.19.1.20, name: 烘箱一号}\n"
+                           << LabVars();
   const std::string playbook = home_.File("segment.yml");
   std::ofstream(playbook)
       << "- hosts: segments\n"
@@ -471,7 +479,7 @@ TEST_F(AnsibleE2eTest, SegmentPlanInOneRunIdempotentAndConflictsRefused) {
   auto run = [&](std::vector<std::string> extra) {
     std::vector<std::string> argv = {"ansible-playbook", "-c", "local", "-i", inventory, playbook};
     argv.insert(argv.end(), extra.begin(), extra.end());
-    return RunIn(lab_->PcNs(), argv, AnsibleEnv(home_, Collections()));
+    return RunIn("", argv, AnsibleEnv(home_, Collections()));
   };
 
   const Outcome check = run({"--check", "--diff"});

@@ -10,9 +10,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -249,9 +251,19 @@ TEST_F(PackageTest, BuildsValidInstallsAndRunsAsAPlainUser) {
                              "./usr/share/doc/tovik/copyright"}) {
       EXPECT_TRUE(Has(list.output, std::string(file) + "\n")) << file << "\n" << list.output;
     }
-    // The Wireshark dissector, in Wireshark's global folder of Lua plugins.
-    EXPECT_TRUE(Has(list.output, "/wireshark/plugins/tovik.lua\n")) << list.output;
-    EXPECT_TRUE(Has(OnHost({"dpkg-deb", "--field", deb, "Suggests"}).output, "wireshark"));
+    // The Wireshark dissector, with the command line (captures are taken on segment hosts,
+    // which have no window), in the folder where tshark reads its global Lua plugins.
+    const auto folders = OnHost({"tshark", "-G", "folders"});
+    const auto lua = folders.output.find("Global Lua Plugins:");
+    ASSERT_NE(lua, std::string::npos) << folders.output;
+    const auto from = folders.output.find('/', lua);
+    const std::string luaFolder =
+        folders.output.substr(from, folders.output.find('\n', from) - from);
+    EXPECT_TRUE(Has(cliList.output, "." + luaFolder + "/tovik.lua\n")) << luaFolder << "\n"
+                                                                       << cliList.output;
+    EXPECT_FALSE(Has(list.output, "tovik.lua")) << list.output;
+    EXPECT_TRUE(Has(Field(cliDeb, "Suggests"), "tshark")) << Field(cliDeb, "Suggests");
+    EXPECT_TRUE(Has(Field(deb, "Suggests"), "wireshark")) << Field(deb, "Suggests");
     // No file is in two packages: tovik-cli's are in its own package only.
     EXPECT_FALSE(Has(list.output, "tovik-cli")) << list.output;
     // The simulator adds addresses to interfaces: installing the utility does not install it.
@@ -272,8 +284,8 @@ TEST_F(PackageTest, BuildsValidInstallsAndRunsAsAPlainUser) {
     // The serial device is the program's own, on termios.
     EXPECT_FALSE(Has(depends, "libqt6serialport6")) << depends;
     ExpectOnlyTheRuntime(cliDeb);
-    EXPECT_EQ(Field(cliDeb, "Breaks"), "tovik (<< 1.19-1~)");
-    EXPECT_EQ(Field(cliDeb, "Replaces"), "tovik (<< 1.19-1~)");
+    EXPECT_EQ(Field(cliDeb, "Breaks"), "tovik (<< 1.19-2~)");
+    EXPECT_EQ(Field(cliDeb, "Replaces"), "tovik (<< 1.19-2~)");
     EXPECT_EQ(Field(simDeb, "Package"), "tovik-sim");
     EXPECT_TRUE(Has(Field(simDeb, "Depends"), "libc6"));
   }
@@ -386,16 +398,18 @@ TEST_F(PackageTest, BuildsValidInstallsAndRunsAsAPlainUser) {
   }
 }
 
-// Up to 1.19 tovik-cli was in the package tovik: an upgrade to the two packages hands its files
-// over to tovik-cli, as dpkg does it on a PC that has the window.
+// Up to 1.19 tovik-cli was in the package tovik, and the dissector up to 1.19-1: an upgrade to the
+// two packages hands their files over to tovik-cli, as dpkg does it on a PC that has the window.
 TEST_F(PackageTest, UpgradesFromTheOnePackageOfEarlierVersions) {
   const std::string cliDeb = Made().Deb("tovik-cli", "amd64");
   const std::string deb = Made().Deb("tovik", "amd64");
   ASSERT_FALSE(cliDeb.empty() || deb.empty()) << Made().output;
   // The package tovik 1.19, cut down to the files that move and one that stays.
   const std::string old = Scratch() + "/tovik-1.19";
+  const std::string dissector = "/usr/lib/x86_64-linux-gnu/wireshark/plugins/tovik.lua";
   for (const char* folder :
-       {"/DEBIAN", "/usr/bin", "/usr/share/man/man1", "/usr/share/bash-completion/completions"}) {
+       {"/DEBIAN", "/usr/bin", "/usr/share/man/man1", "/usr/share/bash-completion/completions",
+        "/usr/lib/x86_64-linux-gnu/wireshark/plugins"}) {
     std::filesystem::create_directories(old + folder);
   }
   std::ofstream(old + "/DEBIAN/control")
@@ -404,7 +418,7 @@ TEST_F(PackageTest, UpgradesFromTheOnePackageOfEarlierVersions) {
          "tovik-cli\n";
   for (const char* file :
        {"/usr/bin/tovik", "/usr/bin/tovik-cli", "/usr/share/man/man1/tovik-cli.1.gz",
-        "/usr/share/bash-completion/completions/tovik-cli"}) {
+        "/usr/share/bash-completion/completions/tovik-cli", dissector.c_str()}) {
     std::ofstream(old + file) << "1.19\n";
   }
   const auto built = OnHost({"dpkg-deb", "--root-owner-group", "--build", old, old + ".deb"});
@@ -428,6 +442,7 @@ TEST_F(PackageTest, UpgradesFromTheOnePackageOfEarlierVersions) {
 
   EXPECT_EQ(dpkg({"--search", "/usr/bin/tovik-cli"}).output, "tovik-cli: /usr/bin/tovik-cli\n");
   EXPECT_EQ(dpkg({"--search", "/usr/bin/tovik"}).output, "tovik: /usr/bin/tovik\n");
+  EXPECT_EQ(dpkg({"--search", dissector}).output, "tovik-cli: " + dissector + "\n");
   const auto versions =
       OnHost({"dpkg-query", "--admindir=" + root + "/var/lib/dpkg", "--show",
               "--showformat=${Package} ${Version} ${db:Status-Abbrev}\n", "tovik", "tovik-cli"});
@@ -442,6 +457,42 @@ TEST_F(PackageTest, UpgradesFromTheOnePackageOfEarlierVersions) {
             0u);
 }
 
+// The sizes scripts/package reports, by the package's name in README.md's tables
+// ("tovik-cli_<version>_amd64.deb"): .deb and installed KiB.
+std::map<std::string, std::pair<int, int>> SizeRows(const std::string& text) {
+  std::map<std::string, std::pair<int, int>> rows;
+  static const std::regex row(
+      R"(\| `([a-z-]+_<version>_[a-z0-9]+\.deb)` \|(?:.*\|)? ([0-9]+) KiB / ([0-9]+) KiB \|)");
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (std::regex_search(line, m, row)) rows[m[1]] = {std::stoi(m[2]), std::stoi(m[3])};
+  }
+  return rows;
+}
+
+// README.md's package tables hold what scripts/package reports for every package this run made.
+// A figure may lag the build by a little (a few bytes more code each change); a tenth more or
+// less is a table left behind, or a package that grew unseen (debugging symbols kept, a file too
+// many).
+TEST_F(PackageTest, ReadmeGivesTheSizesThePackagingReports) {
+  const auto reported = SizeRows(Made().output);
+  ASSERT_EQ(reported.size(), Made().debs.size()) << Made().output;
+  const auto documented = SizeRows(ReadFile(TOVIK_SOURCE_DIR "/README.md"));
+  const auto near = [](int readme, int made) { return std::abs(readme - made) * 10 <= made; };
+  for (const auto& [deb, sizes] : reported) {
+    const auto found = documented.find(deb);
+    ASSERT_NE(found, documented.end()) << deb << " has no figures in README.md: " << sizes.first
+                                       << " KiB / " << sizes.second << " KiB";
+    EXPECT_TRUE(near(found->second.first, sizes.first) && near(found->second.second, sizes.second))
+        << deb << ": README.md says " << found->second.first << " KiB / " << found->second.second
+        << " KiB, scripts/package made " << sizes.first << " KiB / " << sizes.second << " KiB";
+  }
+  // The Ansible collection beside the packages, the last line.
+  EXPECT_TRUE(Has(Made().output, Made().folder + "/tovik-modules-" TOVIK_VERSION ".0.tar.gz\n"))
+      << Made().output;
+}
+
 // Each ARM build's packages: the board's architecture, the command line with nothing but the C
 // and C++ runtime, and the packed programs run (under qemu-user, with the cross libraries).
 TEST_F(PackageTest, ArmPackagesHoldTheBoardsProgramsWithoutQt) {
@@ -449,10 +500,12 @@ TEST_F(PackageTest, ArmPackagesHoldTheBoardsProgramsWithoutQt) {
     const char* arch;
     const char* qemu;
     const char* libraries;
+    const char* triplet;
   };
   int boards = 0;
-  for (const Board& board : {Board{"arm64", "qemu-aarch64-static", "/usr/aarch64-linux-gnu"},
-                             Board{"armhf", "qemu-arm-static", "/usr/arm-linux-gnueabihf"}}) {
+  for (const Board& board :
+       {Board{"arm64", "qemu-aarch64-static", "/usr/aarch64-linux-gnu", "aarch64-linux-gnu"},
+        Board{"armhf", "qemu-arm-static", "/usr/arm-linux-gnueabihf", "arm-linux-gnueabihf"}}) {
     const std::string cliDeb = Made().Deb("tovik-cli", board.arch);
     if (cliDeb.empty()) continue;
     ++boards;
@@ -468,6 +521,11 @@ TEST_F(PackageTest, ArmPackagesHoldTheBoardsProgramsWithoutQt) {
     // The board's own packages (libc6, not the build machine's cross package libc6-arm64-cross).
     EXPECT_FALSE(Has(Field(simDeb, "Depends"), "cross")) << Field(simDeb, "Depends");
     EXPECT_FALSE(Has(Field(cliDeb, "Depends"), ":")) << Field(cliDeb, "Depends");
+    // The dissector in the board's own multiarch folder, where its tshark looks.
+    const auto cliList = OnHost({"dpkg-deb", "--contents", cliDeb}).output;
+    EXPECT_TRUE(
+        Has(cliList, "./usr/lib/" + std::string(board.triplet) + "/wireshark/plugins/tovik.lua\n"))
+        << cliList;
 
     const std::string root = Scratch() + "/" + board.arch;
     for (const auto& deb : {cliDeb, simDeb}) {

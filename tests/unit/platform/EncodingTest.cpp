@@ -1,6 +1,6 @@
-// CP936 at the wire and in CFG.ini: one table of cases that the Linux build (glibc's GBK) and the
-// Windows build (code page 936 with strict flags) must both give, chosen where the two systems'
-// own converters differ.
+// CP936 at the wire and in CFG.ini, as glibc's GBK gives it, on every system: cases chosen where
+// Windows' code page 936 differs, so that a build for Windows shows the program's own table at
+// work (tests/linux compare that table with glibc over every pair and character).
 
 #include "platform/Encoding.h"
 

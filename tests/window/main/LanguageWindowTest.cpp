@@ -3,6 +3,7 @@
 // item switches both ways without touching the designed items or the operator's values.
 
 #include <QComboBox>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeySequence>
@@ -28,6 +29,8 @@ constexpr int kButtonPadding = 6;
 constexpr int kComboPadding = 24;
 constexpr int kEditPadding = 6;
 constexpr int kTitlePadding = 16;
+// A caption's text ends this far before the control beside it, or it reads as touching it.
+constexpr int kLabelGap = 4;
 
 bool HasChinese(const QString& text) {
   static const QRegularExpression cjk(QStringLiteral("[\\x{3000}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
@@ -52,7 +55,8 @@ struct LanguageWindowTest : FormFixture {
     SetLanguage(Language::Chinese);
   }
 
-  // Every text of the window that does not fit, and every Chinese one.
+  // Every text of the window that does not fit, every Chinese one, and every button whose font is
+  // not its neighbours' (the window's).
   std::vector<std::string> Misfits() const {
     std::vector<std::string> misfits;
     auto check = [&](const QWidget* w, const QString& text, int room) {
@@ -67,8 +71,13 @@ struct LanguageWindowTest : FormFixture {
     };
     for (auto* w : window->findChildren<QWidget*>()) {
       if (w->objectName().isEmpty() || w->isHidden()) continue;
-      if (auto* b = qobject_cast<QPushButton*>(w)) check(b, b->text(), b->width() - kButtonPadding);
-      if (auto* l = qobject_cast<QLabel*>(w)) check(l, l->text(), l->width());
+      if (auto* b = qobject_cast<QPushButton*>(w)) {
+        check(b, b->text(), b->width() - kButtonPadding);
+        if (QFontInfo(b->font()).pixelSize() != QFontInfo(window->font()).pixelSize()) {
+          misfits.push_back(b->objectName().toStdString() + ": a font of its own");
+        }
+      }
+      if (auto* l = qobject_cast<QLabel*>(w)) check(l, l->text(), l->width() - kLabelGap);
       if (auto* e = qobject_cast<QLineEdit*>(w)) check(e, e->text(), e->width() - kEditPadding);
       if (auto* g = qobject_cast<QGroupBox*>(w)) {
         if (!g->title().isEmpty()) check(g, g->title(), g->width() - kTitlePadding);
