@@ -45,16 +45,18 @@ TEST(FilesRead, OnlyRegularFilesAreReadAndNoneBlocks) {
   struct Case {
     std::string path, found;
   };
-  for (const auto& [path, found] : std::vector<Case>{
+  // (Named members, not a structured binding: clang 14, the sanitizer build's, cannot capture
+  // one in a lambda.)
+  for (const Case& c : std::vector<Case>{
            {fifo, "a pipe, not a file"},
            {folder.Path(), "a folder, not a file"},
            {"/dev/null", "a device, not a file"},
        }) {
-    EXPECT_TRUE(Has(Refusal([&] { IniFile(path).ReadString("CFG", "IP"); }), found)) << path;
-    EXPECT_TRUE(Has(Refusal([&] { IniFile(path).ReadSection("CFG"); }), found)) << path;
-    EXPECT_TRUE(Has(Refusal([&] { ReadConfigFile(path); }), found)) << path;
-    EXPECT_EQ(Refusal([&] { ReadPlan(path); }),
-              "--plan: no such file (or not a regular file): " + path);
+    EXPECT_TRUE(Has(Refusal([&] { IniFile(c.path).ReadString("CFG", "IP"); }), c.found)) << c.path;
+    EXPECT_TRUE(Has(Refusal([&] { IniFile(c.path).ReadSection("CFG"); }), c.found)) << c.path;
+    EXPECT_TRUE(Has(Refusal([&] { ReadConfigFile(c.path); }), c.found)) << c.path;
+    EXPECT_EQ(Refusal([&] { ReadPlan(c.path); }),
+              "--plan: no such file (or not a regular file): " + c.path);
   }
 }
 

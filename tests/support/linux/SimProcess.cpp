@@ -50,15 +50,24 @@ struct Json {
   enum class Kind { kNull, kString, kNumber, kArray, kObject } kind = Kind::kNull;
   std::string text;
   std::vector<Json> items;
-  std::vector<std::pair<std::string, Json>> members;
+  // A struct of our own, not std::pair: a pair holding the Json being defined asks, through
+  // its conditional explicit, whether Json is default-constructible before Json is complete,
+  // which clang refuses (the sanitizer build compiles this with clang).
+  struct Field;
+  std::vector<Field> members;
 
-  const Json* Member(const std::string& key) const {
-    for (const auto& [k, v] : members) {
-      if (k == key) return &v;
-    }
-    return nullptr;
-  }
+  const Json* Member(const std::string& key) const;
 };
+struct Json::Field {
+  std::string key;
+  Json value;
+};
+const Json* Json::Member(const std::string& key) const {
+  for (const auto& [k, v] : members) {
+    if (k == key) return &v;
+  }
+  return nullptr;
+}
 
 class JsonReader {
  public:
@@ -79,7 +88,7 @@ class JsonReader {
         Skip();
         if (Peek() != ':') Fail();
         ++pos_;
-        v.members.emplace_back(key, Value());
+        v.members.push_back({key, Value()});
         Skip();
         if (Peek() == ',') {
           ++pos_;
