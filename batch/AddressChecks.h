@@ -31,7 +31,7 @@ struct ModuleAddresses {
 };
 
 // The first rule the module's addresses break once written, judged as the triple the module will
-// hold whenever the write sets one of them (a module keeps what it holds only while nothing of the
+// hold whenever the write changes one of them (a module keeps what it holds only while nothing of the
 // three changes):
 //   the module IP: not 0.0.0.0, loopback (127/8), multicast (224/4), reserved (240/4) or the
 //     limited broadcast 255.255.255.255; not its subnet's network or broadcast address;

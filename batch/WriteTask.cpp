@@ -188,9 +188,12 @@ void WriteTask::CheckThenSet() {
 }
 
 std::optional<Message> WriteTask::AddressRefusal() {
-  // The one-key chain sends every field, changed or not.
-  const auto& sent = job_.allFields ? AllOneKey() : result_.changes;
-  auto sets = [&sent](Param p) { return std::find(sent.begin(), sent.end(), p) != sent.end(); };
+  // What changes is judged: the one-key chain sends every field, but one sent as the module holds
+  // it leaves the module as it was.
+  const auto& changes = result_.changes;
+  auto sets = [&changes](Param p) {
+    return std::find(changes.begin(), changes.end(), p) != changes.end();
+  };
   const ModuleAddresses addresses{
       TextOf(asked_, Param::IP), TextOf(asked_, Param::Mask), TextOf(asked_, Param::Gateway),
       sets(Param::IP),           sets(Param::Mask),           sets(Param::Gateway)};

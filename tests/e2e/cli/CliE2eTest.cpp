@@ -1054,7 +1054,7 @@ TEST_F(CliE2eTest, ReadCsvForSpreadsheetsAndOlderToolsGoesBackAsAPlan) {
 // comes from a window's CFG.ini, an option or a plan. --except module_ip takes the rest of the
 // file.
 TEST_F(CliE2eTest, OneModuleIpForSeveralModulesIsRefusedWithNothingSent) {
-  auto sim = Sim({"--modules", "2@198.18.1.10"});
+  auto sim = Sim({"--set", "GATEWAY=198.18.1.1", "--modules", "2@198.18.1.10"});
   TempDir dir;
   std::ofstream(dir.File("CFG.ini")) << "[CFG]\r\nIP=198.18.1.50\r\nPort=4100\r\n";
   std::ofstream(dir.File("twice.csv")) << "mac,module_ip\n4E:17:C6:12:01:0A,198.18.1.60\n"
@@ -1121,7 +1121,8 @@ TEST_F(CliE2eTest, AddressConflictsAreRefusedBeforeAnySet) {
        "module_ip 198.18.1.11: module 4E:17:C6:12:01:0B answers from it"},
       {{"write", first, "--module-ip", "198.18.1.11", "--dry-run"},
        "module 4E:17:C6:12:01:0B answers from it"},
-      {{"write", first, "--module-ip", NetnsLab::kPcIp},
+      // (A mask whose subnet holds the modules' gateway, so that only the PC's address is wrong.)
+      {{"write", first, "--module-ip", NetnsLab::kPcIp, "--mask", "255.254.0.0"},
        std::string("module_ip ") + NetnsLab::kPcIp + ": this PC holds it on " + NetnsLab::kPcIface},
       {{"write", first, "--module-ip", "198.18.1.255"},
        "module_ip 198.18.1.255 is the broadcast address of mask 255.255.255.0"},
