@@ -115,7 +115,7 @@ void TFrmMain::InitializeComponents(std::unique_ptr<SerialDevice> serialDevice) 
   But_SetUART = Texted(Make<TButton>("But_SetUART", "window.button.set", GroupBox5));
 
   But_Clear = Texted(Make<TButton>("But_Clear", "window.button.clear", GroupBox3));
-  // In the window's font, as its neighbours: "读固件版本号" and "Read Version" both fit.
+  // In the window's font, as its neighbours: its caption fits in both languages.
   But_ReadVer = Texted(Make<TButton>("But_ReadVer", "window.button.read_version", GroupBox3));
   Label_Ver = Texted(Make<TLabel>("Label_Ver", "window.label.version", GroupBox3));
   Label_Ver->SetFontHeight(-13);

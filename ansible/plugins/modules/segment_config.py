@@ -24,7 +24,7 @@ description:
     module on the segment answers from it, holds it or is given it (or did not say what it holds),
     when it is this host's own address, when it is 0.0.0.0, loopback, multicast, reserved or
     255.255.255.255, or the network or broadcast address of the module's mask. Whenever a write
-    changes the module IP, mask or gateway, the three the module will hold are judged: a mask with
+    changes the module IP, mask or gateway, the three the module will hold are judged; a mask with
     gaps or of /0, /31 or /32, and a gateway of 0.0.0.0, outside the subnet, equal to the module IP
     or the subnet's network or broadcast address are refused too. I(allow_segment_conflict) lets
     the segment's conflicts through, never the address rules.

@@ -189,12 +189,14 @@ class AnsibleE2eTest : public ::testing::Test {
   void StartModules() {
     simA_ = std::make_unique<SimProcess>(
         lab_->ModNs(),
-        std::vector<std::string>{"--iface", NetnsLab::kModIface, "--module", "198.18.1.10",
-                                 "--module", "198.18.1.11", "--set", "MODEL=1", "--set",
+        std::vector<std::string>{"--iface", NetnsLab::kModIface, "--set", "GATEWAY=198.18.1.1",
+                                 "--module", "198.18.1.10", "--module", "198.18.1.11", "--set",
+                                 "MODEL=1", "--set",
                                  "DIP=198.18.0.1", "--set", "DPORT=6000", "--name", "press-2"});
     simB_ = std::make_unique<SimProcess>(
         lab_->Mod2Ns(),
-        std::vector<std::string>{"--iface", NetnsLab::kModIface, "--module", "198.19.1.10"});
+        std::vector<std::string>{"--iface", NetnsLab::kModIface, "--set", "GATEWAY=198.19.1.1",
+                                 "--module", "198.19.1.10"});
   }
 
   // The local lab's inventory variables, as the collection's README gives them: Ansible on this
@@ -377,7 +379,10 @@ TEST_F(AnsibleE2eTest, FailuresSayWhy) {
        true,
        {"gateway: asked 198.18.1.254, module holds 192.168.1.1", "\"changed\": true"}},
       {target + "port=70000", true, {"--port takes a number from 0 to 65535"}},
-      {target + "module_ip=198.18.0.1", true, {"module_ip 198.18.0.1: this PC holds it on pc0"}},
+      // (A subnet that holds the module's gateway, so that only the PC's address is wrong.)
+      {target + "module_ip=198.18.0.1 mask=255.254.0.0 gateway=198.18.1.254",
+       true,
+       {"module_ip 198.18.0.1: this PC holds it on pc0"}},
       {target + "model=TCP", true, {"'TCP' is not a work mode"}},
       {"mac=" + kPress1 + " adapter=eth9 port=4001",
        true,

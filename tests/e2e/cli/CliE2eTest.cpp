@@ -609,8 +609,8 @@ TEST_F(CliE2eTest, ModulesNotAnsweringFailAloneAndTheOthersGoOn) {
 // error speaks that language.
 TEST_F(CliE2eTest, EveryReasonAScriptReadsIsEnglishInEveryLanguage) {
   // .11 answers ERROR to everything, .10 never answers, .12 and .13 are sound.
-  auto sim = Sim({"--module", "198.18.1.10", "--silent", "--module", "198.18.1.11", "--bad", "100",
-                  "--modules", "2@198.18.1.12"});
+  auto sim = Sim({"--set", "GATEWAY=198.18.1.1", "--module", "198.18.1.10", "--silent", "--module",
+                  "198.18.1.11", "--bad", "100", "--modules", "2@198.18.1.12"});
   struct Run {
     std::vector<std::string> args;
     std::vector<std::string> reasons;  // each in the JSON output and, for a write, the journal

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/Umain.h"
+#include "discovery/Search.h"
 #include "platform/Application.h"
 #include "platform/HostFacts.h"
 #include "platform/posix/PollLoop.h"
@@ -339,8 +340,8 @@ TEST(DiscoveryE2e, ChoosingTheSecondAdapterSearchesAndTalksOnlyThroughIt) {
 
 // Anyone on the segment can answer a search as often as it likes, and the loop keeps running
 // inside each box. 10,000 replies repeating one module address must leave the program running,
-// the tables at 256, one box for the warning and the repeats counted in the log, not a box or a
-// line each.
+// the tables at 256, a few boxes for the warning (those nested past the open boxes' bound logged)
+// and the repeats counted in the log, not a box or a line each.
 TEST(DiscoveryE2e, AFloodOfOneModuleAddressLeavesTheProgramUpBoundedAndLosesNoWarning) {
   constexpr int kFlood = 10000;
   const std::string address = "4E:17:00:00:00:EE";
@@ -393,11 +394,10 @@ TEST(DiscoveryE2e, AFloodOfOneModuleAddressLeavesTheProgramUpBoundedAndLosesNoWa
     EXPECT_EQ(static_cast<long>(pc.Lines().size()), stored);
     long shown = 0;
     for (const auto& box : pc.dialogs.boxes) shown += box.text == warning;
-    EXPECT_EQ(shown, 1) << "taken in " << takenIn;
-    EXPECT_EQ(logged, 0) << "taken in " << takenIn;
+    EXPECT_EQ(shown + logged, SearchIntake::kWindowWarningsPerAddress) << "taken in " << takenIn;
     long counted = 0;
     for (const auto& line : f.MemoInfo->Lines()) {
-      counted += line.find("个应答重复了已显示过的地址重复警告") != std::string::npos;
+      counted += line.find("个应答会使同一地址的重复警告超过") != std::string::npos;
     }
     EXPECT_GT(counted, 0);
     EXPECT_LT(counted, 10) << "the repeats are counted in a few lines";

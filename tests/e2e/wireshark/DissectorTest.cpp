@@ -376,9 +376,10 @@ TEST_F(DissectorTest, FramesCutShortAnywhereGetExpertInformation) {
       const std::string expert = rows[i].Get("_ws.expert.message");
       EXPECT_FALSE(Has(expert, "tovik.lua") || Has(expert, "out of bounds")) << expert;
       // Every frame the capture cut says so.
-      if (keep < frames[i].size())
+      if (keep < frames[i].size()) {
         EXPECT_TRUE(Has(expert, "cut short") || Has(expert, "The capture holds"))
             << frames[i] << ": " << expert;
+      }
     }
   }
 }
