@@ -1,7 +1,7 @@
 ; The Windows installer of Tovik, built by scripts/package-windows with Debian's makensis.
 ; Defines given on the command line: VERSION (x.y), STAGE (the folder holding tovik.exe,
 ; tovik-cli.exe, tovik.html, tovik-cli.html, README.md, LICENSE.txt, QUICKSTART.txt and
-; tovik.lua), OUTFILE, ICON.
+; tovik.lua), USER_PATH_TOOL (tovik-user-path.exe), OUTFILE, ICON.
 ;
 ; It installs for all users into Program Files, adds a Start-menu entry and an uninstaller, and,
 ; only when the user agrees on its own page (or gives /FIREWALL on a silent install), a Windows
@@ -10,7 +10,11 @@
 ; a search on a Windows PC finds nothing. Whether netsh made the rule is checked: the finish page
 ; says so (with the command to run when it did not), and only a rule made is recorded, so the
 ; uninstaller removes nothing it did not add. On the same page (or /PATH) the user may have the
-; program folder put on their PATH, so tovik-cli runs from any console.
+; program folder put on their PATH, so tovik-cli runs from any console. The Path is read and written
+; by tovik-user-path.exe, carried inside the installer and the uninstaller: NSIS' own registry
+; strings end at 1024 characters and read as empty when longer, and a Path written back from such
+; a read loses the user's entries. Only an entry the installer added is recorded, and only that
+; entry is taken out again.
 ;
 ; The uninstaller (uninstall.exe) beside the programs also tells them that they are an installed
 ; copy: they keep CFG.ini in the user's AppData, never in Program Files.
@@ -25,11 +29,6 @@ RequestExecutionLevel admin
 !include "LogicLib.nsh"
 !include "FileFunc.nsh"
 !include "x64.nsh"
-!include "StrFunc.nsh"
-!include "WinMessages.nsh"
-
-${StrLoc}
-${UnStrRep}
 
 !define PRODUCT "Tovik"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Tovik"
@@ -96,6 +95,12 @@ LangString FirewallNotAsked ${LANG_ENGLISH} "No Windows Firewall rule was added;
 LangString FirewallNotAsked ${LANG_SIMPCHINESE} "未添加 Windows 防火墙规则；QUICKSTART.txt 中有允许 UDP 端口 5000 的命令。"
 LangString PathAdded ${LANG_ENGLISH} "The program folder is on your PATH in consoles opened from now on."
 LangString PathAdded ${LANG_SIMPCHINESE} "程序文件夹已加入你的 PATH，此后打开的控制台中有效。"
+LangString PathThere ${LANG_ENGLISH} "The program folder was on your PATH already."
+LangString PathThere ${LANG_SIMPCHINESE} "程序文件夹原本就在你的 PATH 中。"
+LangString PathFailed ${LANG_ENGLISH} "Your PATH could not be read or written, so it was left exactly as it was; the program folder is not on it."
+LangString PathFailed ${LANG_SIMPCHINESE} "无法读取或写入你的 PATH，因此它保持原样；程序文件夹没有加入其中。"
+LangString PathNotRemoved ${LANG_ENGLISH} "Your PATH could not be read or written, so it was left as it was; the program folder may still be on it."
+LangString PathNotRemoved ${LANG_SIMPCHINESE} "无法读取或写入你的 PATH，因此它保持原样；程序文件夹可能仍在其中。"
 LangString StartMenuWindow ${LANG_ENGLISH} "Tovik"
 LangString StartMenuWindow ${LANG_SIMPCHINESE} "Tovik"
 
@@ -190,20 +195,31 @@ Function AddFirewallRules
   ${EndIf}
 FunctionEnd
 
-; The program folder at the end of the user's Path (REG_EXPAND_SZ), unless it is there already.
+; The program folder at the end of the user's Path, unless it is there already. $0 becomes the
+; text for the finish page. The record says what the uninstaller may take out: the entry, and
+; whether the value itself was made here (1: appended, 2: made). A folder already there (from a
+; copy installed before, or the user's own) keeps whatever record there is.
 Function AddFolderToUserPath
-  ReadRegStr $1 HKCU "Environment" "Path"
-  ${StrLoc} $2 "$1;" "$INSTDIR;" ">"
-  ${If} $2 != ""
-    Return
-  ${EndIf}
-  ${If} $1 == ""
-    WriteRegExpandStr HKCU "Environment" "Path" "$INSTDIR"
+  InitPluginsDir
+  File "/oname=$PLUGINSDIR\tovik-user-path.exe" "${USER_PATH_TOOL}"
+  nsExec::Exec '"$PLUGINSDIR\tovik-user-path.exe" add "$INSTDIR"'
+  Pop $1
+  Delete "$PLUGINSDIR\tovik-user-path.exe"
+  ${If} $1 == "0"
+  ${OrIf} $1 == "3"
+    ${If} $1 == "3"
+      WriteRegDWORD HKLM "${SETTINGS_KEY}" "UserPath" 2
+    ${Else}
+      WriteRegDWORD HKLM "${SETTINGS_KEY}" "UserPath" 1
+    ${EndIf}
+    WriteRegStr HKLM "${SETTINGS_KEY}" "UserPathEntry" "$INSTDIR"
+    StrCpy $0 "$(PathAdded)"
+  ${ElseIf} $1 == "1"
+    StrCpy $0 "$(PathThere)"
   ${Else}
-    WriteRegExpandStr HKCU "Environment" "Path" "$1;$INSTDIR"
+    StrCpy $0 "$(PathFailed)"
   ${EndIf}
-  WriteRegDWORD HKLM "${SETTINGS_KEY}" "UserPath" 1
-  SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:Environment" /TIMEOUT=5000
+  DetailPrint "$0"
 FunctionEnd
 
 Section "Tovik" SecMain
@@ -251,20 +267,33 @@ Section "Tovik" SecMain
   ${EndIf}
   ${If} $AddToPath == "1"
     Call AddFolderToUserPath
-    StrCpy $FinishText "$FinishText$\r$\n$\r$\n$(PathAdded)"
+    StrCpy $FinishText "$FinishText$\r$\n$\r$\n$0"
   ${EndIf}
 SectionEnd
 
-; The program folder taken out of the user's Path again, only where the installer put it.
+; The entry the installer added taken out of the user's Path again, and nothing else.
 Function un.RemoveFolderFromUserPath
-  ReadRegStr $1 HKCU "Environment" "Path"
-  ${If} $1 == "$INSTDIR"
-    DeleteRegValue HKCU "Environment" "Path"
-  ${Else}
-    ${UnStrRep} $1 "$1" ";$INSTDIR" ""
-    WriteRegExpandStr HKCU "Environment" "Path" "$1"
+  ReadRegDWORD $0 HKLM "${SETTINGS_KEY}" "UserPath"
+  ReadRegStr $1 HKLM "${SETTINGS_KEY}" "UserPathEntry"
+  ${If} $1 == ""
+    Return
   ${EndIf}
-  SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:Environment" /TIMEOUT=5000
+  ${If} $0 == 2
+    StrCpy $2 "--made"
+  ${ElseIf} $0 == 1
+    StrCpy $2 ""
+  ${Else}
+    Return
+  ${EndIf}
+  InitPluginsDir
+  File "/oname=$PLUGINSDIR\tovik-user-path.exe" "${USER_PATH_TOOL}"
+  nsExec::Exec '"$PLUGINSDIR\tovik-user-path.exe" remove "$1" $2'
+  Pop $0
+  Delete "$PLUGINSDIR\tovik-user-path.exe"
+  ${If} $0 != "0"
+  ${AndIf} $0 != "1"
+    DetailPrint "$(PathNotRemoved)"
+  ${EndIf}
 FunctionEnd
 
 Function un.onInit
@@ -278,10 +307,7 @@ Section "Uninstall"
     !insertmacro DeleteRule "${RULE_WINDOW}"
     !insertmacro DeleteRule "${RULE_CLI}"
   ${EndIf}
-  ReadRegDWORD $0 HKLM "${SETTINGS_KEY}" "UserPath"
-  ${If} $0 == 1
-    Call un.RemoveFolderFromUserPath
-  ${EndIf}
+  Call un.RemoveFolderFromUserPath
   Delete "$SMPROGRAMS\Tovik.lnk"
   Delete "$INSTDIR\tovik.exe"
   Delete "$INSTDIR\tovik-cli.exe"
