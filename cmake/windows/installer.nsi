@@ -1,7 +1,8 @@
 ; The Windows installer of Tovik, built by scripts/package-windows with Debian's makensis.
 ; Defines given on the command line: VERSION (x.y), STAGE (the folder holding tovik.exe,
 ; tovik-cli.exe, tovik.html, tovik-cli.html, README.md, LICENSE.txt, QUICKSTART.txt and
-; tovik.lua), USER_PATH_TOOL (tovik-user-path.exe), OUTFILE, ICON.
+; tovik.lua), USER_PATH_TOOL (tovik-user-path.exe), OUTFILE, ICON; and SIGN, when the downloads
+; are signed: the command that signs a file in place (the installer and the uninstaller).
 ;
 ; It installs for all users into Program Files, adds a Start-menu entry and an uninstaller, and,
 ; only when the user agrees on its own page (or gives /FIREWALL on a silent install), a Windows
@@ -36,6 +37,11 @@ RequestExecutionLevel admin
 !define SETTINGS_KEY "Software\Tovik"
 !define RULE_WINDOW "Tovik: module search and replies (UDP 5000, tovik.exe)"
 !define RULE_CLI "Tovik: module search and replies (UDP 5000, tovik-cli.exe)"
+
+!ifdef SIGN
+  !finalize '"${SIGN}" "%1"' = 0
+  !uninstfinalize '"${SIGN}" "%1"' = 0
+!endif
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
