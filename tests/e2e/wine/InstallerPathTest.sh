@@ -39,7 +39,6 @@ mkdir -p "$WINEPREFIX"
 wineserver -p >/dev/null 2>&1 </dev/null
 wine cmd /c exit >"$work/prefix.log" 2>&1 </dev/null
 
-version=$(sed -n 's/^project(Tovik VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
 mapfile -t made < <(TOVIK_PACKAGE_NO_BUILD=1 TOVIK_WINDOWS_BUILD_DIR="$build" \
   "$source/scripts/package-windows" "$work/out")
 setup=${made[1]:-}
@@ -109,21 +108,16 @@ for entry in "${cases[@]}"; do
   before=$(user_path)
   wine "$setup" /S /PATH >"$work/install.log" 2>&1 </dev/null || fail "$name: the installer failed"
   after=$(user_path)
-  if [ "$adds" = yes ]; then
-    shape=absent-or-empty
-    [ -n "$value" ] && shape=entries
-    case $shape in
-      absent-or-empty) expected="REG_EXPAND_SZ $folder" ;;
-      entries)
-        if [[ "$value" == *';' ]]; then
-          expected="$type $value$folder;"
-        else
-          expected="$type $value;$folder"
-        fi
-        ;;
-    esac
-  else
+  # Added at the end; after a trailing separator with one of its own, so that taking it out
+  # gives back the very text.
+  if [ "$adds" = no ]; then
     expected=$before
+  elif [ -z "$value" ]; then
+    expected="REG_EXPAND_SZ $folder"
+  elif [[ "$value" == *';' ]]; then
+    expected="$type $value$folder;"
+  else
+    expected="$type $value;$folder"
   fi
   [ "$after" = "$expected" ] ||
     fail "$name: after the install the Path is (${#after}) '${after:0:80}...${after: -60}', not '${expected:0:80}...${expected: -60}'"
