@@ -22,6 +22,11 @@ foreach(page tovik tovik-cli)
 endforeach()
 add_custom_target(tovik_man_html ALL DEPENDS ${TOVIK_MAN_HTML})
 
+# The installer's helper for the user's Path (never installed: the installer and the uninstaller
+# carry it and run it from their temporary folder).
+add_executable(tovik-user-path ${CMAKE_SOURCE_DIR}/cmake/windows/user-path.cpp)
+target_link_options(tovik-user-path PRIVATE -municode)
+
 # For scripts/bench only (not built by default): a bare Win32 window to compare tovik.exe's
 # start with, and the probe that times how long a program takes to show its window.
 add_executable(tovik-bare-window WIN32 EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/win32/BareWindow.cpp)

@@ -5,7 +5,9 @@
 # into Program Files with a Start-menu entry and an uninstall entry, the installed tovik-cli.exe
 # runs, the installed tovik.exe saves CFG.ini into the user's AppData although Wine lets it write
 # Program Files (Ctrl+S in a Wine desktop on Xvfb, in a network namespace of its own), and the
-# uninstaller takes it all away again.
+# uninstaller takes it all away again. The firewall rule counts as made only where the firewall
+# lists it: Wine's netsh, which lists nothing, and a netsh that cannot start leave a note of why
+# and of the two commands; a stand-in netsh that lists its rules has them recorded and removed.
 # The programs come from $TOVIK_WINDOWS_BUILD_DIR, else build-windows (scripts/build-windows); the
 # test is skipped (status 77) where they, Wine or makensis are not there.
 set -euo pipefail
@@ -66,8 +68,18 @@ done
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tovik'
 wine reg query "$key" /v DisplayVersion 2>/dev/null | grep -q "$version" ||
   fail "no uninstall entry with version $version"
-wine reg query 'HKLM\Software\Tovik' /v FirewallRule 2>/dev/null | grep -q 0x1 ||
-  fail "the installer did not record the firewall rule it was asked for"
+# Wine's netsh answers 0 to "add rule" and lists nothing: no rule is there, and the installer
+# says so, why, and the two commands that make it, beside the programs.
+wine reg query 'HKLM\Software\Tovik' /v FirewallRule 2>/dev/null | grep -q 0x0 ||
+  fail "a firewall rule the firewall does not list was recorded as made"
+firewall_note() { iconv -f UTF-16 -t UTF-8 "$installed/firewall-rule.txt" | tr -d '\r'; }
+note=$(firewall_note) || fail "no firewall-rule.txt beside the programs"
+[[ "$note" == *"does not show it for C:\Program Files\Tovik\tovik.exe"* ]] ||
+  fail "firewall-rule.txt does not say why the rule is not there: $note"
+for program in tovik.exe tovik-cli.exe; do
+  grep -q "^netsh advfirewall firewall add rule .*localport=5000 .*program=\"C:\\\\Program Files\\\\Tovik\\\\$program\"$" <<<"$note" ||
+    fail "firewall-rule.txt gives no command for $program: $note"
+done
 user_path() { wine reg query 'HKCU\Environment' /v Path 2>/dev/null | tr -d '\r' | sed -n 's/.*REG_EXPAND_SZ *//p'; }
 [[ "$(user_path)" == *'C:\Program Files\Tovik'* ]] || fail "/PATH did not put the program folder on the user's Path: $(user_path)"
 
@@ -123,6 +135,22 @@ WINEDLLOVERRIDES="$WINEDLLOVERRIDES;netsh.exe=d" wine "${made[1]}" /S /FIREWALL 
   >"$work/reinstall.log" 2>&1 </dev/null || fail "the reinstall failed"
 wine reg query 'HKLM\Software\Tovik' /v FirewallRule 2>/dev/null | grep -q 0x0 ||
   fail "a firewall rule netsh did not make was recorded as made"
+[[ "$(firewall_note)" == *"netsh could not be started"* ]] ||
+  fail "firewall-rule.txt does not say that netsh could not start: $(firewall_note)"
+
+# A netsh that lists the rules it made, as Windows' does: the rules are recorded as made, the
+# note goes, and the uninstaller takes both rules away.
+x86_64-w64-mingw32-g++-posix -O1 -static -o "$work/netsh.exe" "$here/fake-netsh.cpp" ||
+  fail "could not build the stand-in netsh"
+system32="$WINEPREFIX/drive_c/windows/system32"
+cp "$work/netsh.exe" "$system32/netsh.exe"
+export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;netsh.exe=n"
+wine "${made[1]}" /S /FIREWALL >"$work/reinstall.log" 2>&1 </dev/null || fail "the reinstall failed"
+wine reg query 'HKLM\Software\Tovik' /v FirewallRule 2>/dev/null | grep -q 0x1 ||
+  fail "rules the firewall lists were not recorded as made: $(cat "$system32/netsh-rules.txt")"
+[ "$(grep -c 'localport=5000' "$system32/netsh-rules.txt")" = 2 ] ||
+  fail "not the two rules: $(cat "$system32/netsh-rules.txt")"
+[ ! -e "$installed/firewall-rule.txt" ] || fail "firewall-rule.txt stayed although the rules were made"
 
 wine "$installed/uninstall.exe" /S >"$work/uninstall.log" 2>&1 </dev/null || fail "the uninstaller failed"
 # The uninstaller copies itself away and runs from there; wait for it to finish.
@@ -134,5 +162,7 @@ done
 [ ! -e "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Tovik.lnk" ] ||
   fail "the uninstaller left the Start-menu entry"
 ! wine reg query "$key" >/dev/null 2>&1 || fail "the uninstaller left its uninstall entry"
+[ ! -s "$system32/netsh-rules.txt" ] ||
+  fail "the uninstaller left the rules: $(cat "$system32/netsh-rules.txt")"
 [[ "$(user_path)" != *'Tovik'* ]] || fail "the uninstaller left the program folder on the Path: $(user_path)"
 echo "PackageTest: $name.zip and $name-setup.exe install, run and uninstall"

@@ -155,6 +155,28 @@ TEST(TextsTest, WindowsWordsReplaceOnlyTheTextsThatHaveThem) {
   }
 }
 
+// What a Windows user reads names no Unix folder or device: where a text would, it has its
+// Windows words. Only texts the Linux build alone shows may keep them.
+TEST(TextsTest, WindowsTextsNameNoUnixPlaces) {
+  const std::vector<std::string_view> linuxOnly = {"cli.help.completion",
+                                                   "serial.problem.owner_only"};
+  const TextSystem running = CurrentTextSystem();
+  SetTextSystem(TextSystem::Windows);
+  for (std::size_t i = 0; i < kTextCount; ++i) {
+    const std::string_view id = kTextTable[i].id;
+    if (id.ends_with(".windows") ||
+        std::find(linuxOnly.begin(), linuxOnly.end(), id) != linuxOnly.end())
+      continue;
+    for (Language language : {Language::English, Language::Chinese}) {
+      const std::string_view text = TextIn(language, id);
+      for (std::string_view unix : {"$XDG_", "$HOME", "~/.", "/dev/tty"}) {
+        EXPECT_EQ(text.find(unix), std::string_view::npos) << id << " names " << unix;
+      }
+    }
+  }
+  SetTextSystem(running);
+}
+
 TEST(TextsTest, EveryIdTheCoreNamesHasATextInBothLanguages) {
   std::vector<const char*> ids;
   for (const auto& row : Catalogue()) {
