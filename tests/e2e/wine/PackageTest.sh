@@ -140,7 +140,7 @@ wine reg query 'HKLM\Software\Tovik' /v FirewallRule 2>/dev/null | grep -q 0x0 |
 
 # A netsh that lists the rules it made, as Windows' does: the rules are recorded as made, the
 # note goes, and the uninstaller takes both rules away.
-x86_64-w64-mingw32-g++-posix -O1 -static -o "$work/netsh.exe" "$here/fake-netsh.cpp" ||
+x86_64-w64-mingw32-g++-posix -O1 -static -o "$work/netsh.exe" "$here/windows/fake-netsh.cpp" ||
   fail "could not build the stand-in netsh"
 system32="$WINEPREFIX/drive_c/windows/system32"
 cp "$work/netsh.exe" "$system32/netsh.exe"
