@@ -103,6 +103,8 @@ const char* FieldStateName(FieldState state) {
   switch (state) {
     case FieldState::Written:
       return "written";
+    case FieldState::Acknowledged:
+      return "acknowledged";
     case FieldState::Unchanged:
       return "unchanged";
     case FieldState::Refused:

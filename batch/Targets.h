@@ -30,12 +30,13 @@ enum class WriteState {
 
 // What a write did with one field it asked for (or, for `Elsewhere`, one it did not ask for).
 enum class FieldState {
-  Written,    // set, and read back as asked
-  Unchanged,  // held as asked already; no set command was sent
-  Refused,    // the module answered its set command with an error
-  Differs,    // read back holding something other than asked
-  NotSent,    // its set command never went out (a stop, a failure before it)
-  Elsewhere,  // not asked, yet read back other than it was before: changed by someone else
+  Written,       // set, and read back as asked
+  Acknowledged,  // set and acknowledged, but not read back (the read-back failed or was cut short)
+  Unchanged,     // held as asked already; no set command was sent
+  Refused,       // the module answered its set command with an error
+  Differs,       // read back holding something other than asked
+  NotSent,       // its set command never went out (a stop, a failure before it)
+  Elsewhere,     // not asked, yet read back other than it was before: changed by someone else
 };
 
 struct FieldOutcome {
@@ -45,8 +46,8 @@ struct FieldOutcome {
   std::string module;  // what the module holds afterwards; empty when it was not read back
 };
 
-// The field's state as JSON and the journal name it: "written", "unchanged", "refused", "differs",
-// "not sent", "changed elsewhere".
+// The field's state as JSON and the journal name it: "written", "acknowledged", "unchanged",
+// "refused", "differs", "not sent", "changed elsewhere".
 const char* FieldStateName(FieldState state);
 
 // The module's write state as JSON and the journal both name it: "written", "unchanged", "dry-run",

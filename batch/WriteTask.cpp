@@ -86,9 +86,12 @@ void WriteTask::Judge(bool readBack) {
       state = FieldState::Refused;
     } else if (!sent && held[p] == asked[p] && (!readBack || now == asked[p])) {
       state = FieldState::Unchanged;
-    } else if (readBack ? now == asked[p] : acknowledged) {
+    } else if (readBack && now == asked[p]) {
       // Set, or a lost acknowledgement that the read-back settles.
       state = FieldState::Written;
+    } else if (!readBack && acknowledged) {
+      // Only read back is written: the module said OK, but what it holds was never seen.
+      state = FieldState::Acknowledged;
     } else if (!sent) {
       state = FieldState::NotSent;
     } else {

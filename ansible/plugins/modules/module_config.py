@@ -214,9 +214,10 @@ differences:
   sample: [{"field": "gateway", "asked": "10.0.0.1", "module": "192.168.1.1"}]
 fields:
   description:
-    - What happened to each field asked, by field name, C(written) (set and held), C(unchanged)
-      (held already), C(refused) (the module answered the set with an error; never in I(written)),
-      C(differs) (the module holds something else) or C(not sent).
+    - What happened to each field asked, by field name, C(written) (set and read back as held),
+      C(acknowledged) (the module said OK but the read-back failed), C(unchanged) (held already),
+      C(refused) (the module answered the set with an error; never in I(written)), C(differs) (the
+      module holds something else) or C(not sent).
   returned: when the module was written or a write was tried
   type: dict
   sample: {"dip": "refused", "port": "written"}
@@ -339,8 +340,8 @@ def outcome(obj, check_mode):
     )
     if obj.get('differences'):
         result['differences'] = obj['differences']
-    # What happened to each field asked (written, unchanged, refused, differs, not sent), and the
-    # fields someone else changed meanwhile (a notice, never a failure).
+    # What happened to each field asked (written, acknowledged, unchanged, refused, differs, not
+    # sent), and the fields someone else changed meanwhile (a notice, never a failure).
     if obj.get('fields'):
         result['fields'] = dict((f['field'], f['state']) for f in obj['fields'])
     if obj.get('changed_elsewhere'):

@@ -423,6 +423,16 @@ TEST(BatchTest, EachFieldAskedIsReportedByWhatHappenedToIt) {
        {Param::Port},
        WriteState::Partly,
        ExitStatus::NotAnswering},
+      // A field the module acknowledged but that was never read back is not called written.
+      {"silent after port: nothing read back",
+       [](ModuleModel& m, const SentFrame& f) {
+         if (f.command == "AT+PORT=4001") m.Script(ModuleModel::Answer::Silent, 1000);
+       },
+       FieldState::Acknowledged,
+       FieldState::Differs,
+       {Param::Port},
+       WriteState::Partly,
+       ExitStatus::NotAnswering},
       {"port changed back elsewhere",
        [](ModuleModel& m, const SentFrame& f) {
          if (f.command.rfind("AT+NAME=", 0) == 0) m.params.port = "7000";
