@@ -1,8 +1,8 @@
 // The window's search intake into the module table: after a search, datagrams of any shape from
 // any sender, many of them (past the table's 256), module addresses repeating. After each one the
 // list is as long as the table and within its bound, a search request (another PC's or the PC's
-// own) lists nothing, and one datagram draws at most one warning per listed entry, and at most one
-// of each kind (same IP, same module address, both): a warning is said once per search.
+// own) lists nothing, and one datagram draws at most one warning per listed entry, and of each kind
+// (same IP, same module address, both) at most as many as a search says about one address.
 //
 // Input: a flags byte (0x01: the search has listed 250 modules already), then records of a sender
 // byte, a shape byte and a count byte (how often to send it), then for raw shapes a length byte and
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "discovery/Search.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/WindowBench.h"
 
@@ -71,8 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
       Require(b.form->ListBoxIP->Items().size() == static_cast<std::size_t>(MyClass.ModuleCount),
               "the module list is as long as the table");
       Require(!request || MyClass.ModuleCount == listed, "a search request lists nothing", bytes);
-      Require(b.dialogs.boxes.size() - boxes <= std::min<std::size_t>(listed, 3),
-              "at most one warning per entry listed, and one of each kind");
+      Require(b.dialogs.boxes.size() - boxes <=
+                  std::min<std::size_t>(listed, 3 * SearchIntake::kWindowWarningsPerAddress),
+              "at most one warning per entry listed, and of each kind the bound of one address");
       Require(b.app.OpenBoxes() <= TApplication::kMaxOpenBoxes, "boxes open within the bound");
       b.dialogs.boxes.clear();
     }
