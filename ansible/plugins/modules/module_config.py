@@ -245,11 +245,9 @@ import json
 
 from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.tovik.modules.plugins.module_utils.tovik_cli import (
-    COMMON_ARGUMENT_SPEC, TEXT_FIELDS, check_format, common_options, find_cli, model_text, run_cli,
-    shown, text_refusal, uart_text, who)
+    COMMON_ARGUMENT_SPEC, TEXT_FIELDS, VALUE_FIELDS, check_format, common_options, find_cli, model_text,
+    run_cli, shown, text_refusal, uart_text, who)
 
-# The fields this module writes, in the order of tovik-cli's options.
-VALUE_FIELDS = ['model', 'gateway', 'mask', 'module_ip', 'dip', 'port', 'dport', 'dhcp', 'name', 'uart']
 
 
 def argument_spec():
