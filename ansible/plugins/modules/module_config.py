@@ -174,9 +174,9 @@ changes:
   sample: [model, dip]
 before:
   description:
-    - Every value the module held before, typed as C(tovik-cli --json) prints them (strings for
-      addresses, name, mac and version; numbers for port and dport; dhcp a boolean; model an
-      object with name and number; uart an object with baud, data_bits, stop_bits and parity).
+    - Every value the module held before, typed as C(tovik-cli --json) prints them (a string for an
+      address or a text, a number for a port, a boolean for dhcp; model an object with name and
+      number; uart an object with baud, data_bits, stop_bits and parity).
   returned: when the module was read
   type: dict
   sample:
