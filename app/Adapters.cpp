@@ -24,7 +24,7 @@ void TFrmMain::CmbAdaptersClick() {
   if (chosen >= static_cast<int>(listed.size())) return;
   const AdapterInfo& adapter = listed[static_cast<std::size_t>(chosen)];
 
-  BindMySocket(TcmSocket::get_ip_data(adapter.address.c_str(), 2));
+  BindMySocket(TcmSocket::get_ip_data(adapter.address.c_str(), cmAdapter));
 }
 
 }  // namespace tovik

@@ -6,7 +6,7 @@
 #include "app/Umain.h"
 
 // The buttons that start queries and chains, and the transmit tick: each starts an operation of the
-// window's module session, which sends and moves on by itself (Interpreter.cpp shows the results).
+// window's module session, which sends and moves on by itself (WindowEvents.cpp shows the results).
 
 namespace tovik {
 

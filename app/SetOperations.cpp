@@ -8,8 +8,8 @@
 #include "platform/Texts.h"
 
 // The set buttons and the factory default: each takes its value from its control, checks it and has
-// the module session send the set command; the reply (Interpreter.cpp) does the rest. A value the
-// module could not take is refused with a box naming the field, and nothing changes.
+// the module session send the set command; the session's events (WindowEvents.cpp) do the rest. A
+// value the module could not take is refused with a box naming the field, and nothing changes.
 
 namespace tovik {
 

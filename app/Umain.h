@@ -167,7 +167,7 @@ class TFrmMain {
   // A parameter's query button: the session asks the module for it.
   TOVIK_PARAM_CONTROLS(TOVIK_ROW_QUERY_HANDLER, TOVIK_QUERY_HANDLER, TOVIK_NO_PARAM_BUTTON)
 
-  // Reply interpretation (app/Interpreter.cpp).
+  // A reply goes to the module session; app/WindowEvents.cpp shows the session's events.
   void InterpretReply(const std::string& text);
   std::uint8_t ReplyErrorCount = 0;
 

@@ -165,7 +165,7 @@ Outcome Workbench::OpenUdp(const std::string& adapter) {
                        {"adapters", known.empty() ? Message("cli.outcome.no_adapters")
                                                   : Message::Literal(known)}})};
     }
-    localIP = TcmSocket::get_ip_data(chosen->address.c_str(), 2);
+    localIP = TcmSocket::get_ip_data(chosen->address.c_str(), cmAdapter);
   }
   udp_ = std::make_unique<UdpChannel>(loop_);
   udp_->onStrayAnswer = [this](const std::string& address, std::uint32_t ip) {

@@ -1,10 +1,6 @@
-# The Windows programs: tovik-cli.exe (the window, tovik.exe, lives in app/win32 when present).
-if(EXISTS ${CMAKE_SOURCE_DIR}/cli/CMakeLists.txt)
-  add_subdirectory(cli)
-endif()
-if(EXISTS ${CMAKE_SOURCE_DIR}/app/win32/CMakeLists.txt)
-  add_subdirectory(app/win32)
-endif()
+# The Windows programs: tovik-cli.exe and the window, tovik.exe.
+add_subdirectory(cli)
+add_subdirectory(app/win32)
 # The manual pages as web pages for the Windows downloads (Windows has no man; --help points to
 # tovik-cli.html beside the program), made from the same pages with their version filled in.
 find_program(TOVIK_MANDOC mandoc REQUIRED)

@@ -29,8 +29,6 @@ local models = { [0] = "TCP_Server", "TCP_Client", "UDP", "UDP_Server" }
 local dhcp_modes = { [0] = "off", "on" }
 local stop_bits = { [0] = "0.5", "1", "1.5", "2" }
 local parities = { [0] = "None", "Odd", "Even" }
--- Keywords whose value is one digit.
-local digit_keywords = { MODEL = models, DCHP = dhcp_modes }
 
 local pf = {
   kind = ProtoField.uint8("tovik.kind", "Kind", base.DEC, kinds),
@@ -56,6 +54,26 @@ local pf = {
   since_answer = ProtoField.relative_time("tovik.since_answer", "Time since the module's last answer"),
 }
 tovik.fields = pf
+
+-- How the value of each parameter's keyword reads, one line per keyword in the program's read
+-- order (a unit test holds these lines to the program's parameter catalogue): digits, the names of
+-- a one-digit value; cp936, a text a person wrote (the module keeps it in CP936); whole, a value
+-- the program keeps whole (others it cuts to VALUE_LIMIT bytes); uart, the serial settings.
+-- A keyword not listed reads as plain text.
+local keywords = {
+  MODEL = { digits = models, field = pf.model },
+  GATEWAY = {},
+  MASK = {},
+  IP = {},
+  DIP = {},
+  PORT = {},
+  DPORT = {},
+  DCHP = { digits = dhcp_modes, field = pf.dhcp },
+  NAME = { cp936 = true },
+  UART = { uart = true, whole = true },
+  MAC = {},
+  VER = { whole = true },
+}
 
 local ex = {
   no_bracket = ProtoExpert.new("tovik.no_bracket", "No closing bracket",
@@ -229,26 +247,27 @@ end
 
 -- Decodes the value of `keyword` (bytes `offset`, `length` of tvb) into `tree`; returns its text.
 local function add_value(tree, tvb, offset, length, keyword, from_answer)
+  local form = keywords[keyword] or {}
   local raw = length > 0 and tvb:raw(offset, length) or ""
   local text, ok = raw, true
-  if keyword == "NAME" then text, ok = cp936(raw) end
+  if form.cp936 then text, ok = cp936(raw) end
   local item = add_at(tree, pf.value, tvb, offset, length, text)
   if not ok then
     item:add_proto_expert_info(ex.not_cp936, "The device name holds bytes that are not CP936")
   end
-  if from_answer and keyword ~= "VER" and keyword ~= "UART" and #raw > VALUE_LIMIT then
+  if from_answer and not form.whole and #raw > VALUE_LIMIT then
     item:add_proto_expert_info(ex.long_value,
       string.format("%d bytes: the program keeps the first %d", #raw, VALUE_LIMIT))
   end
-  local names = digit_keywords[keyword]
+  local names = form.digits
   if names then
     local digit = raw:byte(1)
     local name = digit and names[digit - 48]
-    local sub = item:add(keyword == "MODEL" and pf.model or pf.dhcp, name or printable(raw:sub(1, 1), true))
+    local sub = item:add(form.field, name or printable(raw:sub(1, 1), true))
     if not name then sub:add_proto_expert_info(ex.bad_value) end
     return name and (raw:sub(1, 1) .. " (" .. name .. ")") or printable(text, true)
   end
-  if keyword == "UART" then
+  if form.uart then
     -- baud "," data-bit digit, separator, stop-bit digit, separator, parity digit
     local comma = raw:find(",", 1, true)
     if not comma then
@@ -271,7 +290,7 @@ local function add_value(tree, tvb, offset, length, keyword, from_answer)
     digit_at(comma + 3, pf.stop_bits, stop_bits)
     digit_at(comma + 5, pf.parity, parities)
   end
-  return printable(text, keyword ~= "NAME")
+  return printable(text, not form.cp936)
 end
 
 -- Commands from a PC --------------------------------------------------------------------------

@@ -4,12 +4,48 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
+#include "Module.h"
 #include "Text.h"
 
 namespace tovik::sim {
 
-const char* UsageText() {
+namespace {
+
+// Words filled into lines of at most 100 columns, each but the first indented to the help's
+// description column.
+std::string Wrapped(const std::string& words) {
+  constexpr std::size_t kIndent = 26, kWidth = 100;
+  std::string out, line;
+  std::size_t at = 0;
+  while (at < words.size()) {
+    std::size_t end = words.find(' ', at);
+    if (end == std::string::npos) end = words.size();
+    const std::string word = words.substr(at, end - at);
+    if (!line.empty() && kIndent + line.size() + 1 + word.size() > kWidth) {
+      out += line + "\n" + std::string(kIndent, ' ');
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    at = end + 1;
+  }
+  return out + line + "\n";
+}
+
+// The keywords --set takes are those the module model knows.
+std::string SetHelp() {
+  std::string keywords;
+  for (std::string_view key : kKeywords)
+    keywords += (keywords.empty() ? "" : " ") + std::string(key);
+  return "  --set KEY=VALUE         " + Wrapped("factory value of a parameter (" + keywords +
+                                                "; bytes as given); AT+DEFAULT returns to these");
+}
+
+}  // namespace
+
+std::string UsageText() {
   return R"(Usage: tovik-sim [GLOBAL OPTIONS] [MODULE...]
 
 Simulates serial-to-Ethernet converter modules: UDP modules on one network interface (port 5000,
@@ -24,9 +60,8 @@ Modules:
                           logged as "serial pty=PATH") or on DEVICE
 Module options apply to the module named last (all modules of --modules); given before any module
 they become the defaults of every module that follows:
-  --set KEY=VALUE         factory value of a parameter (MODEL GATEWAY MASK IP DIP PORT DPORT DCHP
-                          NAME UART MAC VER; bytes as given); AT+DEFAULT returns to these
-  --name TEXT             factory device name given in UTF-8, stored as CP936 bytes
+)" + SetHelp() +
+         R"(  --name TEXT             factory device name given in UTF-8, stored as CP936 bytes
   --sep C                 separator between keyword and value in query answers (default ':')
   --unicast               answer to the sender's address and port instead of 255.255.255.255
   --lenient               store set values without checking their form

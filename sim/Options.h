@@ -30,6 +30,6 @@ struct Options {
 Options ParseOptions(int argc, char** argv);
 
 // The --help text.
-const char* UsageText();
+std::string UsageText();
 
 }  // namespace tovik::sim

@@ -30,7 +30,9 @@ enum TcmSocketProtocol : std::uint8_t {
   cmTcpServer,
   cmTcpClient
 };
-enum TcmCastMode : int { cmUnicast = 0, cmBroadcast = 1 };
+// cmAdapter is what choosing an adapter passes: the adapter's own address, as cmUnicast gives it
+// (only cmBroadcast changes the address).
+enum TcmCastMode : int { cmUnicast = 0, cmBroadcast = 1, cmAdapter = 2 };
 
 // Event bits of a socket notification (low word); an error code rides in the high word.
 enum TcmSocketEvent : std::uint32_t {

@@ -53,6 +53,10 @@ EXIT_MEANINGS = {
 
 WORK_MODES = ['TCP_Server', 'TCP_Client', 'UDP', 'UDP_Server']
 
+# The fields a write stores, in the order of tovik-cli's options: the option of each in
+# module_config, the keys of a plan's values in segment_config.
+VALUE_FIELDS = ['model', 'gateway', 'mask', 'module_ip', 'dip', 'port', 'dport', 'dhcp', 'name', 'uart']
+
 # The fields that hold text. YAML reads some unquoted texts as numbers or booleans before a module
 # sees them (name: 0x1F is 31, name: 12:30 is 750, name: yes is true), so such a value is refused
 # with a hint instead of being written as its digits.

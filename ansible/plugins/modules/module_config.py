@@ -174,9 +174,9 @@ changes:
   sample: [model, dip]
 before:
   description:
-    - Every value the module held before, typed as C(tovik-cli --json) prints them (strings for
-      addresses, name, mac and version; numbers for port and dport; dhcp a boolean; model an
-      object with name and number; uart an object with baud, data_bits, stop_bits and parity).
+    - Every value the module held before, typed as C(tovik-cli --json) prints them (a string for an
+      address or a text, a number for a port, a boolean for dhcp; model an object with name and
+      number; uart an object with baud, data_bits, stop_bits and parity).
   returned: when the module was read
   type: dict
   sample:
@@ -245,11 +245,9 @@ import json
 
 from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.tovik.modules.plugins.module_utils.tovik_cli import (
-    COMMON_ARGUMENT_SPEC, TEXT_FIELDS, check_format, common_options, find_cli, model_text, run_cli,
-    shown, text_refusal, uart_text, who)
+    COMMON_ARGUMENT_SPEC, TEXT_FIELDS, VALUE_FIELDS, check_format, common_options, find_cli, model_text,
+    run_cli, shown, text_refusal, uart_text, who)
 
-# The fields this module writes, in the order of tovik-cli's options.
-VALUE_FIELDS = ['model', 'gateway', 'mask', 'module_ip', 'dip', 'port', 'dport', 'dhcp', 'name', 'uart']
 
 
 def argument_spec():

@@ -83,9 +83,9 @@ modules:
       sample: "应答超时"
     params:
       description:
-        - Every value the module holds (with I(read)); strings for addresses, name, mac and version;
-          numbers for port and dport; dhcp a boolean; model an object with name and number; uart an
-          object with baud, data_bits, stop_bits and parity.
+        - Every value the module holds (with I(read)); a string for an address or a text, a number
+          for a port, a boolean for dhcp; model an object with name and number; uart an object with
+          baud, data_bits, stop_bits and parity.
       type: dict
       sample: {"model": {"name": "TCP_Client", "number": 1}, "dip": 10.20.0.5, "port": 8080}
 ansible_facts:

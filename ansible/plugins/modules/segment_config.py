@@ -41,12 +41,11 @@ options:
     description:
       - The plan, one entry per module. Each entry names its module by C(mac) (the module address,
         as a search lists it) or C(ip) (where the module answers now), and gives the values it
-        should hold by the field names of C(tovik-cli)'s JSON, C(model), C(gateway), C(mask),
-        C(module_ip), C(dip), C(port), C(dport), C(dhcp), C(name) and C(uart), typed or as text
-        (as M(tovik.modules.module_config) takes them). A field left out, or null, is left as the
-        module holds it. The text fields (mac, ip, gateway, mask, module_ip, dip, name) take text
-        only; a value YAML reads as a number or a boolean (an unquoted 0x1F or 12:30) is refused,
-        quote it.
+        should hold by the field names of C(tovik-cli)'s JSON, typed or as text, as the options of
+        M(tovik.modules.module_config) take them (C(model), C(module_ip), C(uart) and the rest). A
+        field left out, or null, is left as the module holds it. A field that holds text (mac, ip,
+        an address, the name) takes text only; a value YAML reads as a number or a boolean (an
+        unquoted 0x1F or 12:30) is refused, quote it.
       - One of I(modules) and I(plan) is required.
     type: list
     elements: dict
@@ -198,10 +197,9 @@ import tempfile
 
 from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.tovik.modules.plugins.module_utils.tovik_cli import (
-    COMMON_ARGUMENT_SPEC, TEXT_FIELDS, check_format, common_options, find_cli, model_text, run_cli,
-    shown, text_refusal, uart_text, who)
+    COMMON_ARGUMENT_SPEC, TEXT_FIELDS, VALUE_FIELDS, check_format, common_options, find_cli, model_text,
+    run_cli, shown, text_refusal, uart_text, who)
 
-VALUE_FIELDS = ['model', 'gateway', 'mask', 'module_ip', 'dip', 'port', 'dport', 'dhcp', 'name', 'uart']
 
 
 def argument_spec():

@@ -15,6 +15,7 @@
 #include <regex>
 #include <sstream>
 
+#include "protocol/Catalogue.h"
 #include "support/Netns.h"
 #include "support/SimProcess.h"
 #include "support/TextFiles.h"
@@ -188,15 +189,13 @@ class AnsibleE2eTest : public ::testing::Test {
   // named in Chinese (CP936 on the module).
   void StartModules() {
     simA_ = std::make_unique<SimProcess>(
-        lab_->ModNs(),
-        std::vector<std::string>{"--iface", NetnsLab::kModIface, "--set", "GATEWAY=198.18.1.1",
-                                 "--module", "198.18.1.10", "--module", "198.18.1.11", "--set",
-                                 "MODEL=1", "--set",
-                                 "DIP=198.18.0.1", "--set", "DPORT=6000", "--name", "press-2"});
+        lab_->ModNs(), std::vector<std::string>{
+                           "--iface", NetnsLab::kModIface, "--set", "GATEWAY=198.18.1.1",
+                           "--module", "198.18.1.10", "--module", "198.18.1.11", "--set", "MODEL=1",
+                           "--set", "DIP=198.18.0.1", "--set", "DPORT=6000", "--name", "press-2"});
     simB_ = std::make_unique<SimProcess>(
-        lab_->Mod2Ns(),
-        std::vector<std::string>{"--iface", NetnsLab::kModIface, "--set", "GATEWAY=198.19.1.1",
-                                 "--module", "198.19.1.10"});
+        lab_->Mod2Ns(), std::vector<std::string>{"--iface", NetnsLab::kModIface, "--set",
+                                                 "GATEWAY=198.19.1.1", "--module", "198.19.1.10"});
   }
 
   // The local lab's inventory variables, as the collection's README gives them: Ansible on this
@@ -549,7 +548,14 @@ TEST_F(AnsibleE2eTest, DocumentationMatchesTheModules) {
       {"/usr/bin/python3", kSourceDir + "/tests/e2e/ansible/docs_match_options.py", Collections()},
       env);
   EXPECT_EQ(match.status, 0) << Show(match);
-  EXPECT_TRUE(Has(match.output, "module_config: 18 options")) << match.output;
+  // module_config takes the ways to name a module, the options every module shares, and one
+  // option per field a write stores.
+  const std::vector<std::string> own = {"mac",     "ip",   "serial",  "baud",
+                                        "adapter", "wait", "timeout", "executable"};
+  std::size_t options = own.size();
+  for (const auto& row : Catalogue()) options += row.option ? 1 : 0;
+  EXPECT_TRUE(Has(match.output, "module_config: " + std::to_string(options) + " options"))
+      << match.output;
 }
 
 }  // namespace

@@ -225,7 +225,7 @@ TEST(DiscoveryE2e, SelectingALineReadsEveryParameterAtTheModulesPace) {
   EXPECT_LE(gaps[gaps.size() / 2], 80.0) << "median gap between an answer and the next query";
 }
 
-TEST(DiscoveryE2e, WriteAllStoresTenParametersAndFactoryDefaultRestoresThem) {
+TEST(DiscoveryE2e, WriteAllStoresItsParametersAndFactoryDefaultRestoresThem) {
   NetnsLab lab;
   SimProcess sim(lab.ModNs(), SimArgs({"--module", "198.18.1.10=4E:17:00:00:00:0A"}));
   const auto factory = sim.Dump().at(0).params;

@@ -203,7 +203,7 @@ TEST_F(SerialLinkE2eTest, ReadAllOverThePtyFillsEveryField) {
   EXPECT_TRUE(Received("<").empty());
 }
 
-TEST_F(SerialLinkE2eTest, WriteAllStoresAllTenParameters) {
+TEST_F(SerialLinkE2eTest, WriteAllStoresEveryOneKeyParameter) {
   Start();
   SwitchToSerial();
   form->Cmb_Model->SetItemIndex(1);

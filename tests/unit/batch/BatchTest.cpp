@@ -319,9 +319,9 @@ TEST(BatchTest, ASetThatTookWithoutSettlingIsReportedByTheReadBack) {
   Fleet fleet(1);
   ASSERT_TRUE(fleet.bench->OpenUdp("").Ok());
   ASSERT_TRUE(fleet.bench->Search(1000, [] { return false; }).Ok());
-  std::vector<Answer> script(13, Answer::Good);  // the read before the sets
-  script.push_back(Answer::Lost);                // the port set: stored, its OK lost
-  script.insert(script.end(), 4, Answer::Bad);   // every query of the port
+  std::vector<Answer> script(ReadAllCommands().size(), Answer::Good);  // the read before the sets
+  script.push_back(Answer::Lost);               // the port set: stored, its OK lost
+  script.insert(script.end(), 4, Answer::Bad);  // every query of the port
   for (Answer a : script) fleet.modules[0]->Script(a);
   fleet.job.shared.Put(Param::Port, {.text = kNewPort});
   fleet.job.shared.Put(Param::Name, {.text = kNewName});

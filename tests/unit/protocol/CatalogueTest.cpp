@@ -1,12 +1,9 @@
 // The parameter catalogue against the places that read it by name: the window's controls, the
-// command table and CFG.ini keys, the manual page's field list, and each value's codec.
+// command table and CFG.ini keys, and each value's codec (the files people read that list the rows
+// are held to them in ListedFieldsTest).
 
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <fstream>
-#include <iomanip>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,88 +47,6 @@ TEST(Catalogue, CommandTableAndConfigKeysAreTheWindowsTables) {
             commands);
   EXPECT_EQ(std::vector<std::string>(TMYCLASS::ConfigKeys.begin(), TMYCLASS::ConfigKeys.end()),
             keys);
-}
-
-// The bold names of a man page line (.B, or the odd words of .BR).
-std::vector<std::string> BoldNames(const std::string& line) {
-  std::vector<std::string> names;
-  std::istringstream words(line);
-  std::string macro, word;
-  words >> macro;
-  for (int i = 0; words >> std::quoted(word); ++i) {
-    if (macro == ".B" || i % 2 == 0) names.push_back(word);
-  }
-  return names;
-}
-
-TEST(Catalogue, ManualPageNamesEveryFieldInOrder) {
-  std::ifstream page(std::string(TOVIK_SOURCE_DIR) + "/docs/tovik-cli.1");
-  ASSERT_TRUE(page) << "docs/tovik-cli.1";
-  std::vector<std::string> named;
-  std::string line;
-  bool inFields = false, afterTp = false;
-  while (std::getline(page, line)) {
-    if (line.rfind(".SH", 0) == 0) inFields = line == ".SH FIELDS";
-    if (!inFields) continue;
-    if (afterTp) {
-      for (auto& name : BoldNames(line)) named.push_back(name);
-    }
-    afterTp = line == ".TP";
-  }
-  std::vector<std::string> fields;
-  for (const auto& row : Catalogue()) fields.push_back(row.jsonKey);
-  EXPECT_EQ(named, fields);
-}
-
-// The fields a write stores (the rows with an option), in row order.
-std::vector<std::string> WritableFields() {
-  std::vector<std::string> fields;
-  for (const auto& row : Catalogue()) {
-    if (row.option) fields.push_back(row.jsonKey);
-  }
-  return fields;
-}
-
-std::string SourceFile(const std::string& path) {
-  std::ifstream in(std::string(TOVIK_SOURCE_DIR) + "/" + path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// The names a text lists after `start` up to `end`: words of letters, digits and '_'.
-std::vector<std::string> ListedNames(const std::string& text, const std::string& start, char end) {
-  std::vector<std::string> names;
-  const auto at = text.find(start);
-  if (at == std::string::npos) return names;
-  const auto stop = text.find(end, at + start.size());
-  std::string name;
-  for (auto i = at + start.size(); i <= stop && i < text.size(); ++i) {
-    const char c = text[i];
-    if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
-      name += c;
-    } else if (!name.empty()) {
-      names.push_back(name);
-      name.clear();
-    }
-  }
-  return names;
-}
-
-// The lists a person or a playbook reads elsewhere name the writable fields as the rows do.
-TEST(Catalogue, AnsibleModuleAndManualListTheWritableFields) {
-  const std::string ansible = SourceFile("ansible/plugins/modules/module_config.py");
-  ASSERT_FALSE(ansible.empty());
-  EXPECT_EQ(ListedNames(ansible, "\nVALUE_FIELDS = [", ']'), WritableFields());
-  for (const auto& field : WritableFields()) {
-    EXPECT_NE(ansible.find("        " + field + "=dict(type="), std::string::npos) << field;
-    EXPECT_NE(ansible.find("\n  " + field + ":\n"), std::string::npos) << "documented: " << field;
-  }
-  // The segment module hands a plan's fields to tovik-cli by the same names.
-  const std::string segment = SourceFile("ansible/plugins/modules/segment_config.py");
-  EXPECT_EQ(ListedNames(segment, "\nVALUE_FIELDS = [", ']'), WritableFields());
-  const std::string page = SourceFile("docs/tovik-cli.1");
-  EXPECT_EQ(ListedNames(page, "write stores (", ')'), WritableFields());
 }
 
 // A value typed as its text form comes back as the same text, and is sent as its argument.

@@ -18,7 +18,7 @@ const std::vector<std::string> kReadAll = ReadAllCommands();
 
 struct ReadChain : ProtocolFixture {};
 
-TEST_F(ReadChain, ReadAllOverUdpTakesThirteenExchangesEachThirtyMsAfterTheReply) {
+TEST_F(ReadChain, ReadAllOverUdpQueriesEveryRowEachThirtyMsAfterTheReply) {
   ChooseModule();
   module->replyDelayMs = 7;
   module->params.model = "2";

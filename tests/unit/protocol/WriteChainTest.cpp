@@ -34,7 +34,7 @@ const std::vector<std::string> kWriteAll = {
     "AT+DPORT=4002",     "AT+DCHP=1",           "AT+NAME=\xB1\xC3\xD5\xBE\xC8\xFD\xBA\xC5",
     "AT+UART=9600,8,2,2"};
 
-TEST_F(WriteChain, OneKeyWritesTheTenParametersInOrderWithPausesOfThreeHundredMs) {
+TEST_F(WriteChain, OneKeyWritesItsParametersInOrderWithPausesOfThreeHundredMs) {
   ChooseModule();
   FillForm();
   module->replyDelayMs = 4;

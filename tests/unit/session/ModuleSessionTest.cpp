@@ -274,7 +274,7 @@ struct ReadAllCase {
 
 class ReadAll : public ::testing::TestWithParam<ReadAllCase> {};
 
-TEST_P(ReadAll, ReadsThirteenValuesInChainOrderAtTheModulesPaceThenStops) {
+TEST_P(ReadAll, ReadsEveryValueInChainOrderAtTheModulesPaceThenStops) {
   const auto& c = GetParam();
   Rig rig(c.serial);
   rig.module.params.model = "2";
@@ -513,7 +513,7 @@ void ExpectOneKeyWireAndTiming(const Rig& rig) {
 
 class WriteChain : public ::testing::TestWithParam<bool /*blocking pause*/> {};
 
-TEST_P(WriteChain, SetsTheTenParametersInOrderThreeHundredMsApart) {
+TEST_P(WriteChain, SetsTheOneKeyParametersInOrderThreeHundredMsApart) {
   Rig rig(false, GetParam());
   rig.channel.replyDelayMs = 4;
   StartOneKeyWrite(rig);

@@ -412,7 +412,8 @@ TEST_F(AddressFunctionsTest, GetIpDataConvertsResolvesAndBroadcasts) {
   EXPECT_EQ(TcmSocket::get_ip_data("module.lan", cmUnicast), Ip(198, 18, 1, 9));
   EXPECT_EQ(TcmSocket::get_ip_data("nowhere", cmUnicast), 0u);
   EXPECT_EQ(TcmSocket::get_ip_data("198.18.7.8", cmBroadcast), Ip(198, 18, 7, 255));
-  EXPECT_EQ(TcmSocket::get_ip_data("198.18.7.8", 2), Ip(198, 18, 7, 8)) << "2 behaves as unicast";
+  EXPECT_EQ(TcmSocket::get_ip_data("198.18.7.8", cmAdapter), Ip(198, 18, 7, 8))
+      << "the adapter's mode gives the address as unicast does";
   EXPECT_EQ(TcmSocket::BroadcastIP("10.1.2.3"), "10.255.255.255");
   EXPECT_EQ(TcmSocket::HostName(), "bench-pc");
 }

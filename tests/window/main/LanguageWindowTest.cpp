@@ -92,7 +92,8 @@ struct LanguageWindowTest : FormFixture {
 };
 
 TEST_F(LanguageWindowTest, EveryEnglishTextFitsItsControlAtTheDesignedSize) {
-  ASSERT_EQ(window->centralWidget()->size(), QSize(710, 597));
+  ASSERT_EQ(window->centralWidget()->size(),
+            QSize(TFrmMain::kClientWidth, TFrmMain::kClientHeight));
   EXPECT_EQ(Misfits(), std::vector<std::string>{});
 
   for (auto* action : window->findChildren<QAction*>()) {

@@ -221,7 +221,8 @@ TEST_F(MainWindowTest, ParameterRowsStandInTheirGridInTabOrder) {
 
 TEST_F(MainWindowTest, WindowIsFixedAt200By50WithItsCaption) {
   EXPECT_EQ(window->windowTitle(), "Tovik   V1.19  ");
-  EXPECT_EQ(window->centralWidget()->size(), QSize(710, 597));
+  EXPECT_EQ(window->centralWidget()->size(),
+            QSize(TFrmMain::kClientWidth, TFrmMain::kClientHeight));
   EXPECT_EQ(window->minimumSize(), window->maximumSize());
   EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
