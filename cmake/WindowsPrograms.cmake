@@ -6,11 +6,13 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/app/win32/CMakeLists.txt)
   add_subdirectory(app/win32)
 endif()
 # The manual pages as web pages for the Windows downloads (Windows has no man; --help points to
-# tovik-cli.html beside the program), made from the same pages with their version filled in.
+# tovik-cli.html beside the program), made from the same pages: their Windows parts, with their
+# version filled in.
+include(${CMAKE_SOURCE_DIR}/cmake/ManualPages.cmake)
 find_program(TOVIK_MANDOC mandoc REQUIRED)
 set(TOVIK_MAN_HTML)
 foreach(page tovik tovik-cli)
-  configure_file(${CMAKE_SOURCE_DIR}/docs/${page}.1 ${CMAKE_BINARY_DIR}/man/${page}.1 @ONLY)
+  tovik_manual_page_for(${page} windows ${CMAKE_BINARY_DIR}/man/${page}.1)
   add_custom_command(
     OUTPUT ${CMAKE_BINARY_DIR}/bin/${page}.html
     COMMAND sh -c "\"$0\" -Thtml -Ios=Tovik \"$1\" >\"$2\"" ${TOVIK_MANDOC}
