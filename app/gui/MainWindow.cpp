@@ -16,8 +16,10 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <algorithm>
 
 #include "app/ViewPolicy.h"
 
@@ -190,8 +192,21 @@ void MainWindow::MoveToDesignedPosition() {
   const ScreenSize view = FittedView(
       {TFrmMain::kClientWidth, TFrmMain::kClientHeight}, {around.width(), around.height()},
       {room.x(), room.y(), room.width(), room.height()}, screen->devicePixelRatio());
-  if (view_->size() != QSize(view.width, view.height)) {
-    view_->setFixedSize(view.width, view.height);
+  // A scroll bar takes room from the other direction; where the screen has it, the view grows by
+  // the bar rather than scroll that way too.
+  const QSize designedView(TFrmMain::kClientWidth, TFrmMain::kClientHeight);
+  const int bar = view_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view_);
+  QSize fitted(view.width, view.height);
+  if (fitted.height() < designedView.height()) {
+    fitted.setWidth(std::max(fitted.width(),
+                             std::min(designedView.width() + bar, room.width() - around.width())));
+  }
+  if (fitted.width() < designedView.width()) {
+    fitted.setHeight(std::max(
+        fitted.height(), std::min(designedView.height() + bar, room.height() - around.height())));
+  }
+  if (view_->size() != fitted) {
+    view_->setFixedSize(fitted);
     adjustSize();
   }
   const QSize size = frameGeometry().size().expandedTo(this->size());

@@ -40,7 +40,8 @@ trap cleanup EXIT
 eval "$("$source/scripts/netns" up)"
 lab=$TOVIK_LAB_ID
 
-"$compiler" -O1 -static -municode -o "$work/window-fit-probe.exe" "$here/windows/window-fit-probe.cpp" ||
+"$compiler" -O1 -static -municode -o "$work/window-fit-probe.exe" "$here/windows/window-fit-probe.cpp" \
+  -lgdi32 ||
   fail "could not build the probe"
 mkdir -p "$work/app"
 cp "$exe" "$work/app/tovik.exe"

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "app/gui/MainWindow.h"
@@ -71,13 +72,27 @@ TEST_F(WindowFitTest, WindowFitsTheWorkAreaOrKeepsItsDesignAndEveryControlCanBeS
       continue;
     }
     ++controls;
-    view->ensureWidgetVisible(widget, 0, 0);
+    // Scrolled to its top-left corner (or as far as the view scrolls).
+    const QPoint corner = widget->mapTo(client, QPoint(0, 0));
+    view->horizontalScrollBar()->setValue(corner.x());
+    view->verticalScrollBar()->setValue(corner.y());
     const QRect at = OnScreen(widget);
     // All of it in sight where the view is large enough, else as much as the view holds.
     const QRect shown = at.intersected(seen);
     EXPECT_EQ(shown.size(), at.size().boundedTo(seen.size())) << widget->objectName().toStdString();
   }
   EXPECT_GT(controls, 60);
+
+  // The keyboard's way there: the control that takes the focus is scrolled into sight.
+  view->horizontalScrollBar()->setValue(0);
+  view->verticalScrollBar()->setValue(0);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  auto* last = client->findChild<QWidget*>(QStringLiteral("But_SetUART"));
+  ASSERT_NE(last, nullptr);
+  last->setFocus();
+  QApplication::processEvents();
+  EXPECT_TRUE(seen.contains(OnScreen(last)));
 }
 
 }  // namespace
