@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2088 # (a tilde in the pages' own text, never expanded)
 # The manual pages of each system, from the one source docs/*.1 (cmake/manual-for.awk): the
 # Windows pages speak of Windows only and say what a Windows user does; the Linux pages still hold
 # their Linux facts and nothing of Windows. Where the Windows build wrote its web pages

@@ -17,6 +17,7 @@ fi
 exe=$(realpath "$exe")
 # shellcheck source=../../support/wine-desktop.sh
 . "$source/tests/support/wine-desktop.sh"
+# shellcheck disable=SC2034 # (wine-desktop.sh reads it)
 WINE_DESKTOP_SIZE=1366x768
 
 fail() {
