@@ -1,6 +1,7 @@
 #include "app/ViewPolicy.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace tovik {
@@ -17,7 +18,33 @@ int Fitted(int designed, int length, int areaStart, int areaLength) {
   return std::max(areaStart, std::min(designed, areaStart + areaLength - length));
 }
 
+// Designed pixels at `dpi`, rounded to the nearest as the system's own scaling rounds them.
+int AtDpi(int pixels, int dpi) {
+  return (pixels * dpi + 48) / 96;
+}
+
 }  // namespace
+
+int FittedDpi(int dpi, ScreenSize content, ScreenSize frame, ScreenArea available) {
+  const int least = std::min(dpi, 96);
+  for (int scale = dpi; scale > least; --scale) {
+    if (AtDpi(content.width, scale) + frame.width <= available.width &&
+        AtDpi(content.height, scale) + frame.height <= available.height) {
+      return scale;
+    }
+  }
+  return least;
+}
+
+ScreenSize FittedView(ScreenSize content, ScreenSize frame, ScreenArea available,
+                      double pixelRatio) {
+  auto fitted = [pixelRatio](int length, int room) {
+    const int least = static_cast<int>(std::ceil(length / std::max(pixelRatio, 1.0)));
+    return std::clamp(room, least, length);
+  };
+  return {fitted(content.width, available.width - frame.width),
+          fitted(content.height, available.height - frame.height)};
+}
 
 ScreenPoint FittedPosition(ScreenPoint designed, ScreenSize size, ScreenArea available) {
   return {Fitted(designed.x, size.width, available.left, available.width),

@@ -43,6 +43,18 @@ struct ScreenArea {
 // where it is larger than the screen).
 ScreenPoint FittedPosition(ScreenPoint designed, ScreenSize size, ScreenArea available);
 
+// The dots per inch a window's content is drawn at on a screen of `dpi` (96 draws it as designed):
+// `dpi`, or less where the window would then not fit in `available`, though never less than the
+// designed size. `content` is the content's designed size, `frame` what the window adds around it
+// at `dpi` (border, caption, menu bar).
+int FittedDpi(int dpi, ScreenSize content, ScreenSize frame, ScreenArea available);
+
+// How much of a window's content shows at once, in the window's own pixels: all of it where the
+// window fits in `available`, else as much as fits, the rest reached by scrolling; but never less
+// than the designed size in the screen's pixels (`pixelRatio` of them to one of the window's).
+ScreenSize FittedView(ScreenSize content, ScreenSize frame, ScreenArea available,
+                      double pixelRatio);
+
 // A click on a list reaches the model with the line under the pointer, or with this for the empty
 // part of the list, as the list's own click event would (the handler then does nothing).
 inline constexpr int kNoLine = -1;

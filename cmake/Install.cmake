@@ -30,8 +30,9 @@ if(TARGET tovik)
 endif()
 
 # Manual pages carry the project's version; Debian wants them compressed.
+include(${CMAKE_SOURCE_DIR}/cmake/ManualPages.cmake)
 function(tovik_manual_page page component)
-  configure_file(${CMAKE_SOURCE_DIR}/docs/${page}.1 ${CMAKE_BINARY_DIR}/man/${page}.1 @ONLY)
+  tovik_manual_page_for(${page} linux ${CMAKE_BINARY_DIR}/man/${page}.1)
   add_custom_command(
     OUTPUT ${CMAKE_BINARY_DIR}/man/${page}.1.gz
     COMMAND gzip -9nkf ${CMAKE_BINARY_DIR}/man/${page}.1

@@ -14,9 +14,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <algorithm>
 
 #include "app/ViewPolicy.h"
 
@@ -144,14 +147,26 @@ MainWindow::MainWindow(TFrmMain& form, EventLoop& loop) : form_(form), loop_(loo
   palette.setColor(QPalette::Button, kFaceColour);
   setPalette(palette);
 
-  auto* client = new QWidget(this);
+  // The client area keeps its designed size; it is seen through a view of the same size, smaller
+  // only where a scaled screen has no room for it (MoveToDesignedPosition), and the frame follows
+  // the view: the window cannot be resized.
+  auto* client = new QWidget;
   client->setObjectName(QStringLiteral("ClientArea"));
   client->setFixedSize(TFrmMain::kClientWidth, TFrmMain::kClientHeight);
-  setCentralWidget(client);
+  view_ = new QScrollArea(this);
+  view_->setObjectName(QStringLiteral("ClientView"));
+  view_->setFrameShape(QFrame::NoFrame);
+  view_->setFocusPolicy(Qt::NoFocus);  // the tab order is the controls' alone
+  view_->setFixedSize(client->size());
+  view_->setWidget(client);
+  setCentralWidget(view_);
   BuildControls(client);
   BuildMenu();
-  // The client area keeps its designed size and the frame follows it: the window cannot be resized.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
+  // Where the view scrolls, the control the keyboard goes to is scrolled into sight.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now && view_->widget()->isAncestorOf(now)) view_->ensureWidgetVisible(now);
+  });
 
   MoveToDesignedPosition();
   form_.PositionChanged.Connect(WhileAlive([this] { MoveToDesignedPosition(); }));
@@ -172,6 +187,28 @@ void MainWindow::MoveToDesignedPosition() {
   // The frame once the window manager has framed the window; before that the window's own size.
   adjustSize();
   if (!screen) return move(designed);
+  const QSize around = frameGeometry().size().expandedTo(size()) - view_->size();
+  const QRect room = screen->availableGeometry();
+  const ScreenSize view = FittedView(
+      {TFrmMain::kClientWidth, TFrmMain::kClientHeight}, {around.width(), around.height()},
+      {room.x(), room.y(), room.width(), room.height()}, screen->devicePixelRatio());
+  // A scroll bar takes room from the other direction; where the screen has it, the view grows by
+  // the bar rather than scroll that way too.
+  const QSize designedView(TFrmMain::kClientWidth, TFrmMain::kClientHeight);
+  const int bar = view_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view_);
+  QSize fitted(view.width, view.height);
+  if (fitted.height() < designedView.height()) {
+    fitted.setWidth(std::max(fitted.width(),
+                             std::min(designedView.width() + bar, room.width() - around.width())));
+  }
+  if (fitted.width() < designedView.width()) {
+    fitted.setHeight(std::max(
+        fitted.height(), std::min(designedView.height() + bar, room.height() - around.height())));
+  }
+  if (view_->size() != fitted) {
+    view_->setFixedSize(fitted);
+    adjustSize();
+  }
   const QSize size = frameGeometry().size().expandedTo(this->size());
   const QRect free = screen->availableGeometry();
   const ScreenPoint at = FittedPosition({form_.Left, form_.Top}, {size.width(), size.height()},

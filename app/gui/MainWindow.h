@@ -6,6 +6,7 @@
 // name as object name.
 
 #include <QMainWindow>
+#include <QScrollArea>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,7 +35,8 @@ class MainWindow : public QMainWindow {
   void BuildMenu();
   QWidget* CreateWidget(TControl& control, QWidget* parent);
   void BindCommon(TControl& control, QWidget* widget);
-  // Moves the window to the form's position, or onto the screen where it would not fit there.
+  // Moves the window to the form's position, or onto the screen where it would not fit there; on a
+  // scaled screen too small for it, its view shows what fits and scrolls to the rest.
   void MoveToDesignedPosition();
   // The wait cursor for as long as the form is busy in a blocking pause.
   void ShowBusy();
@@ -50,6 +52,7 @@ class MainWindow : public QMainWindow {
   bool busyCursor_ = false;
   std::map<const TControl*, QWidget*> widgets_;
   bool shown_ = false;
+  QScrollArea* view_ = nullptr;  // the client area's view (the window's central widget)
 };
 
 }  // namespace tovik

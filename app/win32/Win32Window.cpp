@@ -72,6 +72,7 @@ Win32Window::Win32Window(TFrmMain& form, EventLoop& loop, HICON icon) : form_(fo
   window_ = CreateWindowExW(0, kClassName, Wide(form_.Caption).c_str(), kWindowStyle, CW_USEDEFAULT,
                             CW_USEDEFAULT, 100, 100, nullptr, nullptr, instance, this);
   dpi_ = DpiOf(window_);
+  FitScaleTo(MonitorFromPoint({form_.Left, form_.Top}, MONITOR_DEFAULTTOPRIMARY));
   CreateFonts();
   CreateControls();
   BuildMenu();
@@ -110,7 +111,7 @@ HWND Win32Window::HandleOf(const TControl* control) const {
 }
 
 int Win32Window::Scaled(int pixels) const {
-  return MulDiv(pixels, static_cast<int>(dpi_), 96);
+  return MulDiv(pixels, static_cast<int>(scale_), 96);
 }
 
 void Win32Window::Run(const std::function<void()>& fn) {
@@ -533,17 +534,38 @@ bool Win32Window::FilterMessage(MSG& message) {
          IsDialogMessageW(window_, &message);
 }
 
-SIZE Win32Window::FrameSize() const {
-  RECT rect{0, 0, Scaled(TFrmMain::kClientWidth), Scaled(TFrmMain::kClientHeight)};
+SIZE Win32Window::FrameExtra() const {
+  RECT rect{0, 0, 0, 0};
   // The frame at the window's own DPI where the system can tell it (Windows 10), else the
-  // system's.
+  // system's. The window always has its menu bar, though it is made after this is first asked.
   using AdjustForDpiFn = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
   static const auto adjustForDpi = reinterpret_cast<AdjustForDpiFn>(reinterpret_cast<void*>(
       GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
-  if (!adjustForDpi || !adjustForDpi(&rect, kWindowStyle, menu_ != nullptr, 0, dpi_)) {
-    AdjustWindowRectEx(&rect, kWindowStyle, menu_ != nullptr, 0);
+  if (!adjustForDpi || !adjustForDpi(&rect, kWindowStyle, TRUE, 0, dpi_)) {
+    AdjustWindowRectEx(&rect, kWindowStyle, TRUE, 0);
   }
   return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+SIZE Win32Window::FrameSize() const {
+  const SIZE extra = FrameExtra();
+  return {Scaled(TFrmMain::kClientWidth) + extra.cx, Scaled(TFrmMain::kClientHeight) + extra.cy};
+}
+
+// A 1366x768 screen at 120 dpi is too small for the window at that scale: its lower controls would
+// lie off the screen and the fixed border allows no resizing.
+void Win32Window::FitScaleTo(HMONITOR monitor) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetMonitorInfoW(monitor, &info)) {
+    scale_ = dpi_;
+    return;
+  }
+  const RECT& free = info.rcWork;
+  const SIZE extra = FrameExtra();
+  scale_ = static_cast<UINT>(FittedDpi(
+      static_cast<int>(dpi_), {TFrmMain::kClientWidth, TFrmMain::kClientHeight},
+      {extra.cx, extra.cy}, {free.left, free.top, free.right - free.left, free.bottom - free.top}));
 }
 
 void Win32Window::MoveToDesignedPosition() {
@@ -561,6 +583,8 @@ void Win32Window::MoveToDesignedPosition() {
 
 void Win32Window::ScaleTo(UINT dpi, const RECT* suggested) {
   dpi_ = dpi;
+  FitScaleTo(suggested ? MonitorFromRect(suggested, MONITOR_DEFAULTTONEAREST)
+                       : MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST));
   CreateFonts();  // (new fonts: every control is placed again)
   for (auto& bound : bound_) Place(bound);
   const SIZE size = FrameSize();

@@ -78,7 +78,12 @@ class Win32Window {
   HFONT FontOf(const TControl& control);
   void ScaleTo(UINT dpi, const RECT* suggested);
   int Scaled(int pixels) const;
+  // What the frame, caption and menu bar add to the client area at the window's DPI.
+  SIZE FrameExtra() const;
   SIZE FrameSize() const;
+  // Draws the controls at the window's DPI, or smaller where the window would not fit the work
+  // area of `monitor` (never below the designed size).
+  void FitScaleTo(HMONITOR monitor);
   // Moves the window to the form's position, or onto the screen where it would not fit there.
   void MoveToDesignedPosition();
   void ShowBusy();
@@ -92,6 +97,7 @@ class Win32Window {
   EventLoop& loop_;
   HWND window_ = nullptr;
   UINT dpi_ = 96;
+  UINT scale_ = 96;  // the DPI the controls are drawn at: dpi_, or less to fit the screen
   HFONT font_ = nullptr;
   std::map<int, HFONT> ownFonts_;  // controls with a font height of their own, by that height
   HBRUSH memoBrush_ = nullptr;

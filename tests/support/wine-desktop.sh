@@ -8,6 +8,8 @@
 #       network namespace (empty: none); PROGRAM is copied into WORK/app, so CFG.ini lands there,
 #       or, with WINE_DESKTOP_IN_PLACE=1, run from its own folder (an installed copy).
 #       Sets WINE_DESKTOP_WINDOW (the desktop's X window), WINE_DESKTOP_PID and DISPLAY.
+#       WINE_DESKTOP_SIZE (set after sourcing) is the screen's size; WINE_DESKTOP_DPI, when set,
+#       its dots per inch (as Windows' display settings set them).
 #   wine_desktop_click X Y      a left click at desktop coordinates
 #   wine_desktop_keys KEY...    key strokes to the desktop (xdotool names: ctrl+s)
 #   wine_desktop_stop           ends the program, the wineserver and the display
@@ -58,6 +60,10 @@ wine_desktop_start() {
   wine_desktop_in wineserver -p
   wine_desktop_in wine cmd /c exit >"$WINE_DESKTOP_WORK/prefix.log" 2>&1 </dev/null
   wine_desktop_fonts
+  if [ -n "${WINE_DESKTOP_DPI:-}" ]; then
+    wine_desktop_in wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
+      /d "$WINE_DESKTOP_DPI" /f >/dev/null 2>&1
+  fi
   # The title bar's symbols are Marlett's, which this Wine does not take from its own data folder.
   [ -f /usr/share/wine/fonts/marlett.ttf ] &&
     cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"

@@ -36,6 +36,62 @@ TEST(ViewPolicy, WindowKeepsItsDesignedPlaceWhereItFitsElseTheNearestOnScreen) {
   }
 }
 
+// A scaled window too large for the screen is drawn smaller, down to its designed size and no
+// further; 96 dpi and a window that fits keep their scale.
+TEST(ViewPolicy, ScaledWindowShrinksToTheWorkAreaButNotBelowItsDesign) {
+  struct Case {
+    const char* screen;
+    int dpi;
+    ScreenSize frame;
+    ScreenArea available;
+    int expected;
+  };
+  const ScreenSize content{710, 597};
+  const Case cases[] = {
+      {"1920x1080 at 120 dpi: fits", 120, {8, 58}, {0, 0, 1920, 1040}, 120},
+      {"1366x768 at 120 dpi", 120, {8, 58}, {0, 0, 1366, 768}, 114},
+      {"1366x768 at 192 dpi", 192, {12, 92}, {0, 0, 1366, 728}, 102},
+      {"96 dpi on a small screen: as designed", 96, {6, 44}, {0, 0, 640, 480}, 96},
+      {"192 dpi on a small screen: no less than designed", 192, {12, 92}, {0, 0, 640, 480}, 96},
+      {"72 dpi stays 72", 72, {6, 40}, {0, 0, 640, 480}, 72},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    const int dpi = FittedDpi(c.dpi, content, c.frame, c.available);
+    EXPECT_EQ(dpi, c.expected);
+    if (dpi > 96 && dpi < c.dpi) {  // the largest that fits
+      EXPECT_LE((710 * dpi + 48) / 96 + c.frame.width, c.available.width);
+      EXPECT_LE((597 * dpi + 48) / 96 + c.frame.height, c.available.height);
+      EXPECT_GT((597 * (dpi + 1) + 48) / 96 + c.frame.height, c.available.height);
+    }
+  }
+}
+
+// Where the window does not fit, as much of it shows as fits and the rest scrolls; never less than
+// its design in the screen's pixels, so at a ratio of 1 it keeps its size whatever the screen.
+TEST(ViewPolicy, ViewShowsWhatFitsButNotLessThanTheDesign) {
+  struct Case {
+    const char* screen;
+    ScreenArea available;
+    double ratio;
+    ScreenSize expected;
+  };
+  const ScreenSize content{710, 620}, frame{0, 30};
+  const Case cases[] = {
+      {"fits", {0, 0, 1366, 768}, 1.0, {710, 620}},
+      {"ratio 1 on 800x600: as designed", {0, 0, 800, 600}, 1.0, {710, 620}},
+      {"1366x768 at 1.25", {0, 0, 1093, 614}, 1.25, {710, 584}},
+      {"1366x768 at 2", {0, 0, 683, 384}, 2.0, {683, 354}},
+      {"640x480 at 2: the design's screen pixels", {0, 0, 320, 240}, 2.0, {355, 310}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    const ScreenSize view = FittedView(content, frame, c.available, c.ratio);
+    EXPECT_EQ(view.width, c.expected.width);
+    EXPECT_EQ(view.height, c.expected.height);
+  }
+}
+
 // The form keeps a pixel height as a negative number; no control's own font is below 10 pixels.
 TEST(ViewPolicy, OwnFontIsItsPixelHeightAndNeverBelowTen) {
   EXPECT_EQ(OwnFontPixels(-13), 13);
