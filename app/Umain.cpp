@@ -141,7 +141,7 @@ void TFrmMain::InitializeComponents(std::unique_ptr<SerialDevice> serialDevice) 
   TimerRead = Make<TTimer>("TimerRead", Application.Loop(), 1000);
   TimerOut = Make<TTimer>("TimerOut", Application.Loop(), 4000);
   TimerPortRes = Make<TTimer>("TimerPortRes", Application.Loop(), 300);
-  ComPort = Make<TComPort>("ComPort", Application.DialogsImpl(), std::move(serialDevice));
+  ComPort = Make<TWindowComPort>("ComPort", Application.DialogsImpl(), std::move(serialDevice));
 }
 
 void TFrmMain::ConnectEvents() {

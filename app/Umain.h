@@ -15,12 +15,13 @@
 #include "TovikVersion.h"
 #include "app/Mylib.h"
 #include "app/ParamControlList.h"
+#include "app/widgets/Application.h"
+#include "app/widgets/Controls.h"
+#include "app/widgets/SerialSetup.h"
 #include "discovery/Search.h"
 #include "discovery/SerialChannel.h"
 #include "discovery/SwitchedChannel.h"
 #include "discovery/UdpChannel.h"
-#include "platform/Application.h"
-#include "platform/Controls.h"
 #include "platform/SerialDevice.h"
 #include "platform/Texts.h"
 #include "protocol/ModuleSession.h"
@@ -128,7 +129,7 @@ class TFrmMain {
   TTimer* TimerRead;
   TTimer* TimerOut;
   TTimer* TimerPortRes;
-  TComPort* ComPort;
+  TWindowComPort* ComPort;
   TcmSocket* MySocket = nullptr;
 
   // Start-up and window (app/Umain.cpp).

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "platform/Controls.h"
+#include "app/widgets/Controls.h"
 
 namespace tovik {
 

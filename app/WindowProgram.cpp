@@ -5,7 +5,7 @@
 
 #include "TovikVersion.h"
 #include "app/Umain.h"
-#include "platform/Application.h"
+#include "app/widgets/Application.h"
 #include "platform/System.h"
 
 namespace tovik {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/Dialogs.h"
+#include "app/widgets/Dialogs.h"
 #include "platform/EventLoop.h"
 #include "platform/Texts.h"
 

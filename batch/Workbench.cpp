@@ -138,12 +138,8 @@ class Workbench::Run : public SessionEvents {
   const char* lastFailureId_ = "";
 };
 
-Workbench::Workbench(EventLoop& loop, Waiter wait, Dialogs& dialogs, int timeoutMs, Hooks hooks)
-    : loop_(loop),
-      wait_(std::move(wait)),
-      dialogs_(dialogs),
-      timeoutMs_(timeoutMs),
-      hooks_(std::move(hooks)) {}
+Workbench::Workbench(EventLoop& loop, Waiter wait, int timeoutMs, Hooks hooks)
+    : loop_(loop), wait_(std::move(wait)), timeoutMs_(timeoutMs), hooks_(std::move(hooks)) {}
 
 Workbench::~Workbench() = default;
 
@@ -186,7 +182,7 @@ Outcome Workbench::OpenSerial(const std::string& device, int baudRate) {
     return {ExitStatus::SerialUnavailable,
             Message("cli.outcome.no_serial_device", {{"device", device}})};
   }
-  port_ = std::make_unique<TComPort>("ComPort", dialogs_, hooks_.serialDevice());
+  port_ = std::make_unique<TComPort>("ComPort", hooks_.serialDevice());
   port_->SetPort(device);
   port_->Settings().baudRate = baudRate;
   try {

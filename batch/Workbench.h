@@ -17,7 +17,6 @@
 #include "discovery/ModuleList.h"
 #include "discovery/SerialChannel.h"
 #include "discovery/UdpChannel.h"
-#include "platform/Dialogs.h"
 #include "platform/EventLoop.h"
 #include "platform/SerialDevice.h"
 #include "platform/Texts.h"
@@ -66,9 +65,8 @@ class Workbench {
     // The serial device to open a port on.
     std::function<std::unique_ptr<SerialDevice>()> serialDevice;
   };
-  // `timeoutMs` bounds every chain (read-all, write, factory default). `dialogs` takes the port
-  // component's boxes.
-  Workbench(EventLoop& loop, Waiter wait, Dialogs& dialogs, int timeoutMs, Hooks hooks);
+  // `timeoutMs` bounds every chain (read-all, write, factory default).
+  Workbench(EventLoop& loop, Waiter wait, int timeoutMs, Hooks hooks);
   ~Workbench();
   Workbench(const Workbench&) = delete;
   Workbench& operator=(const Workbench&) = delete;
@@ -168,7 +166,6 @@ class Workbench {
  private:
   EventLoop& loop_;
   Waiter wait_;
-  Dialogs& dialogs_;
   int timeoutMs_;
   Hooks hooks_;
   std::unique_ptr<UdpChannel> udp_;

@@ -7,9 +7,9 @@
 #include "platform/Escape.h"
 #include "platform/HostFacts.h"
 #include "platform/NetworkFacts.h"
+#include "platform/SocketApi.h"
 #include "platform/System.h"
 #include "platform/Texts.h"
-#include "transport/SocketApi.h"
 
 namespace tovik::cli {
 

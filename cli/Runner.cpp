@@ -48,7 +48,7 @@ CliBench::CliBench(int timeoutMs, bool verbose)
             }
             return done();
           },
-          dialogs_, timeoutMs, TerminalHooks(verbose)) {}
+          timeoutMs, TerminalHooks(verbose)) {}
 
 // The module as text output names it; its address is the module's own bytes, shown escaped.
 std::string Who(const ModuleResult& r, const std::string& serialDevice) {

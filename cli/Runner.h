@@ -12,7 +12,6 @@
 #include "batch/Params.h"
 #include "batch/Targets.h"
 #include "batch/Workbench.h"
-#include "cli/CliDialogs.h"
 #include "cli/Options.h"
 #include "platform/System.h"
 
@@ -44,7 +43,6 @@ class CliBench {
 
  private:
   std::unique_ptr<RealTimeLoop> loop_ = MakeSystemLoop();
-  CliDialogs dialogs_;
   Workbench bench_;
 };
 

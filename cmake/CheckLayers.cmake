@@ -7,8 +7,9 @@
 #   platform  <- protocol  <- discovery
 #   discovery <- doctor (batch and doctor know nothing of each other)
 #   core <- app (the window),  core <- cli (the command line)
-# The implementation folders of the systems (platform/posix, linux, win32) implement the interfaces
-# of platform and of transport (SocketApi): they may include both, and nothing above.
+# Every folder below a layer's folder is held to its layer's rule: the implementation folders of the
+# systems (platform/posix, linux, win32) and the test doubles (platform/virtual) include platform
+# only, as the interfaces they implement are all there.
 set(allowed_platform "platform")
 set(allowed_transport "platform|transport")
 set(allowed_protocol "platform|protocol")
@@ -31,17 +32,10 @@ foreach(folder platform transport protocol discovery doctor batch app cli tests 
     foreach(line ${climbing})
       note_violation("${file}" "${line}")
     endforeach()
-    # platform/virtual holds the test doubles of the whole core; it may use any core layer.
-    if(file MATCHES "/platform/virtual/")
-      continue()
-    endif()
     if(NOT DEFINED allowed_${folder} AND NOT DEFINED refused_${folder})
       continue()
     endif()
     set(allowed "${allowed_${folder}}")
-    if(file MATCHES "/platform/(posix|linux|win32)/")
-      set(allowed "platform|transport")
-    endif()
     file(STRINGS "${file}" includes REGEX "^#include \"[a-z]+/")
     foreach(line ${includes})
       string(REGEX REPLACE "^#include \"([a-z]+)/.*" "\\1" target "${line}")

@@ -18,8 +18,8 @@
 #include "platform/EventLoop.h"
 #include "platform/HostFacts.h"
 #include "platform/NetworkFacts.h"
+#include "platform/SocketApi.h"
 #include "platform/Texts.h"
-#include "transport/SocketApi.h"
 
 namespace tovik {
 

@@ -12,7 +12,6 @@
 #include "fuzz/FuzzSupport.h"
 #include "platform/LoopTimer.h"
 #include "platform/virtual/FakeSerialDevice.h"
-#include "platform/virtual/RecordingDialogs.h"
 #include "platform/virtual/VirtualLoop.h"
 #include "protocol/ModuleSession.h"
 #include "transport/ComPort.h"
@@ -37,10 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   using fuzz::Require;
   fuzz::Input input(data, size);
   VirtualLoop loop;
-  RecordingDialogs dialogs;
   auto owned = std::make_unique<FakeSerialDevice>();
   FakeSerialDevice& device = *owned;
-  TComPort port("ComPort", dialogs, std::move(owned));
+  TComPort port("ComPort", std::move(owned));
   port.SetPort("/dev/ttyS0");
   port.Open();
   SerialChannel channel(loop, port);

@@ -32,12 +32,11 @@
 #include "batch/WriteTask.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/HostFacts.h"
+#include "platform/SocketApi.h"
 #include "platform/virtual/BenchPc.h"
 #include "platform/virtual/FakeHost.h"
 #include "platform/virtual/FakeNetwork.h"
-#include "platform/virtual/RecordingDialogs.h"
 #include "platform/virtual/VirtualLoop.h"
-#include "transport/SocketApi.h"
 
 namespace tovik {
 namespace {
@@ -185,7 +184,6 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   VirtualLoop loop;
   FakeHost host;
   FakeNetwork net(loop);
-  RecordingDialogs dialogs;
   SetUpBenchPc(host, net);
   SetHost(&host);
   SetSockets(&net);
@@ -224,7 +222,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         [&loop](const std::function<bool()>& done, int timeoutMs) {
           return loop.RunUntil(done, timeoutMs);
         },
-        dialogs, 20000, hooks);
+        20000, hooks);
     Require(bench.OpenUdp("").Ok(), "the channel opens");
     bench.Search(1000, [] { return false; });
     WriteJob job;

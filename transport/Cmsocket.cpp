@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "platform/HostFacts.h"
 #include "platform/Posix.h"
@@ -13,6 +14,7 @@ namespace {
 
 constexpr std::uint32_t kAllOnes = 0xFFFFFFFFu;
 constexpr int kWouldBlock = 10035;
+constexpr int kSocketTypeNotSupported = 10044;
 // A pending connect is checked for completion this often (the loop watches readability only).
 constexpr int kConnectProbeMs = 10;
 // 200 s: beyond the kernel's own connect timeout (about 127 s with the default SYN retries), so a
@@ -44,7 +46,9 @@ bool IsLoopback(std::uint32_t ip) {
   return (ip & 0xFF) == 127;
 }
 
-SockKind KindOf(TcmSocketProtocol protocol) {
+// The raw kinds (ICMP, IGMP, raw IP) are offered by no socket layer of ours: nothing in the program
+// uses them, and they would need privileges the program never has.
+std::optional<SockKind> KindOf(TcmSocketProtocol protocol) {
   switch (protocol) {
     case cmTcpServer:
     case cmTcpClient:
@@ -52,24 +56,12 @@ SockKind KindOf(TcmSocketProtocol protocol) {
     case cmUDP:
       return SockKind::Datagram;
     default:
-      return SockKind::Raw;
+      return std::nullopt;
   }
 }
 
-int ProtocolNumberOf(TcmSocketProtocol protocol) {
-  switch (protocol) {
-    case cmTcpServer:
-    case cmTcpClient:
-      return 6;
-    case cmUDP:
-      return 17;
-    case cmICMP:
-      return 1;
-    case cmIGMP:
-      return 2;
-    default:
-      return 255;
-  }
+int ProtocolNumberOf(SockKind kind) {
+  return kind == SockKind::Stream ? 6 : 17;
 }
 
 }  // namespace
@@ -149,8 +141,7 @@ void TcmSocket::Open() {
           active_ = true;
         }
         break;
-      default:
-        active_ = true;
+      default:  // a raw kind: Create refused it
         break;
     }
     // A client whose connect is still pending becomes active at its first writability; until then
@@ -187,7 +178,13 @@ void TcmSocket::Close() {
 int TcmSocket::Create(TcmSocketProtocol protocol) {
   Protocol = protocol;
   Close();
-  socket_ = ErrorCheck(Api().Open(KindOf(protocol), ProtocolNumberOf(protocol)), "socket() failed");
+  const std::optional<SockKind> kind = KindOf(protocol);
+  if (!kind) {
+    // Reported as the socket layer reports a socket type it does not support.
+    ShowError("socket() failed", kSocketTypeNotSupported);
+    return socket_;
+  }
+  socket_ = ErrorCheck(Api().Open(*kind, ProtocolNumberOf(*kind)), "socket() failed");
   if (socket_ != -1) Register(socket_);
   return socket_;
 }

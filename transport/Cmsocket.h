@@ -1,8 +1,8 @@
 #pragma once
 // TcmSocket: one IPv4 socket as a non-visual component. It can be a UDP endpoint, a TCP server with
-// a list of accepted peers, a TCP client or a raw socket; the program uses it as the UDP endpoint
-// of all module traffic. It never shows anything itself: failures and notices go to OnError as a
-// Winsock code and a text.
+// a list of accepted peers or a TCP client (the raw kinds keep their names but fail to open, as a
+// layer without them would); the program uses it as the UDP endpoint of all module traffic. It
+// never shows anything itself: failures and notices go to OnError as a Winsock code and a text.
 //
 // Notifications: the socket layer's readiness callbacks on the event loop are turned into the
 // classic (socket, event | error << 16) notifications and handled by OnSocketMessage, one at a time
@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Controls.h"
+#include "platform/Component.h"
 #include "platform/EventLoop.h"
 #include "platform/HostFacts.h"
-#include "transport/SocketApi.h"
+#include "platform/SocketApi.h"
 
 namespace tovik {
 

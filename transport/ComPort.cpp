@@ -31,8 +31,8 @@ TBaudRate BaudRateOf(int value) {
   return brCustom;
 }
 
-TComPort::TComPort(std::string name, Dialogs& dialogs, std::unique_ptr<SerialDevice> device)
-    : TComponent(std::move(name)), dialogs_(dialogs), device_(std::move(device)) {}
+TComPort::TComPort(std::string name, std::unique_ptr<SerialDevice> device)
+    : TComponent(std::move(name)), device_(std::move(device)) {}
 
 TComPort::~TComPort() {
   // A device that fails to close at exit has nothing left to tell anyone.
@@ -92,29 +92,24 @@ bool TComPort::DeviceGone() const {
   return device_->IsOpen() && device_->Gone();
 }
 
-void TComPort::ShowSetupDialog() {
-  const std::vector<std::string> ports = device_->AvailablePorts();
+std::vector<std::string> TComPort::AvailablePorts() const {
+  return device_->AvailablePorts();
+}
+
+SerialSettings TComPort::SetupProposal(const std::vector<std::string>& ports) {
   // Until a port is chosen, the port is the system's first where its initial name means nothing
   // there: a cancelled dialog opens the port with its previous settings, and that is this one.
   if (!portChosen_) {
     if (std::string first = device_->FirstPort(); !first.empty()) settings_.port = first;
   }
-  SerialSettings chosen = settings_;
-  // The initial name "COM1" names no device here: until a port has been chosen the dialog offers
-  // one that exists. After that it offers the last one, listed or typed.
+  SerialSettings proposal = settings_;
+  // The initial name "COM1" names no device here: until a port has been chosen the proposal is one
+  // that exists. After that it is the last one, listed or typed.
   if (!portChosen_ && !ports.empty() &&
-      std::find(ports.begin(), ports.end(), chosen.port) == ports.end()) {
-    chosen.port = ports.front();
+      std::find(ports.begin(), ports.end(), proposal.port) == ports.end()) {
+    proposal.port = ports.front();
   }
-  const bool accepted = dialogs_.SerialSetup(chosen, ports);
-  // The computer counts as having no serial port when the system lists none and the operator
-  // named none either: a typed device path (a pseudo-terminal, a network serial bridge) accepted
-  // with OK is always tried, so ports the system does not enumerate stay usable.
-  if (ports.empty() && (!accepted || chosen.port.empty())) {
-    throw std::runtime_error(Text("box.no_serial_port"));
-  }
-  if (!accepted) return;
-  ApplySettings(chosen);
+  return proposal;
 }
 
 void TComPort::ApplySettings(const SerialSettings& chosen) {

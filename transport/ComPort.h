@@ -1,14 +1,15 @@
 #pragma once
-// TComPort: the serial port component of the window, over a serial device (QSerialPort in the
-// program, a test device in unit tests). Failures are exceptions, as the program expects of it.
+// TComPort: the serial port component, over a serial device (the system's serial port in the
+// programs, a test device in unit tests). Failures are exceptions, as the program expects of it.
+// It shows nothing: the window's setup dialog asks the operator and hands the choices to it.
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "platform/Controls.h"
-#include "platform/Dialogs.h"
+#include "platform/Component.h"
 #include "platform/SerialDevice.h"
 #include "platform/SerialSettings.h"
 
@@ -42,7 +43,7 @@ TBaudRate BaudRateOf(int value);
 
 class TComPort : public TComponent {
  public:
-  TComPort(std::string name, Dialogs& dialogs, std::unique_ptr<SerialDevice> device);
+  TComPort(std::string name, std::unique_ptr<SerialDevice> device);
   ~TComPort() override;
 
   void Open();
@@ -63,20 +64,19 @@ class TComPort : public TComponent {
   int ReadStr(std::string& text, int count);
   // The open device went away (its other end closed, or it was unplugged): nothing more will come.
   bool DeviceGone() const;
-  // The modal setup dialog with the ports the system lists (a device path may be typed). It
-  // proposes the port last chosen, or the first listed port while none has been. OK applies the
-  // choices, also to an open port (another port name reopens it); Cancel keeps the settings. Throws
-  // when the system lists no port and the operator named none (cancelled or left it empty): the
-  // computer has no serial port.
-  void ShowSetupDialog();
+  // The ports the system lists (a device path it does not list may be set all the same).
+  std::vector<std::string> AvailablePorts() const;
+  // The settings to offer the operator for a change (`ports`: those the system lists): the current
+  // ones with the port last named; while none has been named, a port that exists, and the port
+  // takes the system's first as its own name, so that a choice cancelled opens that one.
+  SerialSettings SetupProposal(const std::vector<std::string>& ports);
+  // The operator's choices, applied also to an open port (another port name reopens it).
+  void ApplySettings(const SerialSettings& chosen);
 
   // Bound to the receive event; the port is polled, so it is never raised.
   std::function<void(int count)> OnRxChar;
 
  private:
-  void ApplySettings(const SerialSettings& chosen);
-
-  Dialogs& dialogs_;
   std::unique_ptr<SerialDevice> device_;
   SerialSettings settings_;
   bool portChosen_ = false;  // a port was named (by the dialog or SetPort) since the start

@@ -10,8 +10,8 @@
 #include "TovikVersion.h"
 #include "app/WindowProgram.h"
 #include "app/gui/MainWindow.h"
-#include "app/gui/qt/QtDialogs.h"
 #include "app/gui/qt/QtLoop.h"
+#include "app/gui/widgets/QtDialogs.h"
 
 using namespace tovik;
 

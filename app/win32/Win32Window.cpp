@@ -3,7 +3,7 @@
 #include <commctrl.h>
 
 #include "app/ViewPolicy.h"
-#include "platform/win32/widgets/WideText.h"
+#include "app/win32/widgets/WideText.h"
 
 namespace tovik {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/Umain.h"
-#include "platform/win32/widgets/WinApi.h"
+#include "app/win32/widgets/WinApi.h"
 
 namespace tovik {
 

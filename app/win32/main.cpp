@@ -1,7 +1,7 @@
 // The program entry on Windows: the window program's start (app/WindowProgram) on the Win32 API.
 
 // The Windows API first: the common controls' and the shell's headers build on it.
-#include "platform/win32/widgets/WinApi.h"
+#include "app/win32/widgets/WinApi.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -14,10 +14,10 @@
 
 #include "app/WindowProgram.h"
 #include "app/win32/Win32Window.h"
+#include "app/win32/widgets/WideText.h"
+#include "app/win32/widgets/Win32Dialogs.h"
 #include "platform/System.h"
 #include "platform/win32/MessageFilter.h"
-#include "platform/win32/widgets/WideText.h"
-#include "platform/win32/widgets/Win32Dialogs.h"
 
 using namespace tovik;
 

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "platform/HostFacts.h"
-#include "transport/SocketErrors.h"
+#include "platform/SocketErrors.h"
 
 namespace tovik {
 
@@ -58,9 +58,7 @@ int PosixSockets::Fail(int code) {
 }
 
 int PosixSockets::Open(SockKind kind, int protocol) {
-  int type = kind == SockKind::Stream     ? SOCK_STREAM
-             : kind == SockKind::Datagram ? SOCK_DGRAM
-                                          : SOCK_RAW;
+  const int type = kind == SockKind::Stream ? SOCK_STREAM : SOCK_DGRAM;
   int fd = ::socket(AF_INET, type | SOCK_NONBLOCK | SOCK_CLOEXEC, protocol);
   if (fd < 0) return Fail();
   interfaceBound_.erase(fd);

@@ -1,6 +1,6 @@
 #pragma once
 // The socket layer on a POSIX system: non-blocking BSD sockets with errno turned into Winsock codes
-// (transport/SocketErrors.h).
+// (platform/SocketErrors.h).
 //
 // A datagram or raw socket bound to one of the host's interface addresses is bound to the wildcard
 // address on that interface (BindToInterface): Linux hands broadcasts only to sockets bound to the
@@ -12,7 +12,7 @@
 #include <map>
 #include <string>
 
-#include "transport/SocketApi.h"
+#include "platform/SocketApi.h"
 
 namespace tovik {
 

@@ -4,7 +4,7 @@
 // PC's port after a virtual delay. Readiness is announced through the loop like a level-triggered
 // watch: while datagrams are queued and the socket is read, it is announced again.
 //
-// Stream and raw sockets are not modelled (Open fails with 10044); their tests use real sockets.
+// Stream sockets are not modelled (Open fails with 10044); their tests use real sockets.
 
 #include <cstdint>
 #include <deque>
@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/SocketApi.h"
 #include "platform/virtual/VirtualLoop.h"
-#include "transport/SocketApi.h"
 
 namespace tovik {
 

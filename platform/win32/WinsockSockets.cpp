@@ -52,9 +52,7 @@ int WinsockSockets::Fail(int code) {
 
 int WinsockSockets::Open(SockKind kind, int protocol) {
   if (!started_) return Fail(WSANOTINITIALISED);
-  const int type = kind == SockKind::Stream     ? SOCK_STREAM
-                   : kind == SockKind::Datagram ? SOCK_DGRAM
-                                                : SOCK_RAW;
+  const int type = kind == SockKind::Stream ? SOCK_STREAM : SOCK_DGRAM;
   const SOCKET s = WSASocketW(AF_INET, type, protocol, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
   if (s == INVALID_SOCKET) return Fail();
   u_long nonBlocking = 1;

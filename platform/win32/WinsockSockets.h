@@ -2,7 +2,7 @@
 // The socket layer on Windows: non-blocking Winsock sockets; the error codes are Winsock's own. A
 // socket bound to one of the host's interface addresses hears that segment's broadcasts as it is.
 
-#include "transport/SocketApi.h"
+#include "platform/SocketApi.h"
 
 namespace tovik {
 

@@ -1,6 +1,6 @@
 #include "support/FormFixture.h"
 
-#include "transport/SocketApi.h"
+#include "platform/SocketApi.h"
 
 namespace tovik {
 

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "app/Umain.h"
-#include "platform/Application.h"
+#include "app/virtual/RecordingDialogs.h"
+#include "app/widgets/Application.h"
 #include "platform/virtual/BenchPc.h"
 #include "platform/virtual/FakeHost.h"
 #include "platform/virtual/FakeNetwork.h"
 #include "platform/virtual/FakeSerialDevice.h"
-#include "platform/virtual/RecordingDialogs.h"
 #include "platform/virtual/VirtualLoop.h"
 
 namespace tovik {

@@ -12,16 +12,16 @@
 #include <vector>
 
 #include "app/Umain.h"
+#include "app/virtual/RecordingDialogs.h"
+#include "app/widgets/Application.h"
 #include "discovery/Search.h"
-#include "platform/Application.h"
 #include "platform/HostFacts.h"
+#include "platform/SocketApi.h"
 #include "platform/posix/PollLoop.h"
 #include "platform/virtual/FakeSerialDevice.h"
-#include "platform/virtual/RecordingDialogs.h"
 #include "support/ModuleParams.h"
 #include "support/Netns.h"
 #include "support/SimProcess.h"
-#include "transport/SocketApi.h"
 
 namespace tovik {
 namespace {

@@ -20,9 +20,9 @@
 
 #include "app/Umain.h"
 #include "app/gui/qt/QtLoop.h"
-#include "platform/Application.h"
+#include "app/virtual/RecordingDialogs.h"
+#include "app/widgets/Application.h"
 #include "platform/posix/TermiosSerialDevice.h"
-#include "platform/virtual/RecordingDialogs.h"
 #include "support/Netns.h"
 #include "support/SimProcess.h"
 

@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/SocketErrors.h"
 #include "platform/posix/PosixSockets.h"
 #include "platform/virtual/FakeHost.h"
 #include "platform/virtual/VirtualLoop.h"
 #include "transport/Cmsocket.h"
-#include "transport/SocketErrors.h"
 
 namespace tovik {
 namespace {
@@ -187,6 +187,23 @@ TEST_F(RealSocketTest, PortInUseReportsTheTableTextsInOrder) {
                     }));
   EXPECT_FALSE(sock->Active());
   EXPECT_EQ(sock->Socket(), -1);
+}
+
+// The raw kinds open no socket, whatever the kernel would allow this process: they fail the way a
+// layer without them fails, with nothing left half-open.
+TEST_F(RealSocketTest, RawKindsFailToOpenAsAnUnsupportedSocketType) {
+  for (const TcmSocketProtocol raw : {cmICMP, cmIGMP, cmRawIP}) {
+    SCOPED_TRACE(static_cast<int>(raw));
+    events.clear();
+    sock->Protocol = raw;
+    sock->SetActive(true);
+    EXPECT_EQ(events, (std::vector<std::string>{
+                          "error 10044 socket() failed : The specified socket type is not "
+                          "supported in this address family.",
+                      }));
+    EXPECT_FALSE(sock->Active());
+    EXPECT_EQ(sock->Socket(), -1);
+  }
 }
 
 TEST_F(RealSocketTest, EveryQueuedDatagramIsDeliveredAndAnOversizedOneIsDropped) {

@@ -25,12 +25,11 @@
 #include "batch/WriteTask.h"
 #include "discovery/Search.h"
 #include "platform/HostFacts.h"
+#include "platform/SocketApi.h"
 #include "platform/virtual/FakeHost.h"
 #include "platform/virtual/FakeNetwork.h"
-#include "platform/virtual/RecordingDialogs.h"
 #include "platform/virtual/VirtualLoop.h"
 #include "support/FormFixture.h"
-#include "transport/SocketApi.h"
 
 namespace tovik {
 namespace {
@@ -75,7 +74,7 @@ class Fleet {
         [this](const std::function<bool()>& done, int timeoutMs) {
           return loop.RunUntil(done, timeoutMs);
         },
-        dialogs, timeoutMs, hooks);
+        timeoutMs, hooks);
   }
   ~Fleet() {
     bench.reset();
@@ -124,7 +123,6 @@ class Fleet {
   VirtualLoop loop;
   FakeHost host;
   FakeNetwork net{loop};
-  RecordingDialogs dialogs;
   std::vector<std::unique_ptr<ModuleModel>> modules;
   std::function<void(const SentFrame&)> onFrame;
   std::vector<std::string> notes;

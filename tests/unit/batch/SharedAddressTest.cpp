@@ -19,7 +19,6 @@
 #include "platform/HostFacts.h"
 #include "platform/virtual/FakeHost.h"
 #include "platform/virtual/FakeNetwork.h"
-#include "platform/virtual/RecordingDialogs.h"
 #include "platform/virtual/VirtualLoop.h"
 #include "support/FormFixture.h"
 
@@ -51,7 +50,7 @@ class Segment {
         [this](const std::function<bool()>& done, int timeoutMs) {
           return loop.RunUntil(done, timeoutMs);
         },
-        dialogs, 20000, hooks);
+        20000, hooks);
   }
   ~Segment() {
     bench.reset();
@@ -105,7 +104,6 @@ class Segment {
   VirtualLoop loop;
   FakeHost host;
   FakeNetwork net{loop};
-  RecordingDialogs dialogs;
   std::vector<std::unique_ptr<ModuleModel>> modules;
   std::vector<std::string> notes;
   std::unique_ptr<Workbench> bench;

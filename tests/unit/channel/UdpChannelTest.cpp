@@ -22,13 +22,13 @@
 #include "discovery/UdpChannel.h"
 #include "platform/HostFacts.h"
 #include "platform/LoopTimer.h"
+#include "platform/SocketApi.h"
 #include "platform/virtual/FakeHost.h"
 #include "platform/virtual/FakeNetwork.h"
 #include "platform/virtual/VirtualLoop.h"
 #include "protocol/ModuleSession.h"
 #include "support/FormFixture.h"
 #include "support/ModuleParams.h"
-#include "transport/SocketApi.h"
 
 namespace tovik {
 namespace {

@@ -1,12 +1,14 @@
-// TComPort on the test device: rate ordinals, the setup dialog's outcomes, reads of a closed port.
+// TComPort on the test device: rate ordinals, reads of a closed port; and the window's port with
+// its setup dialog's outcomes.
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <stdexcept>
 
+#include "app/virtual/RecordingDialogs.h"
+#include "app/widgets/SerialSetup.h"
 #include "platform/virtual/FakeSerialDevice.h"
-#include "platform/virtual/RecordingDialogs.h"
 #include "transport/ComPort.h"
 
 namespace tovik {
@@ -17,7 +19,7 @@ class ComPortTest : public ::testing::Test {
   ComPortTest() {
     auto owned = std::make_unique<FakeSerialDevice>();
     device = owned.get();
-    port = std::make_unique<TComPort>("ComPort", dialogs, std::move(owned));
+    port = std::make_unique<TWindowComPort>("ComPort", dialogs, std::move(owned));
   }
 
   // The dialog answers OK after `edit` changed the settings.
@@ -30,7 +32,7 @@ class ComPortTest : public ::testing::Test {
 
   RecordingDialogs dialogs;
   FakeSerialDevice* device = nullptr;
-  std::unique_ptr<TComPort> port;
+  std::unique_ptr<TWindowComPort> port;
 };
 
 // Every rate of the window's baud box (entry i) must have ordinal i + 1, 460800 included, or the

@@ -14,10 +14,10 @@
 // before their header.
 #include "support/ModuleModel.h"
 
+#include "app/virtual/RecordingDialogs.h"
 #include "discovery/SerialChannel.h"
 #include "platform/LoopTimer.h"
 #include "platform/virtual/FakeSerialDevice.h"
-#include "platform/virtual/RecordingDialogs.h"
 #include "platform/virtual/VirtualLoop.h"
 #include "protocol/ModuleSession.h"
 #include "support/FormFixture.h"
@@ -59,7 +59,7 @@ struct SerialBench {
   SerialBench() {
     auto owned = std::make_unique<FakeSerialDevice>();
     device = owned.get();
-    port = std::make_unique<TComPort>("ComPort", dialogs, std::move(owned));
+    port = std::make_unique<TComPort>("ComPort", std::move(owned));
     port->SetPort("COM1");
     port->Open();
     channel = std::make_unique<SerialChannel>(loop, *port);
@@ -72,7 +72,6 @@ struct SerialBench {
   }
 
   VirtualLoop loop;
-  RecordingDialogs dialogs;
   FakeSerialDevice* device = nullptr;
   std::unique_ptr<TComPort> port;
   std::unique_ptr<SerialChannel> channel;
@@ -198,10 +197,9 @@ class SerialAnswerPieces : public ::testing::TestWithParam<PiecesCase> {};
 
 TEST_P(SerialAnswerPieces, AreJoinedUntilTheLineEndsAndATailGivenUpIsDropped) {
   const auto& c = GetParam();
-  RecordingDialogs dialogs;
   auto owned = std::make_unique<FakeSerialDevice>();
   FakeSerialDevice& device = *owned;
-  TComPort port("ComPort", dialogs, std::move(owned));
+  TComPort port("ComPort", std::move(owned));
   port.SetPort("COM1");
   port.Open();
   SerialAnswer answer;

@@ -15,13 +15,13 @@
 #include "TovikVersion.h"
 #include "app/Mylib.h"
 #include "app/Umain.h"
+#include "app/virtual/RecordingDialogs.h"
+#include "platform/SocketApi.h"
 #include "platform/System.h"
 #include "platform/virtual/FakeHost.h"
 #include "platform/virtual/FakeNetwork.h"
-#include "platform/virtual/RecordingDialogs.h"
 #include "platform/virtual/VirtualLoop.h"
 #include "support/FormFixture.h"
-#include "transport/SocketApi.h"
 
 namespace tovik {
 namespace {

@@ -16,11 +16,11 @@
 #include "batch/Journal.h"
 #include "platform/IniFile.h"
 #include "platform/Posix.h"
+#include "platform/SocketApi.h"
 #include "platform/Texts.h"
 #include "platform/win32/Win32Loop.h"
 #include "platform/win32/Win32SerialDevice.h"
 #include "platform/win32/WinHost.h"
-#include "transport/SocketApi.h"
 
 namespace tovik {
 namespace {

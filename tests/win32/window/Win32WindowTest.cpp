@@ -2,7 +2,7 @@
 // designed place, the operator's input (as the controls notify it) reaching the models, the models'
 // changes reaching the controls, the menu, and the window's own events.
 
-#include "platform/win32/widgets/WinApi.h"
+#include "app/win32/widgets/WinApi.h"
 
 #include <gtest/gtest.h>
 

@@ -23,14 +23,14 @@
 #include "app/Umain.h"
 #include "app/gui/MainWindow.h"
 #include "app/gui/qt/QtLoop.h"
-#include "platform/Application.h"
+#include "app/virtual/RecordingDialogs.h"
+#include "app/widgets/Application.h"
 #include "platform/HostFacts.h"
+#include "platform/SocketApi.h"
 #include "platform/virtual/FakeSerialDevice.h"
-#include "platform/virtual/RecordingDialogs.h"
 #include "support/Netns.h"
 #include "support/SimProcess.h"
 #include "support/qt/QtApp.h"
-#include "transport/SocketApi.h"
 
 namespace tovik {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/win32/widgets/Win32Dialogs.h"
+#include "app/win32/widgets/Win32Dialogs.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/win32/widgets/WideText.h"
+#include "app/win32/widgets/WinApi.h"
 #include "platform/Texts.h"
-#include "platform/win32/widgets/WideText.h"
-#include "platform/win32/widgets/WinApi.h"
 
 namespace tovik {
 

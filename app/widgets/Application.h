@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/Dialogs.h"
+#include "app/widgets/Dialogs.h"
 #include "platform/EventLoop.h"
 
 // windows.h names MessageBoxW "MessageBox" by a macro; a file that holds both uses ::MessageBoxW.

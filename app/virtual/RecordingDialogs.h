@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Dialogs.h"
+#include "app/widgets/Dialogs.h"
 
 namespace tovik {
 

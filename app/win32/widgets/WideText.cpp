@@ -1,4 +1,4 @@
-#include "platform/win32/widgets/WideText.h"
+#include "app/win32/widgets/WideText.h"
 
 namespace tovik {
 

@@ -2,7 +2,7 @@
 // The socket layer under TcmSocket: the calls it makes, in a form that a POSIX implementation and
 // an in-memory test network can both provide. Errors are reported as Winsock codes (10048 for an
 // address in use, 10035 for would-block, ...) so every error text of the component reads the same
-// on every system (a POSIX system's errno meanings: transport/SocketErrors.h).
+// on every system (a POSIX system's errno meanings: platform/SocketErrors.h).
 
 #include <cstdint>
 #include <functional>
@@ -16,7 +16,7 @@ struct SockAddr {
   std::uint16_t port = 0;  // host order
 };
 
-enum class SockKind { Stream, Datagram, Raw };
+enum class SockKind { Stream, Datagram };
 
 class SocketApi {
  public:

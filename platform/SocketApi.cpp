@@ -1,4 +1,4 @@
-#include "transport/SocketApi.h"
+#include "platform/SocketApi.h"
 
 namespace tovik {
 

@@ -10,8 +10,8 @@
 
 #include <string>
 
-#include "platform/Dialogs.h"
-#include "platform/win32/widgets/WinApi.h"
+#include "app/widgets/Dialogs.h"
+#include "app/win32/widgets/WinApi.h"
 
 namespace tovik {
 

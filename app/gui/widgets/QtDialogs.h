@@ -9,7 +9,7 @@
 
 #include <QString>
 
-#include "platform/Dialogs.h"
+#include "app/widgets/Dialogs.h"
 
 namespace tovik {
 

@@ -1,4 +1,4 @@
-#include "platform/Controls.h"
+#include "app/widgets/Controls.h"
 
 #include <algorithm>
 

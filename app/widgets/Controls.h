@@ -1,13 +1,14 @@
 #pragma once
-// Control models of the window. The core reads and writes these; the Qt view mirrors them on real
-// widgets and feeds the operator's input back. A model announces every change through `Changed`,
-// which the view observes; nothing here knows about Qt.
+// Control models of the window. The window's logic reads and writes these; each view (Qt, Win32)
+// mirrors them on real widgets and feeds the operator's input back. A model announces every change
+// through `Changed`, which the view observes; nothing here knows about a toolkit.
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/Component.h"
 #include "platform/EventLoop.h"
 #include "platform/LoopTimer.h"
 
@@ -28,19 +29,6 @@ class Signal {
 
 struct Bounds {
   int left = 0, top = 0, width = 0, height = 0;
-};
-
-// Anything the form owns and can find by name.
-class TComponent {
- public:
-  explicit TComponent(std::string name) : name_(std::move(name)) {}
-  virtual ~TComponent() = default;
-  TComponent(const TComponent&) = delete;
-  TComponent& operator=(const TComponent&) = delete;
-  const std::string& Name() const { return name_; }
-
- private:
-  std::string name_;
 };
 
 class TControl : public TComponent {

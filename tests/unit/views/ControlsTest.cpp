@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Controls.h"
+#include "app/widgets/Controls.h"
 #include "platform/virtual/VirtualLoop.h"
 
 namespace tovik {

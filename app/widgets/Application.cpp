@@ -1,4 +1,4 @@
-#include "platform/Application.h"
+#include "app/widgets/Application.h"
 
 namespace tovik {
 

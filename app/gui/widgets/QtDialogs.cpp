@@ -1,4 +1,4 @@
-#include "app/gui/qt/QtDialogs.h"
+#include "app/gui/widgets/QtDialogs.h"
 
 #include <QApplication>
 #include <QComboBox>

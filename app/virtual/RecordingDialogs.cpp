@@ -1,4 +1,4 @@
-#include "platform/virtual/RecordingDialogs.h"
+#include "app/virtual/RecordingDialogs.h"
 
 #include <algorithm>
 #include <stdexcept>
