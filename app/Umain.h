@@ -169,7 +169,6 @@ class TFrmMain {
 
   // Reply interpretation (app/Interpreter.cpp).
   void InterpretReply(const std::string& text);
-  std::uint8_t ReplyErrorCount = 0;
 
   // Set operations (app/SetOperations.cpp).
   // A parameter's set button: its value from its controls, checked, then the session's set.

@@ -62,7 +62,7 @@ struct Bench {
     for (TTimer* timer : {form->TimerRead, form->TimerOut, form->TimerPortRes}) {
       timer->SetEnabled(false);
     }
-    MyClass.PendingCommand = pcIdle;
+    form->Session().Abandon();
     loop.AdvanceBy(1000);  // whatever is still in flight arrives, and nothing waits for it
     if (form->ComPort->Connected()) form->ComPort->Close();
     serial->incoming.clear();
@@ -73,10 +73,7 @@ struct Bench {
     MyClass.ClearSeenReplies();
     MyClass.SelectedMac.clear();
     MyClass.SerialMode = false;
-    MyClass.SingleQuery = false;
-    MyClass.WriteAll = false;
-    MyClass.AckPending = false;
-    MyClass.PendingCommand = pcIdle;
+    form->Session().Abandon();
     dialogs.boxes.clear();
     form->MemoInfo->Clear();  // else it grows to its bound across inputs and is trimmed there
   }

@@ -3,16 +3,17 @@
 // listed beyond the table's 256, the list as long as the table, no more boxes open than allowed,
 // every choice box on one of its lines or none.
 //
-// Input: a state byte (which pending command), a flags byte (serial, SingleQuery, WriteAll, tick
-// running, a module selected, the table nearly full), then chunks: a length byte, a chunk byte
-// (whose envelope: the selected module's, another module's, or none; the sender; how long the clock
-// runs afterwards) and the bytes.
+// Input: a state byte (which step the session has in hand, or none, or a search), a flags byte
+// (serial, -, WriteAll, tick running, a module selected, the table nearly full), then chunks: a
+// length byte, a chunk byte (whose envelope: the selected module's, another module's, or none; the
+// sender; how long the clock runs afterwards) and the bytes.
 
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/WindowBench.h"
 #include "protocol/Catalogue.h"
+#include "tests/support/DriveSession.h"
 
 namespace tovik {
 namespace {
@@ -81,12 +82,14 @@ void Select(Bench& b) {
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
   using namespace tovik;
   Input input(data, size);
-  const std::uint16_t state = kAllPendingCodes[input.Byte() % kAllPendingCodes.size()];
+  static constexpr auto kStates = AllPendingSteps();
+  const std::size_t state = input.Byte() % (kStates.size() + 1);  // past the steps: a search
   const unsigned char flags = input.Byte();
   const bool serialChannel = flags & 0x01;
 
   Bench& b = fuzz::SharedBench();
-  MyClass.PendingCommand = pcSearch;
+  ModuleSession& session = b.form->Session();
+  session.Search();
   if (flags & 0x20) FillTable(b, 254);
   if (flags & 0x10) Select(b);
   if (serialChannel) {
@@ -94,9 +97,13 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     b.form->ComPort->Open();
     MyClass.SerialMode = true;
   }
-  MyClass.PendingCommand = state;
-  MyClass.SingleQuery = flags & 0x02;
-  MyClass.WriteAll = flags & 0x04;
+  // The session is brought to the state by its own operations (a query in hand is a single one).
+  if (state < kStates.size()) {
+    DriveTo(session, kStates[state]);
+  } else {
+    session.Search();
+  }
+  if (flags & 0x04) session.StartWriteAll();
   b.form->TimerRead->SetEnabled(flags & 0x08);
   CheckWhole(b);
 
@@ -106,9 +113,9 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     const std::string bytes(input.Take(length));
     const std::vector<std::string> before = Fields(*b.form);
     const bool fromOther = (how & 0x03) == 1;
-    const bool searching = MyClass.PendingCommand == pcSearch;
+    const bool searching = session.Searching();
     // While a MAC set is answered the module's new address counts as its own too.
-    const bool macSet = MyClass.PendingCommand == pcWaitSetMAC;
+    const bool macSet = session.Pending() == SetWait(Param::MAC);
     if (serialChannel) {
       b.serial->incoming += bytes;
       b.form->TimerPortResTimer();

@@ -249,7 +249,8 @@ TEST(DiscoveryE2e, WriteAllStoresTenParametersAndFactoryDefaultRestoresThem) {
     f.Cmb_StopBit->SetItemIndex(3);
     f.Cmb_Parity->SetItemIndex(2);
     f.But_OneKey->Click();
-    ASSERT_TRUE(pc.Until([&] { return !MyClass.WriteAll && !f.TimerRead->Enabled(); }, 20000));
+    ASSERT_TRUE(
+        pc.Until([&] { return !f.Session().WriteAll() && !f.TimerRead->Enabled(); }, 20000));
     EXPECT_TRUE(pc.MemoHas("设置模块串口参数成功"));
     auto stored = sim.Dump().at(0).params;
     EXPECT_EQ(stored.at("MODEL"), "3");

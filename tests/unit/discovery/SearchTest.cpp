@@ -48,7 +48,7 @@ TEST_F(Search, BroadcastsTheRequestAndNeverListsItsOwnEcho) {
   EXPECT_EQ(net.sent[0].to.ip, Ip(255, 255, 255, 255));
   EXPECT_EQ(net.sent[0].to.port, 5000);
   EXPECT_EQ(net.sent[0].from.port, 5000);
-  EXPECT_EQ(MyClass.PendingCommand, pcSearch);
+  EXPECT_TRUE(form->Session().Searching());
   // The echo came back from 198.18.0.1 and was dropped: no line, nothing logged, no box.
   EXPECT_TRUE(Lines().empty());
   EXPECT_EQ(MyClass.ModuleCount, 0);
@@ -72,13 +72,13 @@ TEST_F(Search, InactiveSocketEmptiesTheListAndSendsNothing) {
   ASSERT_EQ(Lines().size(), 1u);
   form->MySocket->SetActive(false);
   net.HoldPort(kPcIp, 5000);
-  MyClass.PendingCommand = pcIdle;
+  DriveTo(form->Session(), std::nullopt);
   const auto sentBefore = net.sent.size();
   form->But_UDPFind->Click();
   EXPECT_TRUE(Lines().empty());
   EXPECT_EQ(MyClass.ModuleCount, 0);
   EXPECT_EQ(net.sent.size(), sentBefore);
-  EXPECT_EQ(MyClass.PendingCommand, pcIdle);
+  EXPECT_TRUE(Idle(form->Session()));
   EXPECT_TRUE(dialogs.boxes.empty());
 }
 
@@ -168,7 +168,7 @@ TEST_F(Search, AnotherPcsSearchRequestIsNotListed) {
   EXPECT_EQ(Lines(), (std::vector<std::string>{"198.18.1.10:" + kMacA}));
   EXPECT_TRUE(MyClass.SeenReplies[1].empty());
   EXPECT_TRUE(dialogs.boxes.empty());
-  EXPECT_EQ(MyClass.PendingCommand, pcSearch);
+  EXPECT_TRUE(form->Session().Searching());
 }
 
 TEST_F(Search, TheTwoHundredFiftySeventhReplyIsNotListedButStillWarns) {
@@ -196,7 +196,7 @@ TEST_F(Search, ChoosingALineTargetsThatModuleAndReadsItAtOnce) {
   form->ListBoxIP->Pick(1);
   EXPECT_EQ(MyClass.SelectedModule, 1);
   EXPECT_EQ(MyClass.SelectedMac, kMacB);
-  EXPECT_NE(MyClass.PendingCommand, pcSearch);  // the intake has ended
+  EXPECT_FALSE(form->Session().Searching());  // the intake has ended
   loop.AdvanceBy(30);
   ASSERT_EQ(net.sent.size(), sentBefore + 1);
   EXPECT_EQ(net.sent.back().payload, "<" + kMacB + ">,<02:00:c6:12:00:01>,AT\r\n");
@@ -211,12 +211,11 @@ TEST_F(Search, ChoosingTheSameLineAgainStartsAnotherRead) {
   Reply(Ip(198, 18, 1, 10), Answer(kMacA));
   form->ListBoxIP->Pick(0);
   loop.AdvanceBy(30);
-  MyClass.PendingCommand = pcIdle;  // as at the end of a read
-  MyClass.AckPending = false;
+  DriveTo(form->Session(), std::nullopt);  // as at the end of a read
   form->TimerRead->SetEnabled(false);
   const auto sentBefore = net.sent.size();
   form->ListBoxIP->Pick(0);
-  EXPECT_EQ(MyClass.PendingCommand, pcSendAT);
+  EXPECT_EQ(form->Session().Pending(), kLinkTestSend);
   loop.AdvanceBy(30);
   ASSERT_EQ(net.sent.size(), sentBefore + 1);
   EXPECT_EQ(net.sent.back().payload, "<" + kMacA + ">,<02:00:c6:12:00:01>,AT\r\n");
@@ -229,7 +228,7 @@ TEST_F(Search, AClickOnTheEmptyPartOfTheListChangesNothing) {
   form->ListBoxIP->Pick(-1);
   loop.AdvanceBy(200);
   EXPECT_EQ(MyClass.SelectedModule, -1);
-  EXPECT_EQ(MyClass.PendingCommand, pcSearch);
+  EXPECT_TRUE(form->Session().Searching());
   EXPECT_EQ(net.sent.size(), sentBefore);
   EXPECT_TRUE(dialogs.boxes.empty());
 }
@@ -246,7 +245,7 @@ TEST_F(Search, ASecondSearchEmptiesListAndSelectionSoOperationsAreRefused) {
   EXPECT_EQ(form->ListBoxIP->ItemIndex(), -1);
   EXPECT_EQ(MyClass.SelectedModule, -1);
   EXPECT_EQ(MyClass.ModuleMacs[0], "0");
-  EXPECT_EQ(MyClass.PendingCommand, pcSearch);
+  EXPECT_TRUE(form->Session().Searching());
   EXPECT_EQ(net.sent.back().payload, kSearchRequest);
 
   const auto sentBefore = net.sent.size();

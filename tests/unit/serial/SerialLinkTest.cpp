@@ -262,11 +262,13 @@ TEST_F(SerialLinkTest, PiecesAndExtraLinesWithinOneIntervalAreJudgedAsOneText) {
 
 TEST_F(SerialLinkTest, CollectionTickClearsTheAnswerWatchEvenWhenNothingArrived) {
   SwitchToSerialOn("/dev/ttyS0");
-  MyClass.AckPending = true;
+  DriveTo(form->Session(), kLinkTestWait);  // the link test sent: its answer is watched for
+  ASSERT_TRUE(form->Session().AckPending());
+  serial->reads = 0;  // the link test's send took what was waiting first
   const auto memoBefore = Memo();
   form->TimerPortRes->SetEnabled(true);
   loop.AdvanceBy(300);
-  EXPECT_FALSE(MyClass.AckPending);
+  EXPECT_FALSE(form->Session().AckPending());
   EXPECT_FALSE(form->TimerPortRes->Enabled());
   EXPECT_EQ(serial->reads, 1);
   EXPECT_EQ(Memo(), memoBefore);  // an empty read does nothing more

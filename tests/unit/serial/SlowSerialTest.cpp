@@ -63,8 +63,7 @@ struct SerialBench {
     port->SetPort("COM1");
     port->Open();
     channel = std::make_unique<SerialChannel>(loop, *port);
-    session =
-        std::make_unique<ModuleSession>(SessionStateRef::Of(state), *channel, tick, pauses, report);
+    session = std::make_unique<ModuleSession>(*channel, tick, pauses, report);
     tick.OnTimer = [this] { session->Tick(); };
     channel->Attach(session.get());
     module.params = SlowModuleParams();
@@ -76,7 +75,6 @@ struct SerialBench {
   FakeSerialDevice* device = nullptr;
   std::unique_ptr<TComPort> port;
   std::unique_ptr<SerialChannel> channel;
-  SessionState state;
   LoopTimer tick{loop, 1000};
   TimedPause pauses{loop};
   Report report;
