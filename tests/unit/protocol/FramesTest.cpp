@@ -116,7 +116,7 @@ TEST_P(Refusals, ValueAModuleCannotTakeIsRefusedBeforeAnythingHappens) {
     } else {
       ChooseModule();
     }
-    DriveTo(form->Session(), SetWait(Param::IP));
+    DriveTo(form->Session(), QuerySend(Param::IP));  // in hand, nothing sent yet
     MyClass.SelectedMac = "kept";
     GetParam().prepare(*form);
     const auto lines = Memo().size();
@@ -129,7 +129,7 @@ TEST_P(Refusals, ValueAModuleCannotTakeIsRefusedBeforeAnythingHappens) {
     EXPECT_EQ(dialogs.boxes[0].icon, BoxIcon::Stop);
     EXPECT_TRUE(net.sent.empty());
     EXPECT_TRUE(serial->written.empty());
-    EXPECT_EQ(form->Session().Pending(), SetWait(Param::IP));
+    EXPECT_EQ(form->Session().Pending(), QuerySend(Param::IP));
     EXPECT_EQ(MyClass.SelectedMac, "kept");
     EXPECT_EQ(Memo().size(), lines);
     EXPECT_FALSE(form->TimerOut->Enabled());
