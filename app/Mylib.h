@@ -1,8 +1,8 @@
 #pragma once
 // TMYCLASS: the window's state, shared by all its handlers (the modules found, the module chosen,
-// the channel, the PC's own addresses), and the command texts. One instance, MyClass, exists before
-// the window and after it. What is in hand with the module (the step, its phase, the chain flags)
-// is the window's module session's alone.
+// the channel, the PC's own addresses), and the command texts. The window holds its one instance,
+// MyClass, beside its module session, which alone holds what is in hand with the module (the step,
+// its phase, the chain flags).
 
 #include <array>
 #include <cstdint>
@@ -53,7 +53,5 @@ class TMYCLASS : public ModuleTable {
   std::string ReadConfigValue(const std::string& key) const;
   void WriteConfigValue(const std::string& key, const std::string& value) const;
 };
-
-extern TMYCLASS MyClass;
 
 }  // namespace tovik

@@ -20,7 +20,7 @@ void StartSingleQuery(TFrmMain& form, Param param) {
 }  // namespace
 
 bool HasTarget(TFrmMain& form) {
-  if (MyClass.SelectedModule >= 0 || MyClass.SerialMode) return true;
+  if (form.MyClass.SelectedModule >= 0 || form.MyClass.SerialMode) return true;
   form.Application.MessageBox(Text("box.select_module"), Text("box.notice"), BoxButtons::Ok,
                               BoxIcon::Stop);
   return false;

@@ -221,8 +221,8 @@ void TFrmMain::CreateSession() {
 // the address of the module chosen in the list.
 std::unique_ptr<SwitchedChannel> TFrmMain::MakeWindowChannel() {
   SwitchedChannel::Choice choice;
-  choice.serial = [] { return MyClass.SerialMode; };
-  choice.moduleAddress = [](SessionChannel::Use use) -> std::string {
+  choice.serial = [this] { return MyClass.SerialMode; };
+  choice.moduleAddress = [this](SessionChannel::Use use) -> std::string {
     switch (use) {
       case SessionChannel::Use::Query:
         // Without a selected module there is no table entry to address; GetSelectedMac then gives
@@ -238,7 +238,7 @@ std::unique_ptr<SwitchedChannel> TFrmMain::MakeWindowChannel() {
     }
     return {};
   };
-  choice.localMac = [] { return MyClass.LocalMac; };
+  choice.localMac = [this] { return MyClass.LocalMac; };
   return std::make_unique<SwitchedChannel>(std::move(choice));
 }
 

@@ -57,6 +57,8 @@ class TFrmMain {
   TFrmMain& operator=(const TFrmMain&) = delete;
 
   TApplication& Application;
+  // The window's state: the modules found, the one chosen, the channel, the PC's addresses.
+  TMYCLASS MyClass;
 
   // The window.
   std::string Caption = kCaption;

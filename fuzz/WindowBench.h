@@ -33,7 +33,6 @@ struct Bench {
   std::unique_ptr<TFrmMain> form;
 
   Bench() {
-    MyClass = TMYCLASS();
     SetUpBenchPc(host, net);
     SetHost(&host);
     SetSockets(&net);
@@ -69,10 +68,10 @@ struct Bench {
     serial->written.clear();
     net.sent.clear();
     form->ListBoxIP->Clear();
-    MyClass.ClearModules();
-    MyClass.ClearSeenReplies();
-    MyClass.SelectedMac.clear();
-    MyClass.SerialMode = false;
+    form->MyClass.ClearModules();
+    form->MyClass.ClearSeenReplies();
+    form->MyClass.SelectedMac.clear();
+    form->MyClass.SerialMode = false;
     form->Session().Abandon();
     dialogs.boxes.clear();
     form->MemoInfo->Clear();  // else it grows to its bound across inputs and is trimmed there

@@ -37,10 +37,11 @@ std::vector<std::string> Fields(const TFrmMain& f) {
 }
 
 void CheckWhole(Bench& b) {
-  Require(MyClass.ModuleCount >= 0 && MyClass.ModuleCount <= TMYCLASS::kMaxModules,
+  Require(b.form->MyClass.ModuleCount >= 0 && b.form->MyClass.ModuleCount <= TMYCLASS::kMaxModules,
           "no module listed beyond the table");
-  Require(b.form->ListBoxIP->Items().size() == static_cast<std::size_t>(MyClass.ModuleCount),
-          "the module list is as long as the table");
+  Require(
+      b.form->ListBoxIP->Items().size() == static_cast<std::size_t>(b.form->MyClass.ModuleCount),
+      "the module list is as long as the table");
   Require(b.app.OpenBoxes() <= TApplication::kMaxOpenBoxes, "boxes open within the bound");
   for (TComboBox* box : {b.form->Cmb_Model, b.form->DCHP_Model, b.form->Cmb_StopBit,
                          b.form->Cmb_Parity, b.form->Cmb_Baud, b.form->Cmb_DataBit}) {
@@ -54,15 +55,15 @@ void CheckWhole(Bench& b) {
 void FillTable(Bench& b, int count) {
   for (int i = 0; i < count; ++i) {
     const auto at = static_cast<std::size_t>(i);
-    MyClass.ModuleIPs[at] = Ip(198, 18, 2 + i / 250, 1 + i % 250);
-    MyClass.ModulePorts[at] = 5000;
-    MyClass.ModuleMacs[at] = "4E:17:00:00:01:" + std::to_string(i);
-    MyClass.ModuleCount = i + 1;
+    b.form->MyClass.ModuleIPs[at] = Ip(198, 18, 2 + i / 250, 1 + i % 250);
+    b.form->MyClass.ModulePorts[at] = 5000;
+    b.form->MyClass.ModuleMacs[at] = "4E:17:00:00:01:" + std::to_string(i);
+    b.form->MyClass.ModuleCount = i + 1;
   }
   // The list lines once per process: each costs a text conversion.
-  static const std::vector<std::string> lines = [count] {
+  static const std::vector<std::string> lines = [count, &b] {
     std::vector<std::string> made;
-    for (int i = 0; i < count; ++i) made.push_back(MyClass.ModuleLine(i));
+    for (int i = 0; i < count; ++i) made.push_back(b.form->MyClass.ModuleLine(i));
     return made;
   }();
   for (int i = 0; i < count; ++i) b.form->ListBoxIP->Add(lines[static_cast<std::size_t>(i)]);
@@ -71,9 +72,9 @@ void FillTable(Bench& b, int count) {
 void Select(Bench& b) {
   b.Datagram(Ip(198, 18, 1, 10), std::string("<") + kSelected + ">,OK\r\n");
   b.loop.AdvanceBy(1);
-  const int index = MyClass.ModuleCount - 1;
-  MyClass.SelectedModule = index;
-  MyClass.SelectedMac = MyClass.ModuleMacs[static_cast<std::size_t>(index)];
+  const int index = b.form->MyClass.ModuleCount - 1;
+  b.form->MyClass.SelectedModule = index;
+  b.form->MyClass.SelectedMac = b.form->MyClass.ModuleMacs[static_cast<std::size_t>(index)];
 }
 
 }  // namespace
@@ -95,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   if (serialChannel) {
     b.form->ComPort->SetPort("/dev/ttyS0");
     b.form->ComPort->Open();
-    MyClass.SerialMode = true;
+    b.form->MyClass.SerialMode = true;
   }
   // The session is brought to the state by its own operations (a query in hand is a single one).
   if (state < kStates.size()) {
@@ -128,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     b.loop.AdvanceBy(((how >> 2) & 0x0F) * 20);
     CheckWhole(b);
     if (kRepliesOnlyFromTheSelectedModule && !serialChannel && fromOther && !searching && !macSet &&
-        MyClass.SelectedModule >= 0) {
+        b.form->MyClass.SelectedModule >= 0) {
       Require(Fields(*b.form) == before, "no field filled for a module that did not answer");
     }
   }

@@ -63,8 +63,8 @@ struct HostileInputTest : FormFixture {
   }
 
   void CheckInvariants() {
-    ASSERT_LE(MyClass.ModuleCount, TMYCLASS::kMaxModules);
-    ASSERT_EQ(form->ListBoxIP->Items().size(), static_cast<std::size_t>(MyClass.ModuleCount));
+    ASSERT_LE(form->MyClass.ModuleCount, TMYCLASS::kMaxModules);
+    ASSERT_EQ(form->ListBoxIP->Items().size(), static_cast<std::size_t>(form->MyClass.ModuleCount));
     ASSERT_LE(app.OpenBoxes(), TApplication::kMaxOpenBoxes);
     for (TComboBox* box :
          {form->Cmb_Model, form->DCHP_Model, form->Cmb_StopBit, form->Cmb_Parity}) {
@@ -75,7 +75,7 @@ struct HostileInputTest : FormFixture {
 };
 
 TEST_F(HostileInputTest, DatagramsOfAnyShapeInEveryStateLeaveTheProgramWhole) {
-  MyClass.SelectedModule = -1;
+  form->MyClass.SelectedModule = -1;
   for (int round = 0; round < 3; ++round) {
     for (const auto& pending : AllPendingSteps()) {
       DriveTo(form->Session(), pending);
@@ -99,7 +99,7 @@ TEST_F(HostileInputTest, DatagramsOfAnyShapeInEveryStateLeaveTheProgramWhole) {
 
 TEST_F(HostileInputTest, SerialTextsOfAnyShapeInEveryStateLeaveTheProgramWhole) {
   form->ComPort->Open();  // the session's steps are sent on it
-  MyClass.SerialMode = true;
+  form->MyClass.SerialMode = true;
   // An accepted UART set leads the operator through the port's setup until the port runs at the
   // module's new rate; this operator picks that rate at once (a rate outside the list for text
   // that is none of its lines).

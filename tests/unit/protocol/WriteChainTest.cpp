@@ -180,7 +180,7 @@ TEST_F(WriteChain, AcceptedMacSetOverUdpRenamesTheModuleRecordAndItsLine) {
   form->Edt_MAC->SetText("AC:12:34:56:78:9B");
   form->But_SetMAC->Click();
   loop.AdvanceBy(100);
-  EXPECT_EQ(MyClass.ModuleMacs[0], "AC:12:34:56:78:9B");
+  EXPECT_EQ(form->MyClass.ModuleMacs[0], "AC:12:34:56:78:9B");
   EXPECT_EQ(form->ListBoxIP->Items()[0], "198.18.0.20:AC:12:34:56:78:9B");
   EXPECT_FALSE(form->Session().WriteAll());
 }

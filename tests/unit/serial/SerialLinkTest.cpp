@@ -33,7 +33,7 @@ class SerialLinkTest : public FormFixture {
   void SwitchToSerialOn(const std::string& port) {
     DialogPicks(port);
     form->N8->Click();
-    ASSERT_TRUE(MyClass.SerialMode);
+    ASSERT_TRUE(form->MyClass.SerialMode);
     dialogs.boxes.clear();
   }
 
@@ -51,7 +51,7 @@ class SerialLinkTest : public FormFixture {
   }
 
   void ExpectUdpState() {
-    EXPECT_FALSE(MyClass.SerialMode);
+    EXPECT_FALSE(form->MyClass.SerialMode);
     EXPECT_TRUE(form->MySocket->Active());
     EXPECT_TRUE(form->But_UDPFind->Enabled());
     EXPECT_TRUE(form->ListBoxIP->Enabled());
@@ -105,7 +105,7 @@ TEST_F(SerialLinkTest, CtrlPOpensTheChosenPortAndLeavesUdp) {
 TEST_F(SerialLinkTest, CancelledDialogStillOpensWithThePreviousSettings) {
   dialogs.onSerialSetup = nullptr;  // cancel
   form->N8->Click();
-  EXPECT_TRUE(MyClass.SerialMode);
+  EXPECT_TRUE(form->MyClass.SerialMode);
   EXPECT_TRUE(form->ComPort->Connected());
   EXPECT_EQ(serial->applied.port, "COM1");
   EXPECT_EQ(serial->applied.baudRate, 115200);
@@ -123,7 +123,7 @@ TEST_F(SerialLinkTest, CancelledDialogOpensTheSystemsFirstPortWherePortsArePaths
   };
   form->N8->Click();
   EXPECT_EQ(offered, "/dev/ttyS0");
-  EXPECT_TRUE(MyClass.SerialMode);
+  EXPECT_TRUE(form->MyClass.SerialMode);
   EXPECT_TRUE(form->ComPort->Connected());
   EXPECT_EQ(serial->applied.port, "/dev/ttyS0");
   for (const auto& line : NewMemo()) EXPECT_EQ(line.find("COM1"), std::string::npos) << line;
@@ -183,7 +183,7 @@ TEST_F(SerialLinkTest, TypedPathOpensWhenTheSystemListsNoPort) {
   serial->existing.insert("/dev/pts/7");
   DialogPicks("/dev/pts/7");
   form->N8->Click();
-  EXPECT_TRUE(MyClass.SerialMode);
+  EXPECT_TRUE(form->MyClass.SerialMode);
   EXPECT_EQ(serial->applied.port, "/dev/pts/7");
 }
 

@@ -261,7 +261,7 @@ TEST_F(SlowSerialWindow, ReadAllFillsEveryFieldWithTheWholeValue) {
     return true;
   };
   form->N8->Click();
-  ASSERT_TRUE(MyClass.SerialMode);
+  ASSERT_TRUE(form->MyClass.SerialMode);
   ModuleModel module(loop, Ip(198, 18, 1, 10), "AC:12:34:56:78:9A");
   module.params = SlowModuleParams();
   module.serialByteMs = 20;
