@@ -48,6 +48,9 @@ void TFrmMain::But_ReadClick() {
   session_->ReadAll();
 }
 
+// The one-key write starts with the work mode's set button: the first row the chain stores.
+static_assert(kFirstOneKey == Param::Model, "the one-key write starts at But_Model");
+
 void TFrmMain::But_OneKeyClick() {
   if (!HasTarget(*this)) return;
   session_->StartWriteAll();

@@ -186,8 +186,7 @@ class ModuleSession {
   // are the search's, until the next operation puts a step in hand.
   void Search();
   // Drops whatever is in hand, the chain flags and the count of bad answers, as a new session has
-  // them (an owner that starts
-  // over without building the session again).
+  // them (an owner that starts over without building the session again).
   void Abandon();
 
   // The transmit tick and the answers.
