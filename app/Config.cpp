@@ -100,7 +100,7 @@ void TFrmMain::N11Click() {
 
 void TFrmMain::SaveConfig() {
   try {
-    ForEachConfigKey(*this, [](const std::string& key, TComboBox* box, TEdit* edit) {
+    ForEachConfigKey(*this, [this](const std::string& key, TComboBox* box, TEdit* edit) {
       MyClass.WriteConfigValue(key, box ? std::to_string(box->ItemIndex()) : edit->Text());
     });
   } catch (const IniFileError& e) {

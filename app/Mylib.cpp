@@ -4,8 +4,6 @@
 
 namespace tovik {
 
-TMYCLASS MyClass;
-
 namespace {
 
 // The command texts and the CFG.ini keys come from the parameter catalogue, which also sizes both

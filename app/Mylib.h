@@ -1,7 +1,8 @@
 #pragma once
 // TMYCLASS: the window's state, shared by all its handlers (the modules found, the module chosen,
-// the channel, the command in progress, the PC's own addresses), and the command texts. One
-// instance, MyClass, exists before the window and after it.
+// the channel, the PC's own addresses), and the command texts. The window holds its one instance,
+// MyClass, beside its module session, which alone holds what is in hand with the module (the step,
+// its phase, the chain flags).
 
 #include <array>
 #include <cstdint>
@@ -10,7 +11,6 @@
 
 #include "discovery/ModuleTable.h"
 #include "protocol/Catalogue.h"
-#include "protocol/Codes.h"
 
 namespace tovik {
 
@@ -26,13 +26,9 @@ class TMYCLASS : public ModuleTable {
   std::int32_t ModuleCount = 0;
   static const std::array<const char*, kCommandTableSize> CommandTable;
   std::uint32_t LocalIP = 0;
-  std::uint16_t PendingCommand = pcIdle;
   std::int32_t SelectedModule = -1;
-  bool AckPending = false;
   bool SerialMode = false;
-  bool WriteAll = false;
   static const std::array<const char*, kConfigKeyCount> ConfigKeys;
-  bool SingleQuery = false;
   std::string LocalIPText;
   std::string LocalMac;
   std::string SelectedMac;
@@ -57,7 +53,5 @@ class TMYCLASS : public ModuleTable {
   std::string ReadConfigValue(const std::string& key) const;
   void WriteConfigValue(const std::string& key, const std::string& value) const;
 };
-
-extern TMYCLASS MyClass;
 
 }  // namespace tovik

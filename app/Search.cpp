@@ -16,11 +16,11 @@ namespace tovik {
 // whatever arrives is interpreted.
 UdpChannel::Choice TFrmMain::WorkedModule() const {
   const int selected = MyClass.SelectedModule;
-  if (selected < 0 || MyClass.PendingCommand == pcSearch || MyClass.SerialMode) {
+  if (selected < 0 || session_->Searching() || MyClass.SerialMode) {
     return {true, {}, {}};
   }
   UdpChannel::Choice choice{false, {MyClass.GetSelectedMac()}, {}};
-  if (MyClass.PendingCommand == pcWaitSetMAC) {
+  if (session_->Pending() == PendingStep::Wait(Step::SetOf(Param::MAC))) {
     const std::string typed = Edt_MAC->Text();
     choice.addresses.push_back(Utf8ToCp936(typed).value_or(typed));
   }
@@ -34,7 +34,7 @@ void TFrmMain::But_UDPFindClick() {
   ListBoxIP->Clear();
   MyClass.ClearModules();
   if (!MySocket->Active() && !ReopenForSearch()) return;
-  MyClass.PendingCommand = pcSearch;
+  session_->Search();
   searchIntake_->Start();
   countedLogAt_ = 1;
   udp_->Broadcast(SearchRequest(MyClass.LocalMac));
@@ -52,10 +52,10 @@ bool TFrmMain::ReopenForSearch() {
   return false;
 }
 
-// The search has no end of its own: it lasts while the pending command stays pcSearch.
+// The search has no end of its own: it lasts until the session's next operation.
 bool TFrmMain::TakeSearchReply(const Datagram& datagram) {
-  if (MyClass.PendingCommand != pcSearch) return false;
-  MyClass.AckPending = false;
+  if (!session_->Searching()) return false;
+  session_->NoteAnswer();
   // A warning box below keeps the loop running; the datagram is this call's own copy.
   const auto line = searchIntake_->Take(datagram);
   NoteWarningsCounted();

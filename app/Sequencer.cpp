@@ -20,7 +20,7 @@ void StartSingleQuery(TFrmMain& form, Param param) {
 }  // namespace
 
 bool HasTarget(TFrmMain& form) {
-  if (MyClass.SelectedModule >= 0 || MyClass.SerialMode) return true;
+  if (form.MyClass.SelectedModule >= 0 || form.MyClass.SerialMode) return true;
   form.Application.MessageBox(Text("box.select_module"), Text("box.notice"), BoxButtons::Ok,
                               BoxIcon::Stop);
   return false;
@@ -47,6 +47,9 @@ void TFrmMain::But_ReadClick() {
   if (!HasTarget(*this)) return;
   session_->ReadAll();
 }
+
+// The one-key write starts with the work mode's set button: the first row the chain stores.
+static_assert(kFirstOneKey == Param::Model, "the one-key write starts at But_Model");
 
 void TFrmMain::But_OneKeyClick() {
   if (!HasTarget(*this)) return;

@@ -78,7 +78,7 @@ void RunSet(TFrmMain& f, Param param, const std::optional<std::string>& argument
   if (!argument) return;
   if (!Sent(f, f.Session().Set(param, *argument), TextIdOf(RowOf(param), RowText::Field))) return;
   // The module the frame went to is the one a later factory default goes to.
-  if (MyClass.SelectedModule >= 0) MyClass.SelectedMac = MyClass.GetSelectedMac();
+  if (f.MyClass.SelectedModule >= 0) f.MyClass.SelectedMac = f.MyClass.GetSelectedMac();
 }
 
 // The argument one control gives for its part of the value; nullopt after a refusal.

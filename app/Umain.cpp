@@ -204,15 +204,13 @@ class BusyPause : public PausePolicy {
 
 }  // namespace
 
-// The window talks to the module it shows through one session; its state is MyClass's, its tick
-// TimerRead, and its pauses block as the module's timing was designed around.
+// The window talks to the module it shows through one session, which holds what is in hand; its
+// tick is TimerRead, and its pauses block as the module's timing was designed around.
 void TFrmMain::CreateSession() {
   sessionChannel_ = MakeWindowChannel();
   sessionEvents_ = MakeWindowEvents(*this);
   pauses_ = std::make_unique<BusyPause>(*this);
-  SessionStateRef state{&MyClass.PendingCommand, &MyClass.AckPending, &MyClass.WriteAll,
-                        &MyClass.SingleQuery, &ReplyErrorCount};
-  session_ = std::make_unique<ModuleSession>(state, *sessionChannel_, *TimerRead, *pauses_,
+  session_ = std::make_unique<ModuleSession>(*sessionChannel_, *TimerRead, *pauses_,
                                              *sessionEvents_, TimerOut);
   serialChannel_ = std::make_unique<SerialChannel>(*ComPort, *TimerPortRes);
   serialChannel_->Attach(session_.get());
@@ -223,8 +221,8 @@ void TFrmMain::CreateSession() {
 // the address of the module chosen in the list.
 std::unique_ptr<SwitchedChannel> TFrmMain::MakeWindowChannel() {
   SwitchedChannel::Choice choice;
-  choice.serial = [] { return MyClass.SerialMode; };
-  choice.moduleAddress = [](SessionChannel::Use use) -> std::string {
+  choice.serial = [this] { return MyClass.SerialMode; };
+  choice.moduleAddress = [this](SessionChannel::Use use) -> std::string {
     switch (use) {
       case SessionChannel::Use::Query:
         // Without a selected module there is no table entry to address; GetSelectedMac then gives
@@ -240,7 +238,7 @@ std::unique_ptr<SwitchedChannel> TFrmMain::MakeWindowChannel() {
     }
     return {};
   };
-  choice.localMac = [] { return MyClass.LocalMac; };
+  choice.localMac = [this] { return MyClass.LocalMac; };
   return std::make_unique<SwitchedChannel>(std::move(choice));
 }
 

@@ -58,6 +58,8 @@ class TFrmMain {
   TFrmMain& operator=(const TFrmMain&) = delete;
 
   TApplication& Application;
+  // The window's state: the modules found, the one chosen, the channel, the PC's addresses.
+  TMYCLASS MyClass;
 
   // The window.
   std::string Caption = kCaption;
@@ -170,7 +172,6 @@ class TFrmMain {
 
   // A reply goes to the module session; app/WindowEvents.cpp shows the session's events.
   void InterpretReply(const std::string& text);
-  std::uint8_t ReplyErrorCount = 0;
 
   // Set operations (app/SetOperations.cpp).
   // A parameter's set button: its value from its controls, checked, then the session's set.

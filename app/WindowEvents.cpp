@@ -65,10 +65,11 @@ class WindowEvents : public SessionEvents {
   // Once per module: the log says that someone else is talking to it; its answers to them were
   // not taken.
   void ForeignAnswer() override {
-    const int selected = MyClass.SelectedModule;
+    const int selected = f.MyClass.SelectedModule;
     if (selected < 0 || selected >= TMYCLASS::kMaxModules) return;
     const auto at = static_cast<std::size_t>(selected);
-    const std::string key = MyClass.ModuleMacs[at] + "@" + std::to_string(MyClass.ModuleIPs[at]);
+    const std::string key =
+        f.MyClass.ModuleMacs[at] + "@" + std::to_string(f.MyClass.ModuleIPs[at]);
     if (told_.insert(key).second) f.LogInfo(Text(ForeignAnswersText()));
   }
 
@@ -93,11 +94,11 @@ class WindowEvents : public SessionEvents {
 
   // The selected module now answers to the address just set: its record and its list line follow.
   void ModuleAddressChanged() override {
-    const int selected = MyClass.SelectedModule;
+    const int selected = f.MyClass.SelectedModule;
     if (selected < 0 || selected >= TMYCLASS::kMaxModules) return;
     const std::string typed = f.Edt_MAC->Text();
-    MyClass.ModuleMacs[static_cast<std::size_t>(selected)] = Utf8ToCp936(typed).value_or(typed);
-    f.ListBoxIP->SetLine(selected, MyClass.ModuleLine(selected));
+    f.MyClass.ModuleMacs[static_cast<std::size_t>(selected)] = Utf8ToCp936(typed).value_or(typed);
+    f.ListBoxIP->SetLine(selected, f.MyClass.ModuleLine(selected));
   }
 
  private:

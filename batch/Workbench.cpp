@@ -29,8 +29,8 @@ std::string KeyOf(const FoundModule& module) {
 
 }  // namespace
 
-// One chain on one module: its session with its own state, tick and pauses, and what its events
-// said.
+// One chain on one module: its session (which holds what is in hand), its tick and pauses, and what
+// its events said.
 class Workbench::Run : public SessionEvents {
  public:
   static constexpr int kSilentTicks = 7;  // of 150 ms
@@ -39,7 +39,7 @@ class Workbench::Run : public SessionEvents {
         values_(values),
         tick_(bench.loop_, 1000),
         pauses_(bench.loop_),
-        session_(SessionStateRef::Of(state_), channel, tick_, pauses_, *this) {
+        session_(channel, tick_, pauses_, *this) {
     tick_.OnTimer = [this] { session_.Tick(); };
     // Nobody sits at a command line to press a button again: a query whose answer was lost is
     // asked again after about a second of silence.
@@ -129,7 +129,6 @@ class Workbench::Run : public SessionEvents {
 
   Workbench& bench_;
   ModuleValues* values_;
-  SessionState state_;
   LoopTimer tick_;
   TimedPause pauses_;
   ModuleSession session_;

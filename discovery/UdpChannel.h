@@ -75,7 +75,7 @@ class UdpChannel {
   void SetSearchSink(SearchSink sink) { searchSink_ = std::move(sink); }
   // A search that takes the datagrams it claims whole: a datagram for which `claim` answers true
   // reaches no link. The window's: its search lists and interprets every datagram itself, and lasts
-  // as long as its pending command says so, so it claims only while that holds.
+  // until its session's next operation, so it claims only while the session says a search runs.
   using SearchClaim = std::function<bool(const Datagram&)>;
   void SetClaimingSearch(SearchClaim claim) { searchClaim_ = std::move(claim); }
 

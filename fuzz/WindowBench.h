@@ -33,7 +33,6 @@ struct Bench {
   std::unique_ptr<TFrmMain> form;
 
   Bench() {
-    MyClass = TMYCLASS();
     SetUpBenchPc(host, net);
     SetHost(&host);
     SetSockets(&net);
@@ -62,21 +61,18 @@ struct Bench {
     for (TTimer* timer : {form->TimerRead, form->TimerOut, form->TimerPortRes}) {
       timer->SetEnabled(false);
     }
-    MyClass.PendingCommand = pcIdle;
+    form->Session().Abandon();
     loop.AdvanceBy(1000);  // whatever is still in flight arrives, and nothing waits for it
     if (form->ComPort->Connected()) form->ComPort->Close();
     serial->incoming.clear();
     serial->written.clear();
     net.sent.clear();
     form->ListBoxIP->Clear();
-    MyClass.ClearModules();
-    MyClass.ClearSeenReplies();
-    MyClass.SelectedMac.clear();
-    MyClass.SerialMode = false;
-    MyClass.SingleQuery = false;
-    MyClass.WriteAll = false;
-    MyClass.AckPending = false;
-    MyClass.PendingCommand = pcIdle;
+    form->MyClass.ClearModules();
+    form->MyClass.ClearSeenReplies();
+    form->MyClass.SelectedMac.clear();
+    form->MyClass.SerialMode = false;
+    form->Session().Abandon();
     dialogs.boxes.clear();
     form->MemoInfo->Clear();  // else it grows to its bound across inputs and is trimmed there
   }

@@ -23,20 +23,20 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   fuzz::Bench& b = fuzz::SharedBench();
   b.form->But_UDPFind->Click();
   b.loop.AdvanceBy(1);
-  Require(MyClass.ModuleCount == 0, "the PC's own request is not listed");
+  Require(b.form->MyClass.ModuleCount == 0, "the PC's own request is not listed");
   if (input.Byte() & 0x01) {
     // Listed directly, as that many answers would have listed them (the intake of 250 answers
     // would cost most of an input's time); their lines are made once per process.
     static const int kListed = 250;
     for (int i = 0; i < kListed; ++i) {
       const auto at = static_cast<std::size_t>(i);
-      MyClass.ModuleIPs[at] = Ip(198, 18, 3, static_cast<unsigned char>(i));
-      MyClass.ModuleMacs[at] = "4E:17:00:00:02:" + std::to_string(i);
-      MyClass.ModuleCount = i + 1;
+      b.form->MyClass.ModuleIPs[at] = Ip(198, 18, 3, static_cast<unsigned char>(i));
+      b.form->MyClass.ModuleMacs[at] = "4E:17:00:00:02:" + std::to_string(i);
+      b.form->MyClass.ModuleCount = i + 1;
     }
-    static const std::vector<std::string> lines = [] {
+    static const std::vector<std::string> lines = [&b] {
       std::vector<std::string> made;
-      for (int i = 0; i < kListed; ++i) made.push_back(MyClass.ModuleLine(i));
+      for (int i = 0; i < kListed; ++i) made.push_back(b.form->MyClass.ModuleLine(i));
       return made;
     }();
     for (const auto& line : lines) b.form->ListBoxIP->Add(line);
@@ -63,15 +63,18 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     }
     const std::uint32_t from = sender % 8 == 0 ? fuzz::kPcIp : Ip(198, 18, 1 + sender % 3, sender);
     for (int i = 0; i < count; ++i) {
-      const int listed = MyClass.ModuleCount;
+      const int listed = b.form->MyClass.ModuleCount;
       const std::size_t boxes = b.dialogs.boxes.size();
       b.Datagram(from, bytes);
       b.loop.AdvanceBy(1);
-      Require(MyClass.ModuleCount >= 0 && MyClass.ModuleCount <= TMYCLASS::kMaxModules,
-              "no module listed beyond the table");
-      Require(b.form->ListBoxIP->Items().size() == static_cast<std::size_t>(MyClass.ModuleCount),
+      Require(
+          b.form->MyClass.ModuleCount >= 0 && b.form->MyClass.ModuleCount <= TMYCLASS::kMaxModules,
+          "no module listed beyond the table");
+      Require(b.form->ListBoxIP->Items().size() ==
+                  static_cast<std::size_t>(b.form->MyClass.ModuleCount),
               "the module list is as long as the table");
-      Require(!request || MyClass.ModuleCount == listed, "a search request lists nothing", bytes);
+      Require(!request || b.form->MyClass.ModuleCount == listed, "a search request lists nothing",
+              bytes);
       Require(b.dialogs.boxes.size() - boxes <=
                   std::min<std::size_t>(listed, 3 * SearchIntake::kWindowWarningsPerAddress),
               "at most one warning per entry listed, and of each kind the bound of one address");

@@ -42,11 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   port.SetPort("/dev/ttyS0");
   port.Open();
   SerialChannel channel(loop, port);
-  SessionState state;
   LoopTimer tick(loop, 1000);
   TimedPause pauses(loop);
   Outcomes outcomes;
-  ModuleSession session(SessionStateRef::Of(state), channel, tick, pauses, outcomes);
+  ModuleSession session(channel, tick, pauses, outcomes);
   tick.OnTimer = [&] { session.Tick(); };
   channel.Attach(&session);
   session.ResendAfterSilence(2);

@@ -172,10 +172,7 @@ struct Outcomes : SessionEvents {
 // the line is handed back when the run ends.
 struct SerialRun {
   SerialRun(VirtualLoop& loop, SerialChannel& line)
-      : channel(line),
-        tick(loop, 1000),
-        pauses(loop),
-        session(SessionStateRef::Of(state), channel, tick, pauses, outcomes) {
+      : channel(line), tick(loop, 1000), pauses(loop), session(channel, tick, pauses, outcomes) {
     tick.OnTimer = [this] { session.Tick(); };
     channel.Attach(&session);
     session.ResendAfterSilence(7);
@@ -185,7 +182,6 @@ struct SerialRun {
   SerialRun& operator=(const SerialRun&) = delete;
 
   SerialChannel& channel;
-  SessionState state;
   LoopTimer tick;
   TimedPause pauses;
   Outcomes outcomes;

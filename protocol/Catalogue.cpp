@@ -6,35 +6,17 @@ namespace tovik {
 
 namespace {
 
-constexpr CommandRow kLinkTest{"AT",    pcSendAT,       pcWaitAT,          "step.link.sent",
-                               nullptr, "step.link.ok", "step.link.failed"};
-constexpr CommandRow kFactoryDefault{"AT+DEFAULT",         pcSendDefault,         pcWaitDefault,
-                                     "step.default.sent",  "step.default.button", "step.default.ok",
-                                     "step.default.failed"};
+constexpr CommandRow kLinkTest{"AT", "step.link.sent", nullptr, "step.link.ok", "step.link.failed"};
+constexpr CommandRow kFactoryDefault{"AT+DEFAULT", "step.default.sent", "step.default.button",
+                                     "step.default.ok", "step.default.failed"};
 
 }  // namespace
-
-const ParamRow* RowOfCode(std::uint16_t code) {
-  for (const auto& row : Catalogue()) {
-    if (code == row.sendCode || code == QueryWaitCode(row)) return &row;
-    if (Settable(row) && code == SetWaitCode(row)) return &row;
-  }
-  return nullptr;
-}
 
 const ParamRow* RowOfJsonKey(std::string_view key) {
   for (const auto& row : Catalogue()) {
     if (key == row.jsonKey) return &row;
   }
   return nullptr;
-}
-
-std::optional<Param> NextOneKey(Param param) {
-  const auto rows = Catalogue();
-  for (auto i = static_cast<std::size_t>(param) + 1; i < rows.size(); ++i) {
-    if (rows[i].oneKey) return rows[i].id;
-  }
-  return std::nullopt;
 }
 
 namespace {

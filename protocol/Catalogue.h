@@ -1,11 +1,11 @@
 #pragma once
 // The parameter catalogue: one row per module parameter with everything that differs between
-// parameters: the AT keyword and codes, where the value stands in the reply, the message ids of
+// parameters: the AT keyword, where the value stands in the reply, the message ids of
 // the operator log's texts (the faces look them up in platform/Texts.h), the window's controls with
 // their CFG.ini keys, the command line's option and field name, and the codec of its value (how it
 // is typed, shown, sent and given in JSON), and whether the one-key write stores it. Every place
-// that lists parameters reads this table; the order of the rows is the order of the read-all chain.
-// Every count derived from it is checked at compile time.
+// that lists parameters reads this table; the order of the rows is the order of the read-all chain
+// and of the one-key write. Every count derived from it is checked at compile time.
 
 #include <algorithm>
 #include <array>
@@ -16,7 +16,6 @@
 #include <string>
 #include <string_view>
 
-#include "protocol/Codes.h"
 #include "protocol/ValueCodec.h"
 
 namespace tovik {
@@ -61,12 +60,11 @@ struct ParamRow {
   // Names the row's texts: "step.<key>.query" and the rest of the log's lines, "field.<key>" where
   // the window refuses a value, "window.label.<key>" over its control (TextIdOf).
   const char* key;
-  const char* keyword;     // "MODEL": the query is "AT+MODEL=?", the set "AT+MODEL=<value>"
-  std::uint16_t sendCode;  // PendingCommand of the query's send; +1 its wait, +3 the set's wait
+  const char* keyword;  // "MODEL": the query is "AT+MODEL=?", the set "AT+MODEL=<value>"
   ReplyForm form;
-  std::size_t valueAt;       // where the value stands in an answer that begins with it (the
-                             // reader finds the answer by its keyword, wherever it stands)
-  bool settable;                         // a set command exists (and its log texts)
+  std::size_t valueAt;  // where the value stands in an answer that begins with it (the
+                        // reader finds the answer by its keyword, wherever it stands)
+  bool settable;        // a set command exists (and its log texts)
   std::span<const ControlRow> controls;  // the window's controls, in CFG.ini's order
   const char* setButton;                 // the window's set button; nullptr: none
   const char* option;     // command-line option without "--"; nullptr: read only. Its help is
@@ -120,31 +118,31 @@ inline constexpr std::array<ControlRow, 1> kVersion{{{"LaVersion", Part::Whole, 
 
 // clang-format off
 inline constexpr ParamRow kRows[] = {
-    // id, key, keyword, send code, reply form, value at, settable,
+    // id, key, keyword, reply form, value at, settable,
     // controls, set button, option, option's value, JSON key, what, codec, one-key
-    {Param::Model, "model", "MODEL", pcSendModel, ReplyForm::Digit, 7, true,
+    {Param::Model, "model", "MODEL", ReplyForm::Digit, 7, true,
      kModel, "But_Model", "model", "MODE", "model", "work mode", &kWorkMode, true},
-    {Param::Gateway, "gateway", "GATEWAY", pcSendGateway, ReplyForm::Text, 9, true,
+    {Param::Gateway, "gateway", "GATEWAY", ReplyForm::Text, 9, true,
      kGateway, "But_GATEWAY", "gateway", "ADDRESS", "gateway", "gateway", &kAddress, true},
-    {Param::Mask, "mask", "MASK", pcSendMask, ReplyForm::Text, 6, true,
+    {Param::Mask, "mask", "MASK", ReplyForm::Text, 6, true,
      kMask, "But_MASK", "mask", "ADDRESS", "mask", "mask", &kAddress, true},
-    {Param::IP, "ip", "IP", pcSendIP, ReplyForm::Text, 4, true,
+    {Param::IP, "ip", "IP", ReplyForm::Text, 4, true,
      kIP, "But_IP", "module-ip", "ADDRESS", "module_ip", "module IP", &kAddress, true},
-    {Param::DIP, "dip", "DIP", pcSendDIP, ReplyForm::Text, 5, true,
+    {Param::DIP, "dip", "DIP", ReplyForm::Text, 5, true,
      kDIP, "But_DIP", "dip", "ADDRESS", "dip", "destination IP", &kAddress, true},
-    {Param::Port, "port", "PORT", pcSendPort, ReplyForm::Text, 6, true,
+    {Param::Port, "port", "PORT", ReplyForm::Text, 6, true,
      kPortBox, "But_Port", "port", "N", "port", "module port", &kPort, true},
-    {Param::DPort, "dport", "DPORT", pcSendDPort, ReplyForm::Text, 7, true,
+    {Param::DPort, "dport", "DPORT", ReplyForm::Text, 7, true,
      kDPort, "But_DPort", "dport", "N", "dport", "destination port", &kPort, true},
-    {Param::DHCP, "dhcp", "DCHP", pcSendDCHP, ReplyForm::Digit, 6, true,
+    {Param::DHCP, "dhcp", "DCHP", ReplyForm::Digit, 6, true,
      kDhcp, "But_SetDCHP", "dhcp", "on|off", "dhcp", "DHCP mode", &kSwitch, true},
-    {Param::Name, "name", "NAME", pcSendName, ReplyForm::Text, 6, true,
+    {Param::Name, "name", "NAME", ReplyForm::Text, 6, true,
      kNameBox, "But_SetName", "name", "TEXT", "name", "device name", &kName, true},
-    {Param::UART, "uart", "UART", pcSendUART, ReplyForm::Uart, 6, true,
+    {Param::UART, "uart", "UART", ReplyForm::Uart, 6, true,
      kUartBoxes, "But_SetUART", "uart", "B,D,S,P", "uart", "UART settings", &kUart, true},
-    {Param::MAC, "mac", "MAC", pcSendMAC, ReplyForm::Text, 5, true,
+    {Param::MAC, "mac", "MAC", ReplyForm::Text, 5, true,
      kMac, "But_SetMAC", nullptr, nullptr, "mac", "MAC address", &kText, false},
-    {Param::Version, "version", "VER", pcSendVer, ReplyForm::Line, 5, false,
+    {Param::Version, "version", "VER", ReplyForm::Line, 5, false,
      kVersion, nullptr, nullptr, nullptr, "version", "firmware version", &kText, false},
 };
 // clang-format on
@@ -177,35 +175,40 @@ constexpr std::size_t CountConfigRows() {
   return n;
 }
 
-// The codes the rows put in PendingCommand (query send and wait, set wait), with those of the
-// commands that are no parameter, in ascending order; two rows never share a code.
-constexpr std::array<std::uint16_t, 6> kCommandCodes = {pcSearch, pcSendDefault, pcWaitDefault,
-                                                        pcSendAT, pcWaitAT,      pcIdle};
+// The read-all chain moves from a row to the next one and ends with the version, whose answer
+// ends it: no row may follow the version's.
+static_assert(std::end(kRows)[-1].id == Param::Version, "the version row is the catalogue's last");
 
-constexpr std::size_t CountPendingCodes() {
-  std::size_t n = kCommandCodes.size();
-  for (const auto& row : kRows) n += row.settable ? 3 : 2;
-  return n;
-}
-
-constexpr std::array<std::uint16_t, CountPendingCodes()> PendingCodes() {
-  std::array<std::uint16_t, CountPendingCodes()> codes{};
-  std::size_t n = 0;
-  for (auto code : kCommandCodes) codes[n++] = code;
-  for (const auto& row : kRows) {
-    codes[n++] = row.sendCode;
-    codes[n++] = static_cast<std::uint16_t>(row.sendCode + 1);
-    if (row.settable) codes[n++] = static_cast<std::uint16_t>(row.sendCode + 3);
+// The one-key write sets the marked rows in row order, from the first to the last.
+constexpr std::optional<Param> NextOneKey(Param param) {
+  for (auto i = static_cast<std::size_t>(param) + 1; i < std::size(kRows); ++i) {
+    if (kRows[i].oneKey) return kRows[i].id;
   }
-  std::sort(codes.begin(), codes.end());
-  return codes;
+  return std::nullopt;
 }
-
-constexpr bool CodesDistinct() {
-  const auto codes = PendingCodes();
-  return std::adjacent_find(codes.begin(), codes.end()) == codes.end();
+constexpr Param FirstOneKey() {
+  for (const auto& row : kRows) {
+    if (row.oneKey) return row.id;
+  }
+  return kRows[0].id;
 }
-static_assert(CodesDistinct(), "every row has codes of its own");
+constexpr Param LastOneKey() {
+  Param last = FirstOneKey();
+  for (const auto& row : kRows) {
+    if (row.oneKey) last = row.id;
+  }
+  return last;
+}
+// A marked row the module cannot take would end the chain with a refusal; and the chain ends at
+// the last marked row, so every marked row is reached from the first.
+constexpr bool OneKeyRowsSettable() {
+  for (const auto& row : kRows) {
+    if (row.oneKey && !row.settable) return false;
+  }
+  return true;
+}
+static_assert(OneKeyRowsSettable(), "every row the one-key write stores can be set");
+static_assert(!NextOneKey(LastOneKey()), "the one-key write ends at the last marked row");
 
 }  // namespace catalogue
 
@@ -219,9 +222,6 @@ inline constexpr std::size_t kConfigKeyCount = catalogue::CountConfigKeys();
 // prefix of every parameter CFG.ini keeps.
 inline constexpr std::size_t kCommandTableSize = 3 + 2 * catalogue::CountConfigRows();
 
-// Every code PendingCommand can hold: what a test or fuzz target walks the receive path through.
-inline constexpr auto kAllPendingCodes = catalogue::PendingCodes();
-
 constexpr std::span<const ParamRow> Catalogue() {
   return catalogue::kRows;
 }
@@ -232,19 +232,11 @@ constexpr const ParamRow& RowOf(Param param) {
 constexpr bool Settable(const ParamRow& row) {
   return row.settable;
 }
-// The row whose send, wait or set-wait code is `code`.
-const ParamRow* RowOfCode(std::uint16_t code);
 const ParamRow* RowOfJsonKey(std::string_view key);
-// The next row the one-key write stores after `param`, if any.
-std::optional<Param> NextOneKey(Param param);
-inline constexpr Param kFirstOneKey = Param::Model;
-
-inline std::uint16_t QueryWaitCode(const ParamRow& row) {
-  return static_cast<std::uint16_t>(row.sendCode + 1);
-}
-inline std::uint16_t SetWaitCode(const ParamRow& row) {
-  return static_cast<std::uint16_t>(row.sendCode + 3);
-}
+// The next row the one-key write stores after `param`, if any; the first and the last it stores.
+using catalogue::NextOneKey;
+inline constexpr Param kFirstOneKey = catalogue::FirstOneKey();
+inline constexpr Param kLastOneKey = catalogue::LastOneKey();
 std::string QueryCommand(const ParamRow& row);  // "AT+MODEL=?"
 
 // The message ids of a row, named after its key (and the help's after its option); nullptr where
@@ -280,8 +272,6 @@ std::span<const char* const> ParityList();    // None, Odd, Even
 // factory default.
 struct CommandRow {
   const char* command;
-  std::uint16_t sendCode;
-  std::uint16_t waitCode;
   const char* tickLog;  // sent by the transmit tick (the chain's step, or a resend)
   const char* log;      // sent at once by the operator's button (nullptr: never)
   const char* success;

@@ -23,33 +23,44 @@ void TimedPause::Pause(int ms, std::function<void()> then) {
 
 namespace {
 
-struct TickStep {
-  std::uint16_t send;
-  std::uint16_t wait;
-  Step step;
-  std::string command;
-  bool watchReply;  // the tick after this one reports "no answer" unless some datagram came
-};
+// The transmit tick's pace: the first tick of a read-all and the tick after any answer (so that a
+// read-all runs at the module's pace), the first tick of a single query, and the tick after a
+// frame, which finds an answer missing.
+constexpr int kNextStepMs = 30;
+constexpr int kSingleQueryMs = 50;
+// The designed pauses: the module stores one parameter before it takes the next; after a factory
+// default the serial line's answer is judged a moment later, and the module restarts; a read-all
+// that follows a confirmed default first gives the module its own time to come up.
+constexpr int kStoreMs = 300;
+constexpr int kDefaultJudgeMs = 1000;
+constexpr int kDefaultRestartMs = 3000;
+constexpr int kAfterDefaultMs = 2000;
 
-// What the tick sends for a send code: the link test, a factory default resend, or a query.
-std::optional<TickStep> TickStepOf(std::uint16_t code) {
-  const CommandRow& at = LinkTest();
-  if (code == at.sendCode)
-    return TickStep{code, at.waitCode, {Step::Kind::LinkTest}, at.command, true};
-  const CommandRow& def = FactoryDefault();
-  if (code == def.sendCode) {
-    return TickStep{code, def.waitCode, {Step::Kind::Default}, def.command, true};
+// What the tick sends for a step: the link test, a factory default again, or a query.
+std::string TickCommand(Step step) {
+  switch (step.kind) {
+    case Step::Kind::LinkTest:
+      return LinkTest().command;
+    case Step::Kind::Default:
+      return FactoryDefault().command;
+    case Step::Kind::Query:
+      return QueryCommand(RowOf(step.param));
+    case Step::Kind::Set:
+      break;
   }
-  const ParamRow* row = RowOfCode(code);
-  if (!row || code != row->sendCode) return std::nullopt;
-  return TickStep{
-      code, QueryWaitCode(*row), {Step::Kind::Query, row->id}, QueryCommand(*row), false};
+  return {};
 }
 
-bool IsWaitCode(std::uint16_t code) {
-  if (code == LinkTest().waitCode || code == FactoryDefault().waitCode) return true;
-  const ParamRow* row = RowOfCode(code);
-  return row && code != row->sendCode;
+bool IsWait(const std::optional<PendingStep>& pending) {
+  return pending && pending->phase == Phase::Wait;
+}
+
+// The first query of the read-all chain, and the one after `param`'s (the version's ends it).
+PendingStep FirstQuery() {
+  return PendingStep::Send(Step::QueryOf(Catalogue().front().id));
+}
+PendingStep QueryAfter(Param param) {
+  return PendingStep::Send(Step::QueryOf(Catalogue()[static_cast<std::size_t>(param) + 1].id));
 }
 
 // Whether the reply carries the answer of a query ("+", a parameter's keyword and its separator)
@@ -115,11 +126,9 @@ bool Holds(const ParamRow& row, const ParamValue& value, const std::string& argu
   return false;
 }
 
-ModuleSession::ModuleSession(SessionStateRef state, SessionChannel& channel, LoopTimer& tick,
-                             PausePolicy& pauses, SessionEvents& events,
-                             LoopTimer* destinationTimer)
-    : state_(state),
-      channel_(channel),
+ModuleSession::ModuleSession(SessionChannel& channel, LoopTimer& tick, PausePolicy& pauses,
+                             SessionEvents& events, LoopTimer* destinationTimer)
+    : channel_(channel),
       tick_(tick),
       pauses_(pauses),
       events_(events),
@@ -135,22 +144,48 @@ void ModuleSession::PauseThen(int ms, std::function<void()> then) {
   });
 }
 
+// Every step put in hand ends a search.
+void ModuleSession::Store(PendingStep pending) {
+  pending_ = pending;
+  searching_ = false;
+}
+
+// Whether the answer to a step of `kind` is awaited.
+bool ModuleSession::Waits(Step::Kind kind) const {
+  return IsWait(pending_) && pending_->step.kind == kind;
+}
+
+void ModuleSession::Search() {
+  pending_.reset();
+  searching_ = true;
+}
+
+void ModuleSession::Abandon() {
+  pending_.reset();
+  searching_ = false;
+  ackPending_ = writeAll_ = singleQuery_ = confirming_ = answered_ = false;
+  replyErrorCount_ = 0;
+  silentTicks_ = setResends_ = 0;
+  lastSet_.reset();
+}
+
 void ModuleSession::ReadAll() {
-  // Right after a confirmed factory default the module restarts; it is given 2000 ms first.
-  tick_.SetInterval(*state_.PendingCommand == pcWaitDefault ? 2000 : 30);
-  *state_.PendingCommand = LinkTest().sendCode;
+  // Right after a confirmed factory default the module restarts; it is given time first.
+  const bool afterDefault = pending_ == PendingStep::Wait({Step::Kind::Default});
+  tick_.SetInterval(afterDefault ? kAfterDefaultMs : kNextStepMs);
+  Store(PendingStep::Send({Step::Kind::LinkTest}));
   tick_.SetEnabled(true);
 }
 
 void ModuleSession::Query(Param param) {
-  tick_.SetInterval(50);
+  tick_.SetInterval(kSingleQueryMs);
   tick_.SetEnabled(true);
-  *state_.PendingCommand = RowOf(param).sendCode;
-  *state_.SingleQuery = true;
+  Store(PendingStep::Send(Step::QueryOf(param)));
+  singleQuery_ = true;
 }
 
 void ModuleSession::StartWriteAll() {
-  *state_.WriteAll = true;
+  writeAll_ = true;
 }
 
 std::optional<std::string> ModuleSession::SetFrame(const std::string& prefix,
@@ -181,7 +216,7 @@ SetRefusal ModuleSession::Set(Param param, const std::string& argument) {
   auto frame = SetFrame(SetPrefix(row), argument, SessionChannel::Use::Set, refusal);
   if (!frame) return refusal;
   setResends_ = 0;
-  SendSet({Step::Kind::Set, param}, SetWaitCode(row), *frame, argument);
+  SendSet(Step::SetOf(param), *frame, argument);
   return SetRefusal::None;
 }
 
@@ -190,17 +225,17 @@ SetRefusal ModuleSession::FactoryDefault() {
   SetRefusal refusal = SetRefusal::None;
   auto frame = SetFrame(def.command, "", SessionChannel::Use::Default, refusal);
   if (!frame) return refusal;
-  SendSet({Step::Kind::Default}, def.waitCode, *frame, {});
+  SendSet({Step::Kind::Default}, *frame, {});
   return SetRefusal::None;
 }
 
-// Stores the wait code, reports and sends: the common end of every set and the factory default.
-void ModuleSession::SendSet(Step step, std::uint16_t wait, const std::string& frame,
-                            const std::string& argument) {
+// Waits for the step's answer, reports and sends: the common end of every set and the factory
+// default.
+void ModuleSession::SendSet(Step step, const std::string& frame, const std::string& argument) {
   channel_.TakeWaiting();
-  *state_.PendingCommand = wait;
+  Store(PendingStep::Wait(step));
   confirming_ = false;
-  lastSet_ = SentSet{step, wait, frame, argument};
+  lastSet_ = SentSet{step, frame, argument};
   events_.Sent(step, SendPath::Direct);
   if (step.kind == Step::Kind::Set) channel_.SetSent(step.param, argument);
   Transmit(frame);
@@ -208,7 +243,7 @@ void ModuleSession::SendSet(Step step, std::uint16_t wait, const std::string& fr
   // lost is followed by a query of the field, a factory default by the default again. (Over the
   // serial line the collection reports the silence.)
   if (silenceTicks_ > 0 && !channel_.Serial()) {
-    tick_.SetInterval(150);
+    tick_.SetInterval(kSilenceTickMs);
     tick_.SetEnabled(true);
   }
   // The MAC set makes the module store and restart its network side: its answer comes late.
@@ -234,15 +269,13 @@ void ModuleSession::SendCommand(const std::string& command) {
 
 void ModuleSession::Tick() {
   tick_.SetEnabled(false);
-  tick_.SetInterval(150);
+  tick_.SetInterval(kSilenceTickMs);
   // A caller that resends after a silence waits for the link test's and the default's answers as
   // for a query's.
-  const std::uint16_t code = *state_.PendingCommand;
-  const bool waitsOnSilence =
-      silenceTicks_ > 0 && !answered_ &&
-      (code == LinkTest().waitCode || code == tovik::FactoryDefault().waitCode);
-  if (*state_.AckPending && !waitsOnSilence) {
-    *state_.AckPending = false;
+  const bool waitsOnSilence = silenceTicks_ > 0 && !answered_ &&
+                              (Waits(Step::Kind::LinkTest) || Waits(Step::Kind::Default));
+  if (ackPending_ && !waitsOnSilence) {
+    ackPending_ = false;
     events_.NoAnswer();
     events_.ChainDone(Failure::NoAnswer);
     return;
@@ -253,12 +286,15 @@ void ModuleSession::Tick() {
     return;
   }
   if (silenceTicks_ > 0 && !channel_.Serial() && !ResendOrGiveUpAfterSilence()) return;
-  if (auto step = TickStepOf(*state_.PendingCommand)) {
+  if (pending_ && pending_->phase == Phase::Send) {
+    const Step step = pending_->step;
     channel_.TakeWaiting();
-    SendCommand(step->command);
-    *state_.PendingCommand = step->wait;
-    events_.Sent(step->step, SendPath::Tick);
-    if (step->watchReply) *state_.AckPending = true;
+    SendCommand(TickCommand(step));
+    Store(PendingStep::Wait(step));
+    events_.Sent(step, SendPath::Tick);
+    // The link test and a default sent again: the next tick reports silence unless some datagram
+    // came.
+    if (step.kind != Step::Kind::Query) ackPending_ = true;
   }
   if (channel_.Serial()) {
     channel_.CollectAnswer(false);
@@ -270,43 +306,37 @@ void ModuleSession::Tick() {
 // A query or the link test that waits on and on: resent (counted with the bad answers), or given
 // up; a set whose OK does not come: its field queried. False when the chain ended.
 bool ModuleSession::ResendOrGiveUpAfterSilence() {
-  if (answered_) return true;
-  const std::uint16_t code = *state_.PendingCommand;
+  if (answered_ || !IsWait(pending_)) return true;
+  const Step step = pending_->step;
   // The link test is asked again. So is the factory default: the module restores the same values
   // however often it is asked, and no query can tell whether a lost default took, since the
   // module's own factory values are known to nobody but the module.
-  for (const CommandRow* command : {&LinkTest(), &tovik::FactoryDefault()}) {
-    if (code != command->waitCode) continue;
+  if (step.kind == Step::Kind::LinkTest || step.kind == Step::Kind::Default) {
     if (++silentTicks_ < silenceTicks_) return true;
     silentTicks_ = 0;
-    const Step step{command == &LinkTest() ? Step::Kind::LinkTest : Step::Kind::Default};
-    if (RetryOrGiveUp(step, command->sendCode, Failure::NoAnswer)) return true;
-    *state_.AckPending = false;
+    if (RetryOrGiveUp(step, Failure::NoAnswer)) return true;
+    ackPending_ = false;
     return false;
   }
-  const ParamRow* row = RowOfCode(code);
-  if (!row) return true;
-  const bool query = code == QueryWaitCode(*row);
-  const bool set =
-      code == SetWaitCode(*row) && lastSet_ && lastSet_->step == Step{Step::Kind::Set, row->id};
-  if (!query && !set) return true;
+  const bool set = step.kind == Step::Kind::Set && lastSet_ && lastSet_->step == step;
+  if (step.kind != Step::Kind::Query && !set) return true;
   if (++silentTicks_ < silenceTicks_) return true;
   silentTicks_ = 0;
   if (set) {
-    ConfirmLostSet(*row);
+    ConfirmLostSet(RowOf(step.param));
     return true;
   }
-  return RetryOrGiveUp({Step::Kind::Query, row->id}, row->sendCode, Failure::NoAnswer);
+  return RetryOrGiveUp(step, Failure::NoAnswer);
 }
 
 void ModuleSession::NothingCollected(int waitedMs) {
-  const std::uint16_t code = *state_.PendingCommand;
-  if (silenceTicks_ == 0 || Pausing() || answered_ || !IsWaitCode(code)) return;
+  const auto pending = pending_;
+  if (silenceTicks_ == 0 || Pausing() || answered_ || !IsWait(pending)) return;
   // A serial collection stands for as many ticks of silence as it waited (at least one, which the
   // count below adds).
   silentTicks_ += std::max(1, waitedMs / kSilenceTickMs) - 1;
   if (!ResendOrGiveUpAfterSilence()) return;
-  if (*state_.PendingCommand != code) {
+  if (pending_ != pending) {
     // A resend or a query of the set's field: the tick sends it.
     tick_.SetInterval(kSilenceTickMs);
     tick_.SetEnabled(true);
@@ -319,23 +349,23 @@ void ModuleSession::NothingCollected(int waitedMs) {
 // decides whether the set took.
 void ModuleSession::ConfirmLostSet(const ParamRow& row) {
   confirming_ = true;
-  *state_.PendingCommand = row.sendCode;
+  Store(PendingStep::Send(Step::QueryOf(row.id)));
 }
 
 void ModuleSession::InterpretConfirmation(const ParamRow& row, const ReplyText& reply) {
   if (channel_.Serial()) tick_.SetEnabled(true);
   const auto value = ValueOf(row, reply);
   if (!value) {
-    if (!RetryOrGiveUp({Step::Kind::Query, row.id}, row.sendCode, Failure::TooManyErrors)) {
+    if (!RetryOrGiveUp(Step::QueryOf(row.id), Failure::TooManyErrors)) {
       confirming_ = false;
     }
     return;
   }
   confirming_ = false;
-  *state_.ReplyErrorCount = 0;
+  replyErrorCount_ = 0;
   const SentSet set = *lastSet_;
   if (Holds(row, *value, set.argument)) {
-    *state_.PendingCommand = set.wait;
+    Store(PendingStep::Wait(set.step));
     InterpretSet(row, true);
     return;
   }
@@ -343,7 +373,7 @@ void ModuleSession::InterpretConfirmation(const ParamRow& row, const ReplyText& 
   // has said so, a few times at most.
   if (setResends_ < 3) {
     ++setResends_;
-    SendSet(set.step, set.wait, set.frame, set.argument);
+    SendSet(set.step, set.frame, set.argument);
     return;
   }
   InterpretSet(row, false);
@@ -351,33 +381,27 @@ void ModuleSession::InterpretConfirmation(const ParamRow& row, const ReplyText& 
 
 // An answer no command of this session asked for: another program talks to the module. A query
 // (or the link test) is asked again within its tries; a set or the factory default waits on.
-bool ModuleSession::Foreign(std::uint16_t code, const ReplyText& reply) const {
-  if (channel_.Serial()) return false;
-  if (code == LinkTest().waitCode || code == tovik::FactoryDefault().waitCode) {
-    return NamesKeyword(reply, nullptr);
-  }
-  const ParamRow* row = RowOfCode(code);
-  if (!row) return false;
-  if (code == SetWaitCode(*row)) return NamesKeyword(reply, nullptr);
-  if (code != QueryWaitCode(*row)) return false;
-  if (reply.Answers(row->keyword)) return false;
-  return NamesKeyword(reply, row->keyword) || reply.Acknowledges();
+bool ModuleSession::Foreign(const ReplyText& reply) const {
+  if (channel_.Serial() || !IsWait(pending_)) return false;
+  const Step step = pending_->step;
+  if (step.kind != Step::Kind::Query) return NamesKeyword(reply, nullptr);
+  const char* keyword = RowOf(step.param).keyword;
+  if (reply.Answers(keyword)) return false;
+  return NamesKeyword(reply, keyword) || reply.Acknowledges();
 }
 
 void ModuleSession::TakeForeign() {
   ++foreignAnswers_;
   events_.ForeignAnswer();
-  const std::uint16_t code = *state_.PendingCommand;
-  if (code == LinkTest().waitCode) {
+  if (Waits(Step::Kind::LinkTest)) {
     answered_ = true;
-    RetryOrGiveUp({Step::Kind::LinkTest}, LinkTest().sendCode, Failure::TooManyErrors);
+    RetryOrGiveUp(pending_->step, Failure::TooManyErrors);
     return;
   }
-  const ParamRow* row = RowOfCode(code);
-  if (row && code == QueryWaitCode(*row)) {
+  if (Waits(Step::Kind::Query)) {
     answered_ = true;
     if (channel_.Serial()) tick_.SetEnabled(true);
-    RetryOrGiveUp({Step::Kind::Query, row->id}, row->sendCode, Failure::TooManyErrors);
+    RetryOrGiveUp(pending_->step, Failure::TooManyErrors);
   }
 }
 
@@ -388,51 +412,53 @@ void ModuleSession::Receive(const std::string& text) {
   // On UDP the next tick comes 30 ms after any answer, so a read-all runs at the module's pace.
   if (tick_.Enabled() && !channel_.Serial()) {
     tick_.SetEnabled(false);
-    tick_.SetInterval(30);
+    tick_.SetInterval(kNextStepMs);
     tick_.SetEnabled(true);
   }
   const ReplyText reply(text);
-  const std::uint16_t code = *state_.PendingCommand;
-  if (confirming_ && IsWaitCode(code) && BareOk(reply)) {
+  if (!IsWait(pending_)) return;
+  if (confirming_ && BareOk(reply)) {
     // The lost OK, come late after all: the query's answer is still awaited.
     if (channel_.Serial()) channel_.CollectAnswer(false);
     return;
   }
-  if (IsWaitCode(code) && Foreign(code, reply)) {
+  if (Foreign(reply)) {
     TakeForeign();
     return;
   }
-  if (IsWaitCode(code)) answered_ = true;
-  if (code == LinkTest().waitCode) {
-    InterpretQuery({Step::Kind::LinkTest}, RowOf(Param::Model).sendCode, LinkTest().sendCode,
-                   reply);
-  } else if (code == tovik::FactoryDefault().waitCode) {
-    InterpretDefault(reply.Acknowledges());
-  } else if (const ParamRow* row = RowOfCode(code)) {
-    if (code == QueryWaitCode(*row) && confirming_ && lastSet_ &&
-        lastSet_->step == Step{Step::Kind::Set, row->id}) {
-      InterpretConfirmation(*row, reply);
-    } else if (code == QueryWaitCode(*row) && row->id == Param::Version) {
-      InterpretVersion(reply);
-    } else if (code == QueryWaitCode(*row)) {
-      const auto next = static_cast<std::size_t>(row->id) + 1;
-      InterpretQuery({Step::Kind::Query, row->id}, Catalogue()[next].sendCode, row->sendCode,
-                     reply);
-    } else if (code == SetWaitCode(*row)) {
-      InterpretSet(*row, reply.Acknowledges());
-    }
+  answered_ = true;
+  const Step step = pending_->step;
+  switch (step.kind) {
+    case Step::Kind::LinkTest:
+      InterpretQuery(step, FirstQuery(), reply);
+      break;
+    case Step::Kind::Default:
+      InterpretDefault(reply.Acknowledges());
+      break;
+    case Step::Kind::Query:
+      if (confirming_ && lastSet_ && lastSet_->step == Step::SetOf(step.param)) {
+        InterpretConfirmation(RowOf(step.param), reply);
+      } else if (step.param == Param::Version) {
+        InterpretVersion(reply);
+      } else {
+        InterpretQuery(step, QueryAfter(step.param), reply);
+      }
+      break;
+    case Step::Kind::Set:
+      InterpretSet(RowOf(step.param), reply.Acknowledges());
+      break;
   }
 }
 
 // A bad answer (or, for callers that resend, a silence): ask again up to three times, then give up.
 // True when the step is asked again.
-bool ModuleSession::RetryOrGiveUp(Step step, std::uint16_t resend, Failure failure) {
-  if (*state_.ReplyErrorCount < 3) {
-    ++*state_.ReplyErrorCount;
-    *state_.PendingCommand = resend;
+bool ModuleSession::RetryOrGiveUp(Step step, Failure failure) {
+  if (replyErrorCount_ < 3) {
+    ++replyErrorCount_;
+    Store(PendingStep::Send(step));
     return true;
   }
-  *state_.ReplyErrorCount = 0;
+  replyErrorCount_ = 0;
   tick_.SetEnabled(false);
   events_.StepDone(step, false);
   if (failure == Failure::TooManyErrors) events_.GaveUp();
@@ -440,8 +466,7 @@ bool ModuleSession::RetryOrGiveUp(Step step, std::uint16_t resend, Failure failu
   return false;
 }
 
-void ModuleSession::InterpretQuery(Step step, std::uint16_t next, std::uint16_t resend,
-                                   const ReplyText& reply) {
+void ModuleSession::InterpretQuery(Step step, PendingStep next, const ReplyText& reply) {
   // On the serial channel the tick does not re-arm itself; the answer lets the chain go on.
   if (channel_.Serial()) tick_.SetEnabled(true);
   // The link test wants an OK; a query its answer, read whole: one that does not read is a bad
@@ -449,17 +474,17 @@ void ModuleSession::InterpretQuery(Step step, std::uint16_t next, std::uint16_t 
   std::optional<ParamValue> value;
   if (step.kind == Step::Kind::Query) value = ValueOf(RowOf(step.param), reply);
   if (step.kind == Step::Kind::Query ? !value : !reply.Acknowledges()) {
-    RetryOrGiveUp(step, resend, Failure::TooManyErrors);
+    RetryOrGiveUp(step, Failure::TooManyErrors);
     return;
   }
   if (value) events_.ValueRead(step.param, *value);
-  *state_.ReplyErrorCount = 0;
+  replyErrorCount_ = 0;
   bool single = false;
-  if (step.kind == Step::Kind::LinkTest || !*state_.SingleQuery) {
+  if (step.kind == Step::Kind::LinkTest || !singleQuery_) {
     // The link test belongs to read-all only, so it goes on whatever SingleQuery says.
-    *state_.PendingCommand = next;
+    Store(next);
   } else {
-    *state_.SingleQuery = false;
+    singleQuery_ = false;
     single = true;
   }
   events_.StepDone(step, true);
@@ -478,7 +503,7 @@ void ModuleSession::InterpretVersion(const ReplyText& reply) {
   }
   events_.ValueRead(Param::Version, *value);
   events_.StepDone(step, true);
-  *state_.SingleQuery = false;
+  singleQuery_ = false;
   tick_.SetEnabled(false);
   events_.ChainDone(Failure::None);
 }
@@ -486,30 +511,29 @@ void ModuleSession::InterpretVersion(const ReplyText& reply) {
 void ModuleSession::InterpretDefault(bool ok) {
   auto judge = [this, ok] {
     if (!ok) {
-      RetryOrGiveUp({Step::Kind::Default}, tovik::FactoryDefault().sendCode,
-                    Failure::TooManyErrors);
+      RetryOrGiveUp({Step::Kind::Default}, Failure::TooManyErrors);
       return;
     }
-    *state_.ReplyErrorCount = 0;
+    replyErrorCount_ = 0;
     // The tick that watched for the OK has nothing more to watch.
     if (silenceTicks_ > 0 && !channel_.Serial()) tick_.SetEnabled(false);
     events_.StepDone({Step::Kind::Default}, true);
-    // The module restarts with its defaults; read-all then begins after its own 2000 ms.
-    PauseThen(3000, [this] { events_.DefaultDone(); });
+    // The module restarts with its defaults; read-all then begins after its own time.
+    PauseThen(kDefaultRestartMs, [this] { events_.DefaultDone(); });
   };
   if (channel_.Serial()) {
     tick_.SetEnabled(true);
-    PauseThen(1000, judge);
+    PauseThen(kDefaultJudgeMs, judge);
   } else {
     judge();
   }
 }
 
 void ModuleSession::InterpretSet(const ParamRow& row, bool ok) {
-  const Step step{Step::Kind::Set, row.id};
+  const Step step = Step::SetOf(row.id);
   if (row.id == Param::DIP && destinationTimer_) destinationTimer_->SetEnabled(false);
   if (!ok) {
-    *state_.WriteAll = false;
+    writeAll_ = false;
     tick_.SetEnabled(false);
     events_.StepDone(step, false);
     events_.ChainDone(Failure::Refused);
@@ -518,27 +542,22 @@ void ModuleSession::InterpretSet(const ParamRow& row, bool ok) {
   events_.StepDone(step, true);
   tick_.SetEnabled(false);
   if (lastSet_ && lastSet_->step == step) channel_.SetTaken(row.id, lastSet_->argument);
-  if (row.id == Param::UART) {
-    if (channel_.Serial()) events_.FollowBaudRate();
-    *state_.WriteAll = false;
-    tick_.SetEnabled(false);
-    events_.ChainDone(Failure::None);
-    return;
-  }
+  if (row.id == Param::UART && channel_.Serial()) events_.FollowBaudRate();
   if (row.id == Param::MAC) {
-    *state_.WriteAll = false;
-    tick_.SetEnabled(false);
+    writeAll_ = false;
     if (!channel_.Serial()) events_.ModuleAddressChanged();
     events_.ChainDone(Failure::None);
     return;
   }
   const auto next = NextOneKey(row.id);
-  if (*state_.WriteAll && next) {
+  if (writeAll_ && next) {
     // The module needs a moment to store one parameter before it takes the next.
-    PauseThen(300, [this, next] { events_.ChainNext(*next); });
-  } else {
-    events_.ChainDone(Failure::None);
+    PauseThen(kStoreMs, [this, next] { events_.ChainNext(*next); });
+    return;
   }
+  // The one-key write ends with the last row it stores.
+  if (row.id == kLastOneKey) writeAll_ = false;
+  events_.ChainDone(Failure::None);
 }
 
 }  // namespace tovik

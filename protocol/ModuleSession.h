@@ -1,15 +1,16 @@
 #pragma once
-// A module session: the conversation with one module over one channel. It holds the command in
-// progress, the count of bad answers and the chain flags, drives the transmit tick, interprets the
-// module's answers, and reports what happened as typed events. It knows nothing of controls, texts
-// or boxes: the window turns its events into field updates, log lines and boxes, the command line
-// into results.
+// A module session: the conversation with one module over one channel. It alone holds the step in
+// hand and how far it has come, the count of bad answers and the chain flags (its owner reads them,
+// never writes them), drives the transmit tick, interprets the module's answers, and reports what
+// happened as typed events. It knows nothing of controls, texts or boxes: the window turns its
+// events into field updates, log lines and boxes, the command line into results.
 //
-// Flow: an operation (ReadAll, Query, Set, StartWriteAll, FactoryDefault) stores a send code and
-// starts the tick, or sends at once; Tick() sends the query the code names and stores its wait
-// code; Receive() takes the module's answer, reports the value and the step's end and moves the
-// code on (next query, resend, next parameter of the write chain, or the end).
+// Flow: an operation (ReadAll, Query, Set, StartWriteAll, FactoryDefault) puts a step in hand to be
+// sent and starts the tick, or sends at once; Tick() sends the step in hand and waits for its
+// answer; Receive() takes the module's answer, reports the value and the step's end and moves on
+// (next row's query, resend, next parameter of the write chain, or the end).
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -19,31 +20,10 @@
 #include "platform/EventLoop.h"
 #include "platform/LoopTimer.h"
 #include "protocol/Catalogue.h"
-#include "protocol/Codes.h"
 
 namespace tovik {
 
 class ReplyText;
-
-// The protocol state of one session. The window keeps its one session's state in MyClass, where
-// the rest of the window reads it; other callers let the session own it.
-struct SessionState {
-  std::uint16_t PendingCommand = pcIdle;
-  bool AckPending = false;  // the next tick reports "no answer" unless some answer came
-  bool WriteAll = false;    // a set answered OK goes on with the next parameter
-  bool SingleQuery = false;
-  std::uint8_t ReplyErrorCount = 0;
-};
-struct SessionStateRef {
-  std::uint16_t* PendingCommand;
-  bool* AckPending;
-  bool* WriteAll;
-  bool* SingleQuery;
-  std::uint8_t* ReplyErrorCount;
-  static SessionStateRef Of(SessionState& s) {
-    return {&s.PendingCommand, &s.AckPending, &s.WriteAll, &s.SingleQuery, &s.ReplyErrorCount};
-  }
-};
 
 // Where a session's frames go and how answers are collected.
 class SessionChannel {
@@ -97,12 +77,49 @@ class TimedPause : public PausePolicy {
   std::vector<EventLoop::Handle> pending_;
 };
 
-// One step of a conversation.
+// One step of a conversation: a catalogue row's query or set, or one of the two commands that are
+// no parameter.
 struct Step {
   enum class Kind : std::uint8_t { LinkTest, Query, Set, Default } kind;
   Param param = Param::Model;  // Query and Set
   bool operator==(const Step&) const = default;
+  static constexpr Step QueryOf(Param param) { return {Kind::Query, param}; }
+  static constexpr Step SetOf(Param param) { return {Kind::Set, param}; }
 };
+
+// How far the step in hand has come: the next tick sends it, or its answer is awaited (a set's
+// answer when the step is a set; sets and the factory default are sent at once, never by the tick,
+// but a default answered wrongly is sent again by it).
+enum class Phase : std::uint8_t { Send, Wait };
+struct PendingStep {
+  Step step;
+  Phase phase;
+  bool operator==(const PendingStep&) const = default;
+  static constexpr PendingStep Send(Step step) { return {step, Phase::Send}; }
+  static constexpr PendingStep Wait(Step step) { return {step, Phase::Wait}; }
+};
+
+// Every step a session can have in hand, and none (nullopt): what a test or fuzz target walks the
+// receive path through.
+constexpr std::size_t kPendingStepCount = [] {
+  std::size_t n = 1 + 2 + 2;  // none; the link test and the default, sent and awaited
+  for (const auto& row : Catalogue()) n += Settable(row) ? 3 : 2;
+  return n;
+}();
+constexpr std::array<std::optional<PendingStep>, kPendingStepCount> AllPendingSteps() {
+  std::array<std::optional<PendingStep>, kPendingStepCount> all{};
+  std::size_t n = 1;
+  for (Step step : {Step{Step::Kind::LinkTest}, Step{Step::Kind::Default}}) {
+    all[n++] = PendingStep::Send(step);
+    all[n++] = PendingStep::Wait(step);
+  }
+  for (const auto& row : Catalogue()) {
+    all[n++] = PendingStep::Send(Step::QueryOf(row.id));
+    all[n++] = PendingStep::Wait(Step::QueryOf(row.id));
+    if (Settable(row)) all[n++] = PendingStep::Wait(Step::SetOf(row.id));
+  }
+  return all;
+}
 
 // How a step was sent: by the transmit tick (a chain step or a resend) or at once by an operation.
 enum class SendPath : std::uint8_t { Tick, Direct };
@@ -156,8 +173,8 @@ class ModuleSession {
   // `tick` is the transmit tick, `destinationTimer` (optional) the timer started by a destination
   // IP set and stopped by its answer. The owner routes the tick's OnTimer to Tick() and the
   // channel's answers to Receive().
-  ModuleSession(SessionStateRef state, SessionChannel& channel, LoopTimer& tick,
-                PausePolicy& pauses, SessionEvents& events, LoopTimer* destinationTimer = nullptr);
+  ModuleSession(SessionChannel& channel, LoopTimer& tick, PausePolicy& pauses,
+                SessionEvents& events, LoopTimer* destinationTimer = nullptr);
 
   // Operations.
   void ReadAll();
@@ -165,12 +182,18 @@ class ModuleSession {
   SetRefusal Set(Param param, const std::string& argument);
   void StartWriteAll();  // then Set(kFirstOneKey, ...); ChainNext asks for each next one
   SetRefusal FactoryDefault();
+  // A module search runs on the session's channel: nothing is in hand, and the answers that arrive
+  // are the search's, until the next operation puts a step in hand.
+  void Search();
+  // Drops whatever is in hand, the chain flags and the count of bad answers, as a new session has
+  // them (an owner that starts over without building the session again).
+  void Abandon();
 
   // The transmit tick and the answers.
   void Tick();
   void Receive(const std::string& text);
   // Some answer came from the module (whatever it says): the next tick does not report silence.
-  void NoteAnswer() { *state_.AckPending = false; }
+  void NoteAnswer() { ackPending_ = false; }
   // Sends a command text on the channel as a query frame (nothing when it cannot be encoded).
   void SendCommand(const std::string& command);
 
@@ -196,24 +219,32 @@ class ModuleSession {
   // Answers from the module to no command of this session (UDP), none of them taken.
   int ForeignAnswers() const { return foreignAnswers_; }
 
-  std::uint16_t PendingCommand() const { return *state_.PendingCommand; }
+  // What is in hand: nothing (the session idles, or a search runs), or a step and its phase.
+  const std::optional<PendingStep>& Pending() const { return pending_; }
+  bool Searching() const { return searching_; }
+  // The next tick reports "no answer" unless some answer came first (the link test, a default).
+  bool AckPending() const { return ackPending_; }
+  bool WriteAll() const { return writeAll_; }        // a set answered OK goes on with the next row
+  bool SingleQuery() const { return singleQuery_; }  // the query in hand ends the chain
+  int ReplyErrorCount() const { return replyErrorCount_; }  // bad answers in a row
   bool Pausing() const { return pausing_ > 0; }
 
  private:
-  void InterpretQuery(Step step, std::uint16_t next, std::uint16_t resend, const ReplyText& reply);
+  void Store(PendingStep pending);
+  bool Waits(Step::Kind kind) const;
+  void InterpretQuery(Step step, PendingStep next, const ReplyText& reply);
   void InterpretVersion(const ReplyText& reply);
   void InterpretDefault(bool ok);
   void InterpretSet(const ParamRow& row, bool ok);
-  bool Foreign(std::uint16_t code, const ReplyText& reply) const;
+  bool Foreign(const ReplyText& reply) const;
   void TakeForeign();
   void InterpretConfirmation(const ParamRow& row, const ReplyText& reply);
   void ConfirmLostSet(const ParamRow& row);
-  bool RetryOrGiveUp(Step step, std::uint16_t resend, Failure failure);
-  void SendSet(Step step, std::uint16_t wait, const std::string& frame,
-               const std::string& argument);
+  // Asks `step` again (the tick sends it), or ends the chain with `failure`.
+  bool RetryOrGiveUp(Step step, Failure failure);
+  void SendSet(Step step, const std::string& frame, const std::string& argument);
   void PauseThen(int ms, std::function<void()> then);
 
-  SessionStateRef state_;
   SessionChannel& channel_;
   LoopTimer& tick_;
   PausePolicy& pauses_;
@@ -222,6 +253,12 @@ class ModuleSession {
   void Transmit(const std::string& frame);
   bool ResendOrGiveUpAfterSilence();
 
+  std::optional<PendingStep> pending_;
+  bool searching_ = false;
+  bool ackPending_ = false;
+  bool writeAll_ = false;
+  bool singleQuery_ = false;
+  std::uint8_t replyErrorCount_ = 0;
   int pausing_ = 0;
   // The answer to the last frame sent has been taken; whatever else comes before the next frame is
   // a repeat or a stray and counts for nothing.
@@ -233,7 +270,6 @@ class ModuleSession {
   // and, when it did not take, sent again.
   struct SentSet {
     Step step;
-    std::uint16_t wait = 0;
     std::string frame, argument;
   };
   std::optional<SentSet> lastSet_;

@@ -5,7 +5,6 @@
 namespace tovik {
 
 void FormFixture::SetUp() {
-  MyClass = TMYCLASS();
   SetUpBenchPc(host, net);
   SetHost(&host);
   SetSockets(&net);

@@ -18,6 +18,7 @@
 #include "platform/virtual/FakeNetwork.h"
 #include "platform/virtual/FakeSerialDevice.h"
 #include "platform/virtual/VirtualLoop.h"
+#include "support/DriveSession.h"
 
 namespace tovik {
 

@@ -43,7 +43,6 @@ struct Pc {
   std::unique_ptr<TFrmMain> form;
 
   Pc() {
-    MyClass = TMYCLASS();
     SetHost(nullptr);
     SetSockets(nullptr);
     form = CreateMainForm(app, std::make_unique<FakeSerialDevice>());
@@ -105,8 +104,8 @@ TEST(DiscoveryE2e, SearchListsModulesInArrivalOrderAndNeverThePcItself) {
   SimProcess sim(lab.ModNs(), SimArgs({"--module", "198.18.1.10=4E:17:00:00:00:10", "--delay", "80",
                                        "--module", "198.18.1.20=4E:17:00:00:00:20"}));
   OnPc(lab, [&](Pc& pc) {
-    EXPECT_EQ(MyClass.LocalIPText, NetnsLab::kPcIp);
-    EXPECT_EQ(MyClass.LocalMac, kPcMac);
+    EXPECT_EQ(pc.form->MyClass.LocalIPText, NetnsLab::kPcIp);
+    EXPECT_EQ(pc.form->MyClass.LocalMac, kPcMac);
     pc.Search(2);
     EXPECT_EQ(pc.Lines(), (std::vector<std::string>{"198.18.1.20:4E:17:00:00:00:20",
                                                     "198.18.1.10:4E:17:00:00:00:10"}));
@@ -249,7 +248,8 @@ TEST(DiscoveryE2e, WriteAllStoresItsParametersAndFactoryDefaultRestoresThem) {
     f.Cmb_StopBit->SetItemIndex(3);
     f.Cmb_Parity->SetItemIndex(2);
     f.But_OneKey->Click();
-    ASSERT_TRUE(pc.Until([&] { return !MyClass.WriteAll && !f.TimerRead->Enabled(); }, 20000));
+    ASSERT_TRUE(
+        pc.Until([&] { return !f.Session().WriteAll() && !f.TimerRead->Enabled(); }, 20000));
     EXPECT_TRUE(pc.MemoHas("设置模块串口参数成功"));
     auto stored = sim.Dump().at(0).params;
     EXPECT_EQ(stored.at("MODEL"), "3");
@@ -321,7 +321,7 @@ TEST(DiscoveryE2e, ChoosingTheSecondAdapterSearchesAndTalksOnlyThroughIt) {
 
     pc.form->CmbAdapters->Pick(1);
     EXPECT_TRUE(pc.form->MySocket->Active());
-    EXPECT_EQ(MyClass.LocalMac, NetnsLab::kPcMac2);
+    EXPECT_EQ(pc.form->MyClass.LocalMac, NetnsLab::kPcMac2);
     pc.Search(1);
     EXPECT_EQ(pc.Lines(), (std::vector<std::string>{"198.19.1.10:4E:17:00:00:01:0A"}));
     pc.form->ListBoxIP->Pick(0);
@@ -387,10 +387,10 @@ TEST(DiscoveryE2e, AFloodOfOneModuleAddressLeavesTheProgramUpBoundedAndLosesNoWa
     }
 
     EXPECT_GT(takenIn, 256);
-    EXPECT_LE(MyClass.ModuleCount, 256);
+    EXPECT_LE(pc.form->MyClass.ModuleCount, 256);
     EXPECT_LE(pc.Lines().size(), 256u);
     EXPECT_LE(pc.dialogs.maxDepth, TApplication::kMaxOpenBoxes);
-    const long stored = MyClass.ModuleCount;
+    const long stored = pc.form->MyClass.ModuleCount;
     EXPECT_EQ(static_cast<long>(pc.Lines().size()), stored);
     long shown = 0;
     for (const auto& box : pc.dialogs.boxes) shown += box.text == warning;

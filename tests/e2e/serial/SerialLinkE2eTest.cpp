@@ -75,10 +75,7 @@ class SerialLinkE2eTest : public ::testing::Test {
     lab_ = nullptr;
   }
 
-  void SetUp() override {
-    ASSERT_NE(lab_, nullptr) << "the namespace lab could not be made";
-    MyClass = TMYCLASS();
-  }
+  void SetUp() override { ASSERT_NE(lab_, nullptr) << "the namespace lab could not be made"; }
 
   void TearDown() override {
     form.reset();
@@ -88,7 +85,6 @@ class SerialLinkE2eTest : public ::testing::Test {
   // Starts the simulator with a UDP module and the serial module (factory values above, plus
   // `extra` options for the serial module), then the program.
   void Start(std::vector<std::string> extra = {}) {
-    MyClass = TMYCLASS();
     std::vector<std::string> args = {"--iface", "mod0", "--module", "198.18.1.10", "--serial"};
     for (const auto& [key, value] : kFactory) {
       args.push_back("--set");
@@ -115,7 +111,7 @@ class SerialLinkE2eTest : public ::testing::Test {
   void SwitchToSerial() {
     DialogPicks(pty);
     form->N8->Click();
-    ASSERT_TRUE(MyClass.SerialMode);
+    ASSERT_TRUE(form->MyClass.SerialMode);
     ASSERT_TRUE(form->ComPort->Connected());
   }
 
@@ -323,7 +319,7 @@ TEST_F(SerialLinkE2eTest, APortThatCannotBeOpenedLeavesTheProgramOnUdp) {
     dialogs.boxes.clear();
     DialogPicks(port);
     form->N8->Click();
-    EXPECT_FALSE(MyClass.SerialMode);
+    EXPECT_FALSE(form->MyClass.SerialMode);
     EXPECT_TRUE(form->MySocket->Active());
     EXPECT_TRUE(form->But_UDPFind->Enabled());
     EXPECT_FALSE(form->ComPort->Connected());

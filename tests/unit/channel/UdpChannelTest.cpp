@@ -60,8 +60,8 @@ class Report : public SessionEvents {
   std::vector<Failure> chains;
 };
 
-// One module's session on the channel, owned the way the command line owns it: its own state,
-// transmit tick and timed pauses, and a link that takes the replies naming its module.
+// One module's session on the channel, owned the way the command line owns it: its own transmit
+// tick and timed pauses, and a link that takes the replies naming its module.
 struct SessionOnChannel {
   SessionOnChannel(VirtualLoop& loop, UdpChannel& channel, const std::string& address,
                    UdpChannel::Whereabouts where = {{}, true})
@@ -70,12 +70,11 @@ struct SessionOnChannel {
       : tick(loop, 1000),
         pauses(loop),
         link(std::move(channelLink)),
-        session(SessionStateRef::Of(state), *link, tick, pauses, report) {
+        session(*link, tick, pauses, report) {
     tick.OnTimer = [this] { session.Tick(); };
     link->Attach(&session);
   }
 
-  SessionState state;
   LoopTimer tick;
   TimedPause pauses;
   Report report;
@@ -334,10 +333,10 @@ TEST(ChosenLink, FollowsWhereASetMovedTheChosenModule) {
   constexpr std::uint32_t kMovedIp = Ip(198, 18, 0, 77);
   constexpr std::uint32_t kLeasedIp = Ip(198, 18, 0, 88);
   auto takes = [&](std::uint32_t from, const char* address) {
-    chosen.state.AckPending = true;
+    DriveTo(chosen.session, kLinkTestWait);  // the link's frames name no module: none answers
     bench.net.Deliver(SockAddr{from, 5000}, 5000, std::string("<") + address + ">,OK\r\n");
     bench.loop.AdvanceBy(10);
-    return !chosen.state.AckPending;
+    return !chosen.session.AckPending();
   };
   EXPECT_FALSE(takes(kMovedIp, kAddressC));
   chosen.link->SetSent(Param::IP, "198.18.0.77");
@@ -389,11 +388,12 @@ TEST(Routing, ClaimingSearchFirstThenChosenLinksThenModuleLinks) {
   for (const auto& c : cases) {
     claiming = c.claim;
     noneChosen = c.none;
-    own.state.AckPending = chosen.state.AckPending = true;
+    DriveTo(own.session, kLinkTestWait);
+    DriveTo(chosen.session, kLinkTestWait);
     bench.net.Deliver(SockAddr{kStrangerIp, 5000}, 5000, c.payload);
     bench.loop.AdvanceBy(10);
-    EXPECT_EQ(!own.state.AckPending, c.ownTakes) << c.claim << c.none << " " << c.payload;
-    EXPECT_EQ(!chosen.state.AckPending, c.chosenTakes) << c.claim << c.none << " " << c.payload;
+    EXPECT_EQ(!own.session.AckPending(), c.ownTakes) << c.claim << c.none << " " << c.payload;
+    EXPECT_EQ(!chosen.session.AckPending(), c.chosenTakes) << c.claim << c.none << " " << c.payload;
   }
   EXPECT_EQ(claimed, (std::vector<std::string>{wellFormed, noComma}));
 }

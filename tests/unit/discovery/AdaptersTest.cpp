@@ -53,9 +53,9 @@ TEST_F(Adapters, ChoosingAnAdapterRebindsAndTheSearchLeavesThroughIt) {
 
   form->CmbAdapters->Pick(1);
   EXPECT_TRUE(form->MySocket->Active());
-  EXPECT_EQ(MyClass.LocalIP, kSecondIp);
-  EXPECT_EQ(MyClass.LocalIPText, "198.19.0.1");
-  EXPECT_EQ(MyClass.LocalMac, "02:00:c6:13:00:01");
+  EXPECT_EQ(form->MyClass.LocalIP, kSecondIp);
+  EXPECT_EQ(form->MyClass.LocalIPText, "198.19.0.1");
+  EXPECT_EQ(form->MyClass.LocalMac, "02:00:c6:13:00:01");
   EXPECT_EQ(form->MySocket->LocalHost, "198.19.0.1");
   EXPECT_EQ(form->MySocket->LocalPort, 5000);
   EXPECT_EQ(net.OpenSockets(), 1);
@@ -77,8 +77,8 @@ TEST_F(Adapters, ChoosingAnAdapterRebindsAndTheSearchLeavesThroughIt) {
 TEST_F(Adapters, ChoosingTheAdapterInUseReopensOnTheSameAddress) {
   form->CmbAdapters->Pick(0);
   EXPECT_TRUE(form->MySocket->Active());
-  EXPECT_EQ(MyClass.LocalIP, kPcIp);
-  EXPECT_EQ(MyClass.LocalMac, kPcMac);
+  EXPECT_EQ(form->MyClass.LocalIP, kPcIp);
+  EXPECT_EQ(form->MyClass.LocalMac, kPcMac);
   EXPECT_EQ(net.OpenSockets(), 1);
 }
 
@@ -87,14 +87,14 @@ TEST_F(Adapters, TypedTextOrAVanishedAdapterRebindsNothing) {
   form->CmbAdapters->SetText("eth9:198.19.9.9");
   form->CmbAdapters->OnClick();
   EXPECT_EQ(form->MySocket->Socket(), socketBefore);
-  EXPECT_EQ(MyClass.LocalIP, kPcIp);
+  EXPECT_EQ(form->MyClass.LocalIP, kPcIp);
 
   // The list was made at show; the adapter behind line 2 has gone since.
   host.adapters.pop_back();
   form->CmbAdapters->Pick(2);
   EXPECT_EQ(form->MySocket->Socket(), socketBefore);
   EXPECT_TRUE(form->MySocket->Active());
-  EXPECT_EQ(MyClass.LocalIP, kPcIp);
+  EXPECT_EQ(form->MyClass.LocalIP, kPcIp);
 }
 
 // Port 5000 held by another program: Search opens it again each time, says in the log why it
@@ -103,8 +103,8 @@ TEST_F(Adapters, SearchOpensAPortThatWasHeldAndSaysWhyWhileItIs) {
   net.HoldPort(kSecondIp, 5000);
   form->CmbAdapters->Pick(1);
   EXPECT_FALSE(form->MySocket->Active());
-  EXPECT_EQ(MyClass.LocalIPText, "198.19.0.1");
-  EXPECT_EQ(MyClass.LocalMac, "02:00:c6:13:00:01");
+  EXPECT_EQ(form->MyClass.LocalIPText, "198.19.0.1");
+  EXPECT_EQ(form->MyClass.LocalMac, "02:00:c6:13:00:01");
   const auto sentBefore = net.sent.size();
   const auto memoBefore = Memo().size();
   form->But_UDPFind->Click();
@@ -129,7 +129,7 @@ TEST_F(Adapters, SearchOpensAPortThatWasHeldAndSaysWhyWhileItIs) {
 TEST_F(Adapters, AnAdapterWithoutMacGivesEmptyMacText) {
   host.macs.erase(kSecondIp);
   form->CmbAdapters->Pick(1);
-  EXPECT_EQ(MyClass.LocalMac, "");
+  EXPECT_EQ(form->MyClass.LocalMac, "");
   form->But_UDPFind->Click();
   EXPECT_EQ(net.sent.back().payload, "<00:00:00:00:00:00>,<>,AT\r\n");
 }

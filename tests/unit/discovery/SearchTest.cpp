@@ -48,16 +48,16 @@ TEST_F(Search, BroadcastsTheRequestAndNeverListsItsOwnEcho) {
   EXPECT_EQ(net.sent[0].to.ip, Ip(255, 255, 255, 255));
   EXPECT_EQ(net.sent[0].to.port, 5000);
   EXPECT_EQ(net.sent[0].from.port, 5000);
-  EXPECT_EQ(MyClass.PendingCommand, pcSearch);
+  EXPECT_TRUE(form->Session().Searching());
   // The echo came back from 198.18.0.1 and was dropped: no line, nothing logged, no box.
   EXPECT_TRUE(Lines().empty());
-  EXPECT_EQ(MyClass.ModuleCount, 0);
+  EXPECT_EQ(form->MyClass.ModuleCount, 0);
   EXPECT_EQ(Memo(), memoBefore);
   EXPECT_TRUE(dialogs.boxes.empty());
 }
 
 TEST_F(Search, WithoutAMacTheRequestHasAnEmptySecondField) {
-  MyClass.LocalMac.clear();
+  form->MyClass.LocalMac.clear();
   ClickSearch();
   ASSERT_EQ(net.sent.size(), 1u);
   EXPECT_EQ(net.sent[0].payload, "<00:00:00:00:00:00>,<>,AT\r\n");
@@ -72,13 +72,13 @@ TEST_F(Search, InactiveSocketEmptiesTheListAndSendsNothing) {
   ASSERT_EQ(Lines().size(), 1u);
   form->MySocket->SetActive(false);
   net.HoldPort(kPcIp, 5000);
-  MyClass.PendingCommand = pcIdle;
+  DriveTo(form->Session(), std::nullopt);
   const auto sentBefore = net.sent.size();
   form->But_UDPFind->Click();
   EXPECT_TRUE(Lines().empty());
-  EXPECT_EQ(MyClass.ModuleCount, 0);
+  EXPECT_EQ(form->MyClass.ModuleCount, 0);
   EXPECT_EQ(net.sent.size(), sentBefore);
-  EXPECT_EQ(MyClass.PendingCommand, pcIdle);
+  EXPECT_TRUE(Idle(form->Session()));
   EXPECT_TRUE(dialogs.boxes.empty());
 }
 
@@ -88,8 +88,8 @@ TEST_F(Search, ListsModulesInArrivalOrderWithTheirAddressesAndPorts) {
   net.Deliver(SockAddr{Ip(198, 18, 1, 10), 5001}, 5000, Answer(kMacA), 7);
   loop.AdvanceBy(10);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"198.18.1.20:" + kMacB, "198.18.1.10:" + kMacA}));
-  EXPECT_EQ(MyClass.ModuleCount, 2);
-  EXPECT_EQ(MyClass.ModulePorts[1], 5001);
+  EXPECT_EQ(form->MyClass.ModuleCount, 2);
+  EXPECT_EQ(form->MyClass.ModulePorts[1], 5001);
   EXPECT_TRUE(dialogs.boxes.empty());
 }
 
@@ -153,9 +153,9 @@ TEST_F(Search, TakesInOddDatagramsAsTheEnvelopeRuleSays) {
   Reply(Ip(198, 18, 1, 44), "<short>");
   EXPECT_EQ(Lines(),
             (std::vector<std::string>{"198.18.1.40:no-bracket-at-all", "198.18.1.44:short"}));
-  EXPECT_EQ(MyClass.SeenReplies[0], "no-bracket-at-all");
-  EXPECT_EQ(MyClass.SeenReplies[1], "short");
-  EXPECT_TRUE(MyClass.SeenReplies[2].empty());
+  EXPECT_EQ(form->MyClass.SeenReplies[0], "no-bracket-at-all");
+  EXPECT_EQ(form->MyClass.SeenReplies[1], "short");
+  EXPECT_TRUE(form->MyClass.SeenReplies[2].empty());
 }
 
 // Another PC searching on the same segment sends the same kind of request as ours, from its own
@@ -166,9 +166,9 @@ TEST_F(Search, AnotherPcsSearchRequestIsNotListed) {
   Reply(Ip(198, 18, 0, 3), "<00:00:00:00:00:00>,<>,AT\r\n");
   Reply(Ip(198, 18, 1, 10), Answer(kMacA));
   EXPECT_EQ(Lines(), (std::vector<std::string>{"198.18.1.10:" + kMacA}));
-  EXPECT_TRUE(MyClass.SeenReplies[1].empty());
+  EXPECT_TRUE(form->MyClass.SeenReplies[1].empty());
   EXPECT_TRUE(dialogs.boxes.empty());
-  EXPECT_EQ(MyClass.PendingCommand, pcSearch);
+  EXPECT_TRUE(form->Session().Searching());
 }
 
 TEST_F(Search, TheTwoHundredFiftySeventhReplyIsNotListedButStillWarns) {
@@ -180,7 +180,7 @@ TEST_F(Search, TheTwoHundredFiftySeventhReplyIsNotListedButStillWarns) {
   ASSERT_EQ(Lines().size(), 256u);
   Reply(Ip(198, 18, 3, 1), Answer("M0"));
   EXPECT_EQ(Lines().size(), 256u);
-  EXPECT_EQ(MyClass.ModuleCount, 256);
+  EXPECT_EQ(form->MyClass.ModuleCount, 256);
   EXPECT_EQ(
       dialogs.Texts(),
       (std::vector<std::string>{"两模块的MAC地址相同，MAC地址为：M0，IP地址分别为：198.18.2.0      "
@@ -194,9 +194,9 @@ TEST_F(Search, ChoosingALineTargetsThatModuleAndReadsItAtOnce) {
   const auto sentBefore = net.sent.size();
 
   form->ListBoxIP->Pick(1);
-  EXPECT_EQ(MyClass.SelectedModule, 1);
-  EXPECT_EQ(MyClass.SelectedMac, kMacB);
-  EXPECT_NE(MyClass.PendingCommand, pcSearch);  // the intake has ended
+  EXPECT_EQ(form->MyClass.SelectedModule, 1);
+  EXPECT_EQ(form->MyClass.SelectedMac, kMacB);
+  EXPECT_FALSE(form->Session().Searching());  // the intake has ended
   loop.AdvanceBy(30);
   ASSERT_EQ(net.sent.size(), sentBefore + 1);
   EXPECT_EQ(net.sent.back().payload, "<" + kMacB + ">,<02:00:c6:12:00:01>,AT\r\n");
@@ -211,12 +211,11 @@ TEST_F(Search, ChoosingTheSameLineAgainStartsAnotherRead) {
   Reply(Ip(198, 18, 1, 10), Answer(kMacA));
   form->ListBoxIP->Pick(0);
   loop.AdvanceBy(30);
-  MyClass.PendingCommand = pcIdle;  // as at the end of a read
-  MyClass.AckPending = false;
+  DriveTo(form->Session(), std::nullopt);  // as at the end of a read
   form->TimerRead->SetEnabled(false);
   const auto sentBefore = net.sent.size();
   form->ListBoxIP->Pick(0);
-  EXPECT_EQ(MyClass.PendingCommand, pcSendAT);
+  EXPECT_EQ(form->Session().Pending(), kLinkTestSend);
   loop.AdvanceBy(30);
   ASSERT_EQ(net.sent.size(), sentBefore + 1);
   EXPECT_EQ(net.sent.back().payload, "<" + kMacA + ">,<02:00:c6:12:00:01>,AT\r\n");
@@ -228,8 +227,8 @@ TEST_F(Search, AClickOnTheEmptyPartOfTheListChangesNothing) {
   const auto sentBefore = net.sent.size();
   form->ListBoxIP->Pick(-1);
   loop.AdvanceBy(200);
-  EXPECT_EQ(MyClass.SelectedModule, -1);
-  EXPECT_EQ(MyClass.PendingCommand, pcSearch);
+  EXPECT_EQ(form->MyClass.SelectedModule, -1);
+  EXPECT_TRUE(form->Session().Searching());
   EXPECT_EQ(net.sent.size(), sentBefore);
   EXPECT_TRUE(dialogs.boxes.empty());
 }
@@ -244,9 +243,9 @@ TEST_F(Search, ASecondSearchEmptiesListAndSelectionSoOperationsAreRefused) {
   ClickSearch();
   EXPECT_TRUE(Lines().empty());
   EXPECT_EQ(form->ListBoxIP->ItemIndex(), -1);
-  EXPECT_EQ(MyClass.SelectedModule, -1);
-  EXPECT_EQ(MyClass.ModuleMacs[0], "0");
-  EXPECT_EQ(MyClass.PendingCommand, pcSearch);
+  EXPECT_EQ(form->MyClass.SelectedModule, -1);
+  EXPECT_EQ(form->MyClass.ModuleMacs[0], "0");
+  EXPECT_TRUE(form->Session().Searching());
   EXPECT_EQ(net.sent.back().payload, kSearchRequest);
 
   const auto sentBefore = net.sent.size();
@@ -278,7 +277,7 @@ TEST_F(Search, AFloodOfOneModuleAddressDrawsABoundedNumberOfBoxesAndIsCounted) {
   loop.RunUntil([] { return false; }, 1000);
 
   ASSERT_EQ(takenIn, kReplies);
-  EXPECT_EQ(MyClass.ModuleCount, 256);
+  EXPECT_EQ(form->MyClass.ModuleCount, 256);
   EXPECT_EQ(Lines().size(), 256u);
   // The boxes nested past the most that may be open at once go into the log instead.
   const std::string warning =

@@ -32,7 +32,7 @@ TEST_F(Frames, UdpFramesCarryTheEnvelopeAndExactlyTheTextsBytes) {
 TEST_F(Frames, ModuleAddressGoesBackAsSentAndAnEmptyLocalMacLeavesItsFieldEmpty) {
   const std::string oddAddress = "ac-12 \xB2\xE2";  // not reformatted, not converted
   ChooseModule(oddAddress);
-  MyClass.LocalMac.clear();
+  form->MyClass.LocalMac.clear();
   form->DCHP_Model->SetItemIndex(1);
   form->But_SetDCHP->Click();
   ASSERT_EQ(net.sent.size(), 1u);
@@ -116,8 +116,8 @@ TEST_P(Refusals, ValueAModuleCannotTakeIsRefusedBeforeAnythingHappens) {
     } else {
       ChooseModule();
     }
-    MyClass.PendingCommand = pcWaitSetIP;
-    MyClass.SelectedMac = "kept";
+    DriveTo(form->Session(), QuerySend(Param::IP));  // in hand, nothing sent yet
+    form->MyClass.SelectedMac = "kept";
     GetParam().prepare(*form);
     const auto lines = Memo().size();
     dialogs.boxes.clear();
@@ -129,8 +129,8 @@ TEST_P(Refusals, ValueAModuleCannotTakeIsRefusedBeforeAnythingHappens) {
     EXPECT_EQ(dialogs.boxes[0].icon, BoxIcon::Stop);
     EXPECT_TRUE(net.sent.empty());
     EXPECT_TRUE(serial->written.empty());
-    EXPECT_EQ(MyClass.PendingCommand, pcWaitSetIP);
-    EXPECT_EQ(MyClass.SelectedMac, "kept");
+    EXPECT_EQ(form->Session().Pending(), QuerySend(Param::IP));
+    EXPECT_EQ(form->MyClass.SelectedMac, "kept");
     EXPECT_EQ(Memo().size(), lines);
     EXPECT_FALSE(form->TimerOut->Enabled());
     EXPECT_FALSE(form->TimerPortRes->Enabled());

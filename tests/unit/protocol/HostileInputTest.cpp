@@ -63,8 +63,8 @@ struct HostileInputTest : FormFixture {
   }
 
   void CheckInvariants() {
-    ASSERT_LE(MyClass.ModuleCount, TMYCLASS::kMaxModules);
-    ASSERT_EQ(form->ListBoxIP->Items().size(), static_cast<std::size_t>(MyClass.ModuleCount));
+    ASSERT_LE(form->MyClass.ModuleCount, TMYCLASS::kMaxModules);
+    ASSERT_EQ(form->ListBoxIP->Items().size(), static_cast<std::size_t>(form->MyClass.ModuleCount));
     ASSERT_LE(app.OpenBoxes(), TApplication::kMaxOpenBoxes);
     for (TComboBox* box :
          {form->Cmb_Model, form->DCHP_Model, form->Cmb_StopBit, form->Cmb_Parity}) {
@@ -75,12 +75,11 @@ struct HostileInputTest : FormFixture {
 };
 
 TEST_F(HostileInputTest, DatagramsOfAnyShapeInEveryStateLeaveTheProgramWhole) {
-  MyClass.SelectedModule = -1;
+  form->MyClass.SelectedModule = -1;
   for (int round = 0; round < 3; ++round) {
-    for (std::uint16_t code : kAllPendingCodes) {
-      MyClass.PendingCommand = code;
-      MyClass.SingleQuery = random() % 2;
-      MyClass.WriteAll = random() % 2;
+    for (const auto& pending : AllPendingSteps()) {
+      DriveTo(form->Session(), pending);
+      if (random() % 2) form->Session().StartWriteAll();
       form->TimerRead->SetEnabled(random() % 2);
       const std::string reply = random() % 2 ? kNearMisses[random() % kNearMisses.size()]
                                              : RandomBytes(random() % 8 ? 64 : 70000);
@@ -99,7 +98,8 @@ TEST_F(HostileInputTest, DatagramsOfAnyShapeInEveryStateLeaveTheProgramWhole) {
 }
 
 TEST_F(HostileInputTest, SerialTextsOfAnyShapeInEveryStateLeaveTheProgramWhole) {
-  MyClass.SerialMode = true;
+  form->ComPort->Open();  // the session's steps are sent on it
+  form->MyClass.SerialMode = true;
   // An accepted UART set leads the operator through the port's setup until the port runs at the
   // module's new rate; this operator picks that rate at once (a rate outside the list for text
   // that is none of its lines).
@@ -108,13 +108,13 @@ TEST_F(HostileInputTest, SerialTextsOfAnyShapeInEveryStateLeaveTheProgramWhole) 
     settings.baudRate = index < 0 ? 12345 : std::stoi(form->Cmb_Baud->Items()[index]);
     return true;
   };
-  for (std::uint16_t code : kAllPendingCodes) {
+  for (const auto& pending : AllPendingSteps()) {
     for (const std::string& reply : kNearMisses) {
-      MyClass.PendingCommand = code;
+      DriveTo(form->Session(), pending);
       form->InterpretReply(reply);
       CheckInvariants();
     }
-    MyClass.PendingCommand = code;
+    DriveTo(form->Session(), pending);
     form->InterpretReply(RandomBytes(1024));
     CheckInvariants();
   }

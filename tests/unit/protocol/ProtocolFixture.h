@@ -24,18 +24,18 @@ struct ProtocolFixture : FormFixture {
 
   // Lists the module as a search would and chooses it, without the read-all a click starts.
   void ChooseModule(const std::string& address = kModuleMac) {
-    MyClass.ModuleIPs[0] = kModuleIp;
-    MyClass.ModuleMacs[0] = address;
-    MyClass.ModuleCount = 1;
-    form->ListBoxIP->Add(MyClass.ModuleLine(0));
-    MyClass.SelectedModule = 0;
-    MyClass.SelectedMac = address;
+    form->MyClass.ModuleIPs[0] = kModuleIp;
+    form->MyClass.ModuleMacs[0] = address;
+    form->MyClass.ModuleCount = 1;
+    form->ListBoxIP->Add(form->MyClass.ModuleLine(0));
+    form->MyClass.SelectedModule = 0;
+    form->MyClass.SelectedMac = address;
   }
 
   // Serial channel with the port open and the model wired to it.
   void UseSerial() {
     form->ComPort->Open();
-    MyClass.SerialMode = true;
+    form->MyClass.SerialMode = true;
     module->AttachSerial(*serial);
   }
 

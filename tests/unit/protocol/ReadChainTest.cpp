@@ -98,8 +98,8 @@ TEST_F(ReadChain, SingleQueryEndsAfterItsReply) {
   loop.AdvanceBy(2000);  // the tick keeps running idle on UDP, sending nothing
   EXPECT_EQ(net.sent.size(), 1u);
   EXPECT_EQ(form->Edt_IP->Text(), "10.0.0.7");
-  EXPECT_FALSE(MyClass.SingleQuery);
-  EXPECT_EQ(MyClass.PendingCommand, pcWaitIP);
+  EXPECT_FALSE(form->Session().SingleQuery());
+  EXPECT_EQ(form->Session().Pending(), QueryWait(Param::IP));
   EXPECT_TRUE(form->TimerRead->Enabled());
 }
 
@@ -117,15 +117,15 @@ TEST_P(SingleQueryFlag, FailedSingleQueryLeavesItsFlagAndStopsTheNextReadAllAfte
   module->Script(Answer::Silent, GetParam().silent);
   form->But_GATEWAYCheck->Click();
   loop.AdvanceBy(1000);
-  EXPECT_TRUE(MyClass.SingleQuery);
+  EXPECT_TRUE(form->Session().SingleQuery());
   const auto before = net.sent.size();
   form->But_Read->Click();
   loop.AdvanceBy(1000);
   auto sent = SentCommands();
   EXPECT_EQ(std::vector<std::string>(sent.begin() + static_cast<long>(before), sent.end()),
             (std::vector<std::string>{"AT", "AT+MODEL=?"}));
-  EXPECT_FALSE(MyClass.SingleQuery);
-  EXPECT_EQ(MyClass.PendingCommand, pcWaitModel);
+  EXPECT_FALSE(form->Session().SingleQuery());
+  EXPECT_EQ(form->Session().Pending(), QueryWait(Param::Model));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SingleQueryFlag,
@@ -168,8 +168,8 @@ TEST_P(ResendRule, CountsConsecutiveBadAnswersProgramWide) {
   EXPECT_EQ(CountLog("          查询工作模式失败"), 1);
   EXPECT_EQ(Log().back(), "");
   EXPECT_FALSE(form->TimerRead->Enabled());
-  EXPECT_EQ(MyClass.PendingCommand, pcWaitModel);
-  EXPECT_EQ(form->ReplyErrorCount, 0);
+  EXPECT_EQ(form->Session().Pending(), QueryWait(Param::Model));
+  EXPECT_EQ(form->Session().ReplyErrorCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -204,10 +204,10 @@ TEST_F(ReadChain, NoReplyToTheLinkTestStopsTheChainWithAckTimeout) {
   EXPECT_EQ(dialogs.boxes[0].text, "应答超时");
   EXPECT_EQ(dialogs.boxes[0].caption, "提示");
   EXPECT_EQ(dialogs.boxes[0].buttons, BoxButtons::OkCancel);
-  EXPECT_FALSE(MyClass.AckPending);
+  EXPECT_FALSE(form->Session().AckPending());
   // The late reply came while the box was open and was interpreted there; the timer being stopped,
   // its next code is not sent.
-  EXPECT_EQ(MyClass.PendingCommand, pcSendModel);
+  EXPECT_EQ(form->Session().Pending(), QuerySend(Param::Model));
   EXPECT_EQ(CountLog("          AT命令响应成功"), 1);
   loop.AdvanceBy(2000);
   EXPECT_EQ(net.sent.size(), 1u);
@@ -224,7 +224,7 @@ TEST_F(ReadChain, TickOnAnInactiveSocketSaysUdpIsNotUp) {
   EXPECT_EQ(dialogs.boxes[0].caption, "提示");
   EXPECT_EQ(dialogs.boxes[0].buttons, BoxButtons::OkCancel);
   EXPECT_FALSE(form->TimerRead->Enabled());
-  EXPECT_EQ(MyClass.PendingCommand, pcSendMAC);
+  EXPECT_EQ(form->Session().Pending(), QuerySend(Param::MAC));
 }
 
 TEST_F(ReadChain, ReadAllAfterAConfirmedDefaultWaitsTwoSecondsAndReadsTheDefaultsBack) {
@@ -249,8 +249,9 @@ TEST_F(ReadChain, ReadAllAfterAConfirmedDefaultWaitsTwoSecondsAndReadsTheDefault
 }
 
 TEST_F(ReadChain, ReadAllAtAnyOtherTimeStartsAfterThirtyMs) {
-  ChooseModule();
-  MyClass.PendingCommand = pcWaitSetIP;
+  ChooseModule("AC:00:00:00:00:01");  // no module answers: the set stays unanswered
+  DriveTo(form->Session(), SetWait(Param::IP));
+  net.sent.clear();  // the set that put it in hand
   form->But_Read->Click();
   loop.AdvanceBy(30);
   EXPECT_EQ(SentCommands(), std::vector<std::string>{"AT"});
@@ -275,9 +276,9 @@ TEST_F(ReadChain, EveryQueryButtonNeedsAChosenModuleOnUdp) {
     EXPECT_EQ(dialogs.boxes[0].caption, "提示");
     EXPECT_EQ(dialogs.boxes[0].buttons, BoxButtons::Ok);
     EXPECT_EQ(dialogs.boxes[0].icon, BoxIcon::Stop);
-    EXPECT_EQ(MyClass.PendingCommand, pcIdle);
-    EXPECT_FALSE(MyClass.WriteAll);
-    EXPECT_FALSE(MyClass.SingleQuery);
+    EXPECT_TRUE(Idle(form->Session()));
+    EXPECT_FALSE(form->Session().WriteAll());
+    EXPECT_FALSE(form->Session().SingleQuery());
   }
   EXPECT_TRUE(net.sent.empty());
   EXPECT_EQ(Memo().size(), 8u);  // the help text only

@@ -13,7 +13,7 @@ namespace {
 
 struct Reply {
   const char* name;
-  std::uint16_t code;
+  PendingStep code;
   std::string text;
   std::function<std::string(TFrmMain&)> shown;
   std::string expected;
@@ -27,10 +27,10 @@ struct Replies : ProtocolFixture, ::testing::WithParamInterface<Reply> {};
 
 TEST_P(Replies, ValueLandsInItsControl) {
   ChooseModule();
-  MyClass.PendingCommand = GetParam().code;
+  DriveTo(form->Session(), GetParam().code);
   form->InterpretReply(GetParam().text);
   EXPECT_EQ(GetParam().shown(*form), GetParam().expected);
-  EXPECT_EQ(form->ReplyErrorCount, 0);
+  EXPECT_EQ(form->Session().ReplyErrorCount(), 0);
 }
 
 std::string ModelText(TFrmMain& f) {
@@ -44,37 +44,42 @@ std::string UartText(TFrmMain& f) {
 INSTANTIATE_TEST_SUITE_P(
     Table, Replies,
     ::testing::Values(
-        Reply{"IpThenOk", pcWaitIP, "+IP:192.168.1.199\r\nOK\r\n",
+        Reply{"IpThenOk", QueryWait(Param::IP), "+IP:192.168.1.199\r\nOK\r\n",
               [](TFrmMain& f) { return f.Edt_IP->Text(); }, "192.168.1.199"},
-        Reply{"KeywordAfterOtherBytes", pcWaitIP, "xx+IP:1.2.3.4\r\n",
+        Reply{"KeywordAfterOtherBytes", QueryWait(Param::IP), "xx+IP:1.2.3.4\r\n",
               [](TFrmMain& f) { return f.Edt_IP->Text(); }, "1.2.3.4"},
-        Reply{"AfterAnEchoAndABlankLine", pcWaitGateway, "AT+GATEWAY=?\r\n\r\n+GATEWAY:1.2.3.4\r\n",
+        Reply{"AfterAnEchoAndABlankLine", QueryWait(Param::Gateway),
+              "AT+GATEWAY=?\r\n\r\n+GATEWAY:1.2.3.4\r\n",
               [](TFrmMain& f) { return f.Edt_GATEWAY->Text(); }, "1.2.3.4"},
-        Reply{"NoCrReadsToTheEnd", pcWaitMask, "+MASK=255.0.0.0",
+        Reply{"NoCrReadsToTheEnd", QueryWait(Param::Mask), "+MASK=255.0.0.0",
               [](TFrmMain& f) { return f.Edt_MASK->Text(); }, "255.0.0.0"},
-        Reply{"TextCutAtNineteenBytes", pcWaitGateway, "+GATEWAY=" + std::string(30, '7') + "\r\n",
+        Reply{"TextCutAtNineteenBytes", QueryWait(Param::Gateway),
+              "+GATEWAY=" + std::string(30, '7') + "\r\n",
               [](TFrmMain& f) { return f.Edt_GATEWAY->Text(); }, std::string(19, '7')},
-        Reply{"CutKeepsWholeCp936Characters", pcWaitName,
+        Reply{"CutKeepsWholeCp936Characters", QueryWait(Param::Name),
               "+NAME=" + std::string(18, 'a') + "\xB2\xE2\r\n",
               [](TFrmMain& f) { return f.Edt_Name->Text(); }, std::string(18, 'a')},
-        Reply{"LineFeedStaysInAValue", pcWaitName, "+NAME=ab\ncd\r\n",
+        Reply{"LineFeedStaysInAValue", QueryWait(Param::Name), "+NAME=ab\ncd\r\n",
               [](TFrmMain& f) { return f.Edt_Name->Text(); }, "ab\ncd"},
-        Reply{"ChineseName", pcWaitName, "+NAME=\xB2\xE2\xCA\xD4\r\n",
+        Reply{"ChineseName", QueryWait(Param::Name), "+NAME=\xB2\xE2\xCA\xD4\r\n",
               [](TFrmMain& f) { return f.Edt_Name->Text(); }, "测试"},
-        Reply{"NulEndsTheReply", pcWaitPort,
+        Reply{"NulEndsTheReply", QueryWait(Param::Port),
               std::string("+PORT=80\0"
                           "81\r\n",
                           14),
               [](TFrmMain& f) { return f.Edt_Port->Text(); }, "80"},
-        Reply{"WorkModeUdp", pcWaitModel, "+MODEL=2\r\n", ModelText, "UDP/2"},
-        Reply{"WorkModeDigitOutsideList", pcWaitModel, "+MODEL=7\r\n", ModelText, "/-1"},
-        Reply{"DhcpOn", pcWaitDCHP, "+DCHP=1\r\n", [](TFrmMain& f) { return f.DCHP_Model->Text(); },
-              "打开"},
-        Reply{"Uart", pcWaitUART, "+UART=115200,8,1,0\r\n", UartText, "115200|8|1|None"},
-        Reply{"UartDigitsOutsideLists", pcWaitUART, "+UART=9600,7,5,9\r\n", UartText, "9600|7||"},
-        Reply{"UartBaudCutAtSixDigitsStillFound", pcWaitUART, "+UART=12345678,9,3,1\r\n", UartText,
-              "123456|9|2|Odd"},
-        Reply{"Version", pcWaitVer, "+VER=V2.07-build-2024-long-text\r\n",
+        Reply{"WorkModeUdp", QueryWait(Param::Model), "+MODEL=2\r\n", ModelText, "UDP/2"},
+        Reply{"WorkModeDigitOutsideList", QueryWait(Param::Model), "+MODEL=7\r\n", ModelText,
+              "/-1"},
+        Reply{"DhcpOn", QueryWait(Param::DHCP), "+DCHP=1\r\n",
+              [](TFrmMain& f) { return f.DCHP_Model->Text(); }, "打开"},
+        Reply{"Uart", QueryWait(Param::UART), "+UART=115200,8,1,0\r\n", UartText,
+              "115200|8|1|None"},
+        Reply{"UartDigitsOutsideLists", QueryWait(Param::UART), "+UART=9600,7,5,9\r\n", UartText,
+              "9600|7||"},
+        Reply{"UartBaudCutAtSixDigitsStillFound", QueryWait(Param::UART),
+              "+UART=12345678,9,3,1\r\n", UartText, "123456|9|2|Odd"},
+        Reply{"Version", QueryWait(Param::Version), "+VER=V2.07-build-2024-long-text\r\n",
               [](TFrmMain& f) { return f.LaVersion->Text(); }, "V2.07-build-2024-long-text"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -82,9 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
 // its field keeps what it showed.
 struct BadReply {
   const char* name;
-  std::uint16_t code;
+  PendingStep code;
   std::string text;
-  std::uint16_t resend;
+  PendingStep resend;
 };
 
 void PrintTo(const BadReply& r, std::ostream* os) {
@@ -97,22 +102,27 @@ TEST_P(BadReplies, AreAskedAgainAndFillNothing) {
   ChooseModule();
   const std::string before =
       ModelText(*form) + "|" + UartText(*form) + "|" + form->Edt_GATEWAY->Text();
-  MyClass.PendingCommand = GetParam().code;
+  DriveTo(form->Session(), GetParam().code);
   form->InterpretReply(GetParam().text);
   EXPECT_EQ(ModelText(*form) + "|" + UartText(*form) + "|" + form->Edt_GATEWAY->Text(), before);
-  EXPECT_EQ(form->ReplyErrorCount, 1);
-  EXPECT_EQ(MyClass.PendingCommand, GetParam().resend);
+  EXPECT_EQ(form->Session().ReplyErrorCount(), 1);
+  EXPECT_EQ(form->Session().Pending(), GetParam().resend);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BadReplies,
-    ::testing::Values(
-        BadReply{"WorkModeCrWhereTheDigitShouldBe", pcWaitModel, "+MODEL=\r\n", pcSendModel},
-        BadReply{"WorkModeReplyEndsBeforeTheDigit", pcWaitModel, "+MODEL", pcSendModel},
-        BadReply{"UartWithoutComma", pcWaitUART, "+UART=ERROR\r\nOK", pcSendUART},
-        BadReply{"UartEndsEarly", pcWaitUART, "+UART=9600,8", pcSendUART},
-        BadReply{"EchoAlone", pcWaitGateway, "AT+GATEWAY=?\r\n", pcSendGateway},
-        BadReply{"EchoThenError", pcWaitGateway, "AT+GATEWAY=?\r\nERROR\r\n", pcSendGateway}),
+    ::testing::Values(BadReply{"WorkModeCrWhereTheDigitShouldBe", QueryWait(Param::Model),
+                               "+MODEL=\r\n", QuerySend(Param::Model)},
+                      BadReply{"WorkModeReplyEndsBeforeTheDigit", QueryWait(Param::Model), "+MODEL",
+                               QuerySend(Param::Model)},
+                      BadReply{"UartWithoutComma", QueryWait(Param::UART), "+UART=ERROR\r\nOK",
+                               QuerySend(Param::UART)},
+                      BadReply{"UartEndsEarly", QueryWait(Param::UART), "+UART=9600,8",
+                               QuerySend(Param::UART)},
+                      BadReply{"EchoAlone", QueryWait(Param::Gateway), "AT+GATEWAY=?\r\n",
+                               QuerySend(Param::Gateway)},
+                      BadReply{"EchoThenError", QueryWait(Param::Gateway),
+                               "AT+GATEWAY=?\r\nERROR\r\n", QuerySend(Param::Gateway)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The envelope: the module address is whatever stands between "<" and the first ">", of any
@@ -165,11 +175,19 @@ TEST_F(ProtocolFixture, OkAnywhereAcknowledgesASet) {
 
 TEST_F(ProtocolFixture, RepliesWhileNothingWaitsChangeNothingButTheTickTiming) {
   ChooseModule();
-  for (std::uint16_t code : {pcSearch, pcIdle, pcSendIP, pcSendAT}) {
-    MyClass.PendingCommand = code;
+  // A search running, nothing in hand, a query or the link test not sent yet.
+  struct State {
+    bool search;
+    std::optional<PendingStep> pending;
+  };
+  for (const State& state : {State{true, std::nullopt}, State{false, std::nullopt},
+                             State{false, QuerySend(Param::IP)}, State{false, kLinkTestSend}}) {
+    DriveTo(form->Session(), state.pending);
+    if (state.search) form->Session().Search();
     const auto lines = Memo().size();
     form->InterpretReply("+IP:1.1.1.1\r\nOK\r\n");
-    EXPECT_EQ(MyClass.PendingCommand, code);
+    EXPECT_EQ(form->Session().Pending(), state.pending);
+    EXPECT_EQ(form->Session().Searching(), state.search);
     EXPECT_EQ(Memo().size(), lines);
   }
   EXPECT_EQ(form->Edt_IP->Text(), "192.168.1.199");

@@ -66,7 +66,7 @@ TEST_F(WriteChain, OneKeyWritesItsParametersInOrderWithPausesOfThreeHundredMs) {
   expected.name = "\xB1\xC3\xD5\xBE\xC8\xFD\xBA\xC5";
   expected.uart = "9600,8,2,2";
   EXPECT_EQ(module->params, expected);
-  EXPECT_FALSE(MyClass.WriteAll);
+  EXPECT_FALSE(form->Session().WriteAll());
   EXPECT_FALSE(form->TimerRead->Enabled());
   EXPECT_FALSE(form->TimerOut->Enabled());
   EXPECT_EQ(CountLog("          设置模块串口参数成功"), 1);
@@ -95,7 +95,7 @@ TEST_F(WriteChain, ARepeatedAnswerIsNoAnswerToTheNextSet) {
   EXPECT_EQ(CountLog("          设置工作模式成功"), 1);
   EXPECT_EQ(CountLog("          设置网关IP失败"), 1);
   EXPECT_EQ(CountLog("          设置网关IP成功"), 0);
-  EXPECT_FALSE(MyClass.WriteAll);
+  EXPECT_FALSE(form->Session().WriteAll());
 }
 
 TEST_F(WriteChain, ABadSetReplyEndsTheChainThere) {
@@ -105,7 +105,7 @@ TEST_F(WriteChain, ABadSetReplyEndsTheChainThere) {
   form->But_OneKey->Click();
   loop.AdvanceBy(5000);
   EXPECT_EQ(SentCommands(), std::vector<std::string>(kWriteAll.begin(), kWriteAll.begin() + 3));
-  EXPECT_FALSE(MyClass.WriteAll);
+  EXPECT_FALSE(form->Session().WriteAll());
   EXPECT_EQ(Log().end()[-2], "          设置子网掩码失败");
   EXPECT_EQ(Log().back(), "");
   EXPECT_TRUE(dialogs.boxes.empty());
@@ -123,8 +123,8 @@ TEST_F(WriteChain, ARefusedDeviceNameStopsTheChainButKeepsWriteAll) {
   EXPECT_EQ(dialogs.boxes[0].caption, "提示");
   EXPECT_EQ(dialogs.boxes[0].buttons, BoxButtons::Ok);
   EXPECT_EQ(dialogs.boxes[0].icon, BoxIcon::Stop);
-  EXPECT_TRUE(MyClass.WriteAll);
-  EXPECT_EQ(MyClass.PendingCommand, pcWaitSetDCHP);
+  EXPECT_TRUE(form->Session().WriteAll());
+  EXPECT_EQ(form->Session().Pending(), SetWait(Param::DHCP));
 
   // Fifteen bytes pass; the good reply then carries the chain on to the serial parameters.
   form->Edt_Name->SetText("一二三四五六七A");
@@ -133,7 +133,7 @@ TEST_F(WriteChain, ARefusedDeviceNameStopsTheChainButKeepsWriteAll) {
   auto sent = SentCommands();
   ASSERT_EQ(sent.size(), 10u);
   EXPECT_EQ(sent[9], "AT+UART=9600,8,2,2");
-  EXPECT_FALSE(MyClass.WriteAll);
+  EXPECT_FALSE(form->Session().WriteAll());
 }
 
 TEST_F(WriteChain, DestinationIpTimeoutIsLoggedEveryFourSecondsUntilTheReply) {
@@ -172,7 +172,7 @@ TEST_F(WriteChain, SerialSetsWriteBareLinesWithoutAChosenModule) {
   EXPECT_EQ(form->TimerPortRes->Interval(), 1800);
   loop.AdvanceBy(1800);
   EXPECT_EQ(form->TimerPortRes->Interval(), 300);
-  EXPECT_EQ(MyClass.PendingCommand, pcWaitSetMAC);
+  EXPECT_EQ(form->Session().Pending(), SetWait(Param::MAC));
 }
 
 TEST_F(WriteChain, AcceptedMacSetOverUdpRenamesTheModuleRecordAndItsLine) {
@@ -180,9 +180,9 @@ TEST_F(WriteChain, AcceptedMacSetOverUdpRenamesTheModuleRecordAndItsLine) {
   form->Edt_MAC->SetText("AC:12:34:56:78:9B");
   form->But_SetMAC->Click();
   loop.AdvanceBy(100);
-  EXPECT_EQ(MyClass.ModuleMacs[0], "AC:12:34:56:78:9B");
+  EXPECT_EQ(form->MyClass.ModuleMacs[0], "AC:12:34:56:78:9B");
   EXPECT_EQ(form->ListBoxIP->Items()[0], "198.18.0.20:AC:12:34:56:78:9B");
-  EXPECT_FALSE(MyClass.WriteAll);
+  EXPECT_FALSE(form->Session().WriteAll());
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ class SerialLinkTest : public FormFixture {
   void SwitchToSerialOn(const std::string& port) {
     DialogPicks(port);
     form->N8->Click();
-    ASSERT_TRUE(MyClass.SerialMode);
+    ASSERT_TRUE(form->MyClass.SerialMode);
     dialogs.boxes.clear();
   }
 
@@ -51,7 +51,7 @@ class SerialLinkTest : public FormFixture {
   }
 
   void ExpectUdpState() {
-    EXPECT_FALSE(MyClass.SerialMode);
+    EXPECT_FALSE(form->MyClass.SerialMode);
     EXPECT_TRUE(form->MySocket->Active());
     EXPECT_TRUE(form->But_UDPFind->Enabled());
     EXPECT_TRUE(form->ListBoxIP->Enabled());
@@ -105,7 +105,7 @@ TEST_F(SerialLinkTest, CtrlPOpensTheChosenPortAndLeavesUdp) {
 TEST_F(SerialLinkTest, CancelledDialogStillOpensWithThePreviousSettings) {
   dialogs.onSerialSetup = nullptr;  // cancel
   form->N8->Click();
-  EXPECT_TRUE(MyClass.SerialMode);
+  EXPECT_TRUE(form->MyClass.SerialMode);
   EXPECT_TRUE(form->ComPort->Connected());
   EXPECT_EQ(serial->applied.port, "COM1");
   EXPECT_EQ(serial->applied.baudRate, 115200);
@@ -123,7 +123,7 @@ TEST_F(SerialLinkTest, CancelledDialogOpensTheSystemsFirstPortWherePortsArePaths
   };
   form->N8->Click();
   EXPECT_EQ(offered, "/dev/ttyS0");
-  EXPECT_TRUE(MyClass.SerialMode);
+  EXPECT_TRUE(form->MyClass.SerialMode);
   EXPECT_TRUE(form->ComPort->Connected());
   EXPECT_EQ(serial->applied.port, "/dev/ttyS0");
   for (const auto& line : NewMemo()) EXPECT_EQ(line.find("COM1"), std::string::npos) << line;
@@ -183,7 +183,7 @@ TEST_F(SerialLinkTest, TypedPathOpensWhenTheSystemListsNoPort) {
   serial->existing.insert("/dev/pts/7");
   DialogPicks("/dev/pts/7");
   form->N8->Click();
-  EXPECT_TRUE(MyClass.SerialMode);
+  EXPECT_TRUE(form->MyClass.SerialMode);
   EXPECT_EQ(serial->applied.port, "/dev/pts/7");
 }
 
@@ -262,11 +262,13 @@ TEST_F(SerialLinkTest, PiecesAndExtraLinesWithinOneIntervalAreJudgedAsOneText) {
 
 TEST_F(SerialLinkTest, CollectionTickClearsTheAnswerWatchEvenWhenNothingArrived) {
   SwitchToSerialOn("/dev/ttyS0");
-  MyClass.AckPending = true;
+  DriveTo(form->Session(), kLinkTestWait);  // the link test sent: its answer is watched for
+  ASSERT_TRUE(form->Session().AckPending());
+  serial->reads = 0;  // the link test's send took what was waiting first
   const auto memoBefore = Memo();
   form->TimerPortRes->SetEnabled(true);
   loop.AdvanceBy(300);
-  EXPECT_FALSE(MyClass.AckPending);
+  EXPECT_FALSE(form->Session().AckPending());
   EXPECT_FALSE(form->TimerPortRes->Enabled());
   EXPECT_EQ(serial->reads, 1);
   EXPECT_EQ(Memo(), memoBefore);  // an empty read does nothing more

@@ -63,8 +63,7 @@ struct SerialBench {
     port->SetPort("COM1");
     port->Open();
     channel = std::make_unique<SerialChannel>(loop, *port);
-    session =
-        std::make_unique<ModuleSession>(SessionStateRef::Of(state), *channel, tick, pauses, report);
+    session = std::make_unique<ModuleSession>(*channel, tick, pauses, report);
     tick.OnTimer = [this] { session->Tick(); };
     channel->Attach(session.get());
     module.params = SlowModuleParams();
@@ -75,7 +74,6 @@ struct SerialBench {
   FakeSerialDevice* device = nullptr;
   std::unique_ptr<TComPort> port;
   std::unique_ptr<SerialChannel> channel;
-  SessionState state;
   LoopTimer tick{loop, 1000};
   TimedPause pauses{loop};
   Report report;
@@ -261,7 +259,7 @@ TEST_F(SlowSerialWindow, ReadAllFillsEveryFieldWithTheWholeValue) {
     return true;
   };
   form->N8->Click();
-  ASSERT_TRUE(MyClass.SerialMode);
+  ASSERT_TRUE(form->MyClass.SerialMode);
   ModuleModel module(loop, Ip(198, 18, 1, 10), "AC:12:34:56:78:9A");
   module.params = SlowModuleParams();
   module.serialByteMs = 20;

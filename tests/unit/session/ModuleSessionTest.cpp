@@ -22,8 +22,8 @@
 
 #include "platform/LoopTimer.h"
 #include "platform/virtual/VirtualLoop.h"
-#include "protocol/Codes.h"
 #include "protocol/ModuleSession.h"
+#include "support/DriveSession.h"
 #include "support/ModuleParams.h"
 
 namespace tovik {
@@ -59,8 +59,8 @@ class ModuleChannel : public SessionChannel {
     std::string bytes;
   };
 
-  ModuleChannel(VirtualLoop& loop, SessionState& state, ModuleModel& module, bool serial)
-      : loop_(loop), state_(state), module_(module), serial_(serial) {}
+  ModuleChannel(VirtualLoop& loop, ModuleModel& module, bool serial)
+      : loop_(loop), module_(module), serial_(serial) {}
 
   bool Serial() const override { return serial_; }
   bool Open() const override { return true; }
@@ -90,7 +90,7 @@ class ModuleChannel : public SessionChannel {
   void CollectAnswer(bool late) override {
     collects.push_back(late);
     loop_.After(late ? kLateCollectMs : kCollectMs, [this, late] {
-      state_.AckPending = false;
+      session->NoteAnswer();
       const std::string text = std::exchange(unread_, {});
       if (!text.empty()) {
         session->Receive(text);
@@ -102,7 +102,7 @@ class ModuleChannel : public SessionChannel {
 
   // An answer arriving from the module now.
   void Deliver(const std::string& text) {
-    if (clearsReplyWatch) state_.AckPending = false;
+    if (clearsReplyWatch) session->NoteAnswer();
     session->Receive(text);
   }
 
@@ -128,7 +128,6 @@ class ModuleChannel : public SessionChannel {
 
  private:
   VirtualLoop& loop_;
-  SessionState& state_;
   ModuleModel& module_;
   bool serial_;
   std::string unread_;
@@ -221,15 +220,14 @@ struct Rig {
   explicit Rig(bool serial, bool blockingPause = false)
       : pauses(blockingPause ? std::unique_ptr<PausePolicy>(std::make_unique<BlockingPause>(loop))
                              : std::make_unique<TimedPause>(loop)),
-        channel(loop, state, module, serial),
-        session(SessionStateRef::Of(state), channel, tick, *pauses, events, &destination) {
+        channel(loop, module, serial),
+        session(channel, tick, *pauses, events, &destination) {
     tick.OnTimer = [this] { session.Tick(); };
     destination.OnTimer = [] {};
     channel.session = &session;
   }
 
   VirtualLoop loop;
-  SessionState state;
   LoopTimer tick{loop, 1000};
   LoopTimer destination{loop, 4000};
   std::unique_ptr<PausePolicy> pauses;
@@ -295,7 +293,7 @@ TEST_P(ReadAll, ReadsEveryValueInChainOrderAtTheModulesPaceThenStops) {
   }
   EXPECT_EQ(rig.events.Texts(), GoodReadAllEvents());
   EXPECT_FALSE(rig.tick.Enabled());
-  EXPECT_EQ(rig.state.PendingCommand, pcWaitVer);
+  EXPECT_EQ(rig.session.Pending(), QueryWait(Param::Version));
 }
 
 // UDP: each answer 5 ms after its command, the next command 30 ms after the answer. Serial: the
@@ -329,7 +327,7 @@ TEST_P(OneSet, SendsAtOnceAndEndsWithTheModulesOk) {
   ASSERT_EQ(rig.channel.frames.size(), 1u);
   EXPECT_EQ(rig.channel.frames[0].atMs, 0);
   EXPECT_EQ(rig.channel.frames[0].bytes, Wire(c.serial, c.command));
-  EXPECT_EQ(rig.state.PendingCommand, SetWaitCode(RowOf(c.param)));
+  EXPECT_EQ(rig.session.Pending(), SetWait(c.param));
   // Only a destination-IP set waits for its answer under the destination timer.
   EXPECT_EQ(rig.destination.Enabled(), c.param == Param::DIP);
   rig.loop.AdvanceBy(5000);
@@ -423,7 +421,7 @@ TEST_P(RefusedSet, SendsNothingAndChangesNothing) {
   rig.loop.AdvanceBy(5000);
   EXPECT_TRUE(rig.channel.frames.empty());
   EXPECT_TRUE(rig.events.entries.empty());
-  EXPECT_EQ(rig.state.PendingCommand, pcIdle);
+  EXPECT_TRUE(Idle(rig.session));
   EXPECT_FALSE(rig.destination.Enabled());
 }
 
@@ -533,7 +531,7 @@ TEST_P(WriteChain, SetsTheOneKeyParametersInOrderThreeHundredMsApart) {
   expected.name = "\xB1\xC3\xD5\xBE\xC8\xFD\xBA\xC5";
   expected.uart = "9600,8,2,2";
   EXPECT_EQ(rig.module.params, expected);
-  EXPECT_FALSE(rig.state.WriteAll);
+  EXPECT_FALSE(rig.session.WriteAll());
   EXPECT_FALSE(rig.session.Pausing());
   EXPECT_FALSE(rig.tick.Enabled());
   EXPECT_FALSE(rig.destination.Enabled());
@@ -634,8 +632,8 @@ TEST_P(WrongAnswers, ResendOrEndAsTheStepAllows) {
   EXPECT_EQ(rig.channel.Commands(), c.commands);
   EXPECT_EQ(rig.events.Tail(c.tail.size()), c.tail);
   EXPECT_FALSE(rig.tick.Enabled());
-  EXPECT_FALSE(rig.state.WriteAll);
-  EXPECT_EQ(rig.state.ReplyErrorCount, 0);
+  EXPECT_FALSE(rig.session.WriteAll());
+  EXPECT_EQ(rig.session.ReplyErrorCount(), 0);
 }
 
 const auto kReadAll = [](Rig& rig) { rig.session.ReadAll(); };
@@ -925,7 +923,7 @@ TEST(SilenceResend, TheLinkTestIsAskedAgainAfterSilence) {
     EXPECT_EQ(rig.events.Tail(2),
               (std::vector<std::string>{"Done AT failed", "ChainDone NoAnswer"}));
     EXPECT_FALSE(rig.tick.Enabled());
-    EXPECT_FALSE(rig.state.AckPending);
+    EXPECT_FALSE(rig.session.AckPending());
   }
 }
 

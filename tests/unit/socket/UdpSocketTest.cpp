@@ -444,8 +444,8 @@ TEST_F(FormSocketTest, WindowBindsMySocketToTheHostAddressOnPort5000) {
   EXPECT_EQ(form->MySocket->LocalHost, "198.18.0.1");
   EXPECT_EQ(form->MySocket->LocalPort, 5000);
   EXPECT_EQ(form->MySocket->MaxBufSize(), 65535);
-  EXPECT_EQ(MyClass.LocalIP, kPcIp);
-  EXPECT_EQ(MyClass.LocalIPText, "198.18.0.1");
+  EXPECT_EQ(form->MyClass.LocalIP, kPcIp);
+  EXPECT_EQ(form->MyClass.LocalIPText, "198.18.0.1");
 }
 
 }  // namespace

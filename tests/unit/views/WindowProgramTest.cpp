@@ -63,7 +63,6 @@ struct RecordingToolkit : WindowToolkit {
 class WindowProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    MyClass = TMYCLASS();
     SetUpBenchPc(host, net);
     SetHost(&host);
     SetSockets(&net);
@@ -75,7 +74,6 @@ class WindowProgramTest : public ::testing::Test {
   }
 
   int Run(RecordingToolkit& toolkit, std::vector<std::string> args) {
-    MyClass = TMYCLASS();
     args.insert(args.begin(), "tovik");
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());

@@ -107,7 +107,6 @@ struct DiscoveryWindowTest : ::testing::Test {
     test::QtApp();
     onPc = std::make_unique<ThreadInNamespace>(lab.PcNs());
     // The program as main() builds it, with the Linux host and sockets, minus the instance lock.
-    MyClass = TMYCLASS();
     SetHost(nullptr);
     SetSockets(nullptr);
     loop = std::make_unique<QtLoop>();
@@ -144,8 +143,8 @@ struct DiscoveryWindowTest : ::testing::Test {
 
 TEST_F(DiscoveryWindowTest, SearchButtonListsBothModulesAndAClickedLineShowsItsParameters) {
   const auto params = sim.Dump().at(0).params;
-  EXPECT_EQ(MyClass.LocalIPText, NetnsLab::kPcIp);
-  EXPECT_EQ(MyClass.LocalMac, NetnsLab::kPcMac);
+  EXPECT_EQ(form->MyClass.LocalIPText, NetnsLab::kPcIp);
+  EXPECT_EQ(form->MyClass.LocalMac, NetnsLab::kPcMac);
 
   auto* search = Find<QPushButton>("But_UDPFind");
   ASSERT_EQ(search->text(), "搜索模块 ");
