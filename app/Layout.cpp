@@ -4,9 +4,9 @@
 #include "app/Umain.h"
 
 // Positions and sizes of every control, in pixels relative to its parent, at 96 dots per inch. The
-// client area is 710 x 597: the module side on the left (GroupBox2, 375 wide, with the module's
-// serial parameters in GroupBox5 at its bottom) and the log on the right (GroupBox3, the memo 512
-// high at its bottom).
+// client area is TFrmMain::kClientWidth x kClientHeight: the module side on the left (GroupBox2,
+// 375 wide, with the module's serial parameters in GroupBox5 at its bottom) and the log on the
+// right (GroupBox3, the memo 512 high at its bottom).
 
 namespace tovik {
 
@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kGap = 2;
 constexpr int kLeftWidth = 375;
-constexpr int kInnerHeight = TFrmMain::kClientHeight - 2 * kGap;  // 593
+constexpr int kInnerHeight = TFrmMain::kClientHeight - 2 * kGap;
 
 // One parameter row: caption above the value, the query button under its left half, the set button
 // under its right half.

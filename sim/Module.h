@@ -10,8 +10,9 @@
 namespace tovik::sim {
 
 // The parameter keywords a module knows, in the order a dump lists them. VER is read-only.
-inline constexpr std::array<std::string_view, 12> kKeywords = {
-    "MODEL", "GATEWAY", "MASK", "IP", "DIP", "PORT", "DPORT", "DCHP", "NAME", "UART", "MAC", "VER"};
+inline constexpr auto kKeywords =
+    std::to_array<std::string_view>({"MODEL", "GATEWAY", "MASK", "IP", "DIP", "PORT", "DPORT",
+                                     "DCHP", "NAME", "UART", "MAC", "VER"});
 
 bool IsKeyword(std::string_view key);
 

@@ -42,7 +42,8 @@ TEST_F(WindowFitTest, WindowFitsTheWorkAreaOrKeepsItsDesignAndEveryControlCanBeS
   auto* view = window->findChild<QScrollArea*>(QStringLiteral("ClientView"));
   ASSERT_NE(view, nullptr);
   QWidget* client = view->widget();
-  ASSERT_EQ(client->size(), QSize(710, 597));
+  const QSize design(TFrmMain::kClientWidth, TFrmMain::kClientHeight);
+  ASSERT_EQ(client->size(), design);
   SCOPED_TRACE(QStringLiteral("%1x%2 at %3, view %4x%5")
                    .arg(room.width())
                    .arg(room.height())
@@ -51,8 +52,8 @@ TEST_F(WindowFitTest, WindowFitsTheWorkAreaOrKeepsItsDesignAndEveryControlCanBeS
                    .arg(view->height())
                    .toStdString());
   // Never smaller on the screen than the design.
-  EXPECT_GE(view->width() * ratio, 710 - 1);
-  EXPECT_GE(view->height() * ratio, 597 - 1);
+  EXPECT_GE(view->width() * ratio, design.width() - 1);
+  EXPECT_GE(view->height() * ratio, design.height() - 1);
   const QSize around = window->frameGeometry().size() - view->size();
   if (ratio <= 1 || room.size().expandedTo(client->size() + around) == room.size()) {
     EXPECT_EQ(view->size(), client->size())
